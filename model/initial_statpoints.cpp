@@ -1,0 +1,1 @@
+#include "initial_statpoints.h"

@@ -1,0 +1,80 @@
+// Everything the controller asks of a dialog, and everything a dialog hands
+// to the controller. A back end (headless, win32, fltk) provides one
+// DialogServices record over its own dialog object; nothing else of ui/ is
+// needed to write one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace varnoth {
+
+// Messages and notification codes as the dialog procedure receives them.
+// The numbers are the window system's own, so a real back end passes them on
+// unchanged. (Our own names: the window system's headers define theirs as
+// macros.)
+inline constexpr uint32_t MSG_DESTROY = 0x0002;
+inline constexpr uint32_t MSG_CLOSE = 0x0010;
+inline constexpr uint32_t MSG_INITDIALOG = 0x0110;
+inline constexpr uint32_t MSG_COMMAND = 0x0111;
+
+inline constexpr uint32_t NOTIFY_BN_CLICKED = 0;
+inline constexpr uint32_t NOTIFY_CBN_SELCHANGE = 1;
+inline constexpr uint32_t NOTIFY_EN_CHANGE = 0x0300;
+
+inline constexpr int32_t ID_OK = 1;      // Enter, when no button has the focus
+inline constexpr int32_t ID_CANCEL = 2;  // Esc
+
+// wParam of a command: control id in the low 16 bits, code in the high 16.
+inline constexpr uintptr_t CommandParam(int32_t id, uint32_t code) {
+  return (static_cast<uintptr_t>(code & 0xFFFFu) << 16) | (static_cast<uint32_t>(id) & 0xFFFFu);
+}
+
+// The services, each as a plain function over the back end's own dialog
+// object `dialog`. Contracts every back end keeps:
+// - setFieldNumber / setFieldText: the field shows the value (unsigned
+//   decimal) or text; on a single-line edit field the write raises that
+//   field's EN_CHANGE, handled by the dialog procedure before the call
+//   returns, also when the text is unchanged. The multi-line Note field
+//   raises nothing.
+// - readFieldNumber: leading spaces skipped, decimal digits up to the first
+//   other character; no digit, or a value above 4294967295, reads 0.
+// - listAppend / listEmpty / listSelect / listSelected / listEntryText: the
+//   drop-down list operations; none raises a notification. listSelect with an
+//   index that names no entry clears the selection; listSelected is -1 with
+//   no selection; listEntryText of an index that names no entry is nothing.
+// - enableControl: a disabled control raises no user events.
+// - sendCommand: the dialog procedure gets MSG_COMMAND(id, code) and has
+//   handled it when the call returns.
+// - postClose: MSG_CLOSE is queued and handled after the current event.
+// - showMessage: a modal message box with one OK button and the warning
+//   icon; returns once dismissed.
+// - endDialog: the run ends with result once the procedure returns.
+struct DialogServices {
+  void* dialog = nullptr;
+  void (*setFieldNumber)(void* dialog, int32_t id, uint32_t value) = nullptr;
+  void (*setFieldText)(void* dialog, int32_t id, const std::string& text) = nullptr;
+  uint32_t (*readFieldNumber)(void* dialog, int32_t id) = nullptr;
+  void (*listAppend)(void* dialog, int32_t id, const std::string& text) = nullptr;
+  void (*listEmpty)(void* dialog, int32_t id) = nullptr;
+  void (*listSelect)(void* dialog, int32_t id, int32_t index) = nullptr;
+  int32_t (*listSelected)(void* dialog, int32_t id) = nullptr;
+  std::optional<std::string> (*listEntryText)(void* dialog, int32_t id, int32_t index) = nullptr;
+  void (*enableControl)(void* dialog, int32_t id, bool on) = nullptr;
+  void (*sendCommand)(void* dialog, int32_t id, uint32_t code) = nullptr;
+  void (*postClose)(void* dialog) = nullptr;
+  void (*showMessage)(void* dialog, const std::string& text, const std::string& caption) = nullptr;
+  void (*endDialog)(void* dialog, intptr_t result) = nullptr;
+};
+
+// The dialog procedure as a back end calls it: one message with its wParam;
+// returns nonzero for a message it handled. `context` is whatever the caller
+// bound (the controller's state).
+struct DialogProcedure {
+  void* context = nullptr;
+  intptr_t (*handle)(void* context, const DialogServices& dialog, uint32_t message,
+                     uintptr_t wParam) = nullptr;
+};
+
+}  // namespace varnoth

@@ -1,0 +1,5 @@
+#include "help_text.h"
+
+namespace varnoth {
+const char* const HELP_TEXT = "";
+}
