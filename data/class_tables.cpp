@@ -1,1 +1,174 @@
-#include "class_tables.h"
+// Loading the class and C value tables from their text form, and the entry
+// texts, job window and lookups the dialog builds on them.
+#include "data/class_tables.h"
+
+#include <fstream>
+
+#include "data/table_scanner.h"
+
+namespace varnoth {
+
+namespace {
+
+// Each reader below answers whether the record goes on. A record ends early
+// at the end of the text or at a number field that holds no digit; what it
+// did not reach keeps its initial value, and the next record is read from
+// where this one stopped.
+bool ReadWord(TableScanner& scanner, std::string& into) {
+  std::optional<std::string> word = ScanTableWord(scanner);
+  if (!word) {
+    return false;
+  }
+  into = std::move(*word);
+  return true;
+}
+
+bool SkipWord(TableScanner& scanner) { return ScanTableWord(scanner).has_value(); }
+
+bool ReadNumber(TableScanner& scanner, uint32_t& into) {
+  const std::optional<uint32_t> number = ScanTableNumber(scanner);
+  if (!number) {
+    return false;
+  }
+  into = *number;
+  return true;
+}
+
+bool SkipNumber(TableScanner& scanner) { return ScanTableNumber(scanner).has_value(); }
+
+bool ReadStatRow(TableScanner& scanner, StatRow& into) {
+  for (uint32_t& value : into) {
+    if (!ReadNumber(scanner, value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The first field of either record is a word, and only the end of the text
+// can stop a word: so every record read consumes text and the loop ends.
+bool ReadClassRecord(TableScanner& scanner, ClassRecord& row) {
+  if (!ReadWord(scanner, row.code)) {
+    return false;
+  }
+  // Fields nine to eleven are read and dropped.
+  ReadWord(scanner, row.name) && ReadWord(scanner, row.secondName) &&
+      ReadStatRow(scanner, row.multipliers) && SkipNumber(scanner) && SkipNumber(scanner) &&
+      SkipWord(scanner);
+  return true;
+}
+
+bool ReadCValueRecord(TableScanner& scanner, CValueRecord& row) {
+  if (!ReadWord(scanner, row.code)) {
+    return false;
+  }
+  // Fields two and three (the class's names) are read and dropped.
+  SkipWord(scanner) && SkipWord(scanner) && ReadStatRow(scanner, row.cValues);
+  return true;
+}
+
+template <typename Row, typename ReadRecord>
+std::vector<Row> ParseRows(std::string_view text, ReadRecord readRecord) {
+  TableScanner scanner = StartTableScan(text);
+  std::vector<Row> rows;
+  // Records after the last row a table can hold are not read at all.
+  while (rows.size() < static_cast<std::size_t>(TABLE_CAPACITY)) {
+    Row row;
+    if (!readRecord(scanner, row)) {
+      break;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+bool SameFirstTwo(std::string_view code, std::string_view text) {
+  // A one-character code stands for its character and the end of the code,
+  // which no text of two characters or more holds at that place.
+  return code.size() >= 2 && text.size() >= 2 && code[0] == text[0] && code[1] == text[1];
+}
+
+template <typename Row>
+std::optional<int32_t> FindRow(const std::vector<Row>& rows, std::string_view text) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (SameFirstTwo(rows[i].code, text)) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ClassTable ParseClassTable(std::string_view text) {
+  return ClassTable{ParseRows<ClassRecord>(text, ReadClassRecord)};
+}
+
+CValueTable ParseCValueTable(std::string_view text) {
+  return CValueTable{ParseRows<CValueRecord>(text, ReadCValueRecord)};
+}
+
+std::optional<std::string> ReadTableFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (!file.is_open()) {
+    return std::nullopt;
+  }
+  std::string content;
+  std::string chunk(1 << 16, '\0');
+  // A failed read sets badbit and ends the loop; the bytes before it stay.
+  while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
+    content.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    if (!file) {
+      break;
+    }
+  }
+  return content;
+}
+
+int32_t LoadClassTableFrom(const std::filesystem::path& directory, ClassTable& table) {
+  const std::optional<std::string> text = ReadTableFile(directory / CLASS_FILE_NAME);
+  table = text ? ParseClassTable(*text) : ClassTable{};
+  return static_cast<int32_t>(table.rows.size());
+}
+
+int32_t LoadCValueTableFrom(const std::filesystem::path& directory, CValueTable& table) {
+  const std::optional<std::string> text = ReadTableFile(directory / CVALUE_FILE_NAME);
+  table = text ? ParseCValueTable(*text) : CValueTable{};
+  return static_cast<int32_t>(table.rows.size());
+}
+
+// An empty directory joined with a file name gives the bare name, which
+// opens in the current directory.
+int32_t LoadClassTable(ClassTable& table) { return LoadClassTableFrom({}, table); }
+int32_t LoadCValueTable(CValueTable& table) { return LoadCValueTableFrom({}, table); }
+
+std::string ClassEntryText(const ClassRecord& row) {
+  return row.code + ' ' + row.name + ' ' + row.secondName;
+}
+
+std::string JobEntryText(const ClassRecord& row) { return row.code + ' ' + row.name; }
+
+std::optional<int32_t> JobWindow(const ClassTable& table) { return FindRow(table.rows, "4B"); }
+
+std::vector<int32_t> JobWindowRows(const ClassTable& table) {
+  std::vector<int32_t> rows;
+  const std::optional<int32_t> first = JobWindow(table);
+  if (!first) {
+    return rows;
+  }
+  const auto count = static_cast<int32_t>(table.rows.size());
+  for (int32_t i = *first; i < count && i < *first + JOB_WINDOW_SIZE; ++i) {
+    rows.push_back(i);
+  }
+  return rows;
+}
+
+std::optional<int32_t> FindClassRow(const ClassTable& table, std::string_view text) {
+  return FindRow(table.rows, text);
+}
+
+std::optional<int32_t> FindCValueRow(const CValueTable& table, std::string_view text) {
+  return FindRow(table.rows, text);
+}
+
+}  // namespace varnoth
