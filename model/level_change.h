@@ -26,13 +26,15 @@ std::optional<LevelPreview> PreviewLevelChange(int32_t currentLevel, int32_t tar
 
 // One level-up step per level d = lower .. higher-1: each statpoint below
 // STATPOINT_CAP grows by statpoint / (C + d); one at or above the cap is set to
-// the cap. Returns false (statpoints then partly stepped) when a divisor is 0.
-// Defined for every int32 pair; nothing happens when higher <= lower.
+// the cap. Returns false, changing nothing, when some step's divisor is 0.
+// Defined for every int32 pair; nothing happens when higher <= lower. Stops
+// early once no step can change anything, so long runs stay quick.
 bool LevelUpStatpoints(StatRow& statpoints, const StatRow& cValues, int32_t lower, int32_t higher);
 
 // One level-down step per level arrived at, higher-1 down to lower: each
-// statpoint loses statpoint / (C + arrived level). Returns false (statpoints
-// then partly stepped) when a divisor is 0. Nothing happens when lower >= higher.
+// statpoint loses statpoint / (C + arrived level). Returns false, changing
+// nothing, when some step's divisor is 0. Defined for every int32 pair; nothing
+// happens when lower >= higher. Skips steps that take nothing from anyone.
 bool LevelDownStatpoints(StatRow& statpoints, const StatRow& cValues, int32_t higher, int32_t lower);
 
 // Whether a statpoint may grow: below STATPOINT_CAP it is left as it is and the
