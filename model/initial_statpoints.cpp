@@ -65,6 +65,13 @@ void ApplyStartPlan(const StartPlan& plan, StatRow& statpoints, Pick pick) {
   if (plan.spp) statpoints[SP] = *plan.spp;
 }
 
+// The base most characters share: ordinary Male and ZodiacBeast classes.
+void ApplyUsualBase(StatRow& statpoints) {
+  statpoints[PA] = HIGH_PA_MA;
+  statpoints[MA] = LOW_PA_MA;
+  statpoints[SP] = USUAL_SPP;
+}
+
 uint32_t HighestDraw(Draw draw) {
   const uint32_t highestOffset = draw.modulus - 1 < RANDOM_MAX ? draw.modulus - 1 : RANDOM_MAX;
   return draw.base + highestOffset;
@@ -111,9 +118,7 @@ void ApplyBaseClass(Gender gender, ClassCode code, StatRow& statpoints) {
         statpoints[PA] = HIGH_PA_MA;
         statpoints[MA] = HIGH_PA_MA;
       } else {
-        statpoints[PA] = HIGH_PA_MA;
-        statpoints[MA] = LOW_PA_MA;
-        statpoints[SP] = USUAL_SPP;
+        ApplyUsualBase(statpoints);
       }
       return;
     case Female:
@@ -124,9 +129,7 @@ void ApplyBaseClass(Gender gender, ClassCode code, StatRow& statpoints) {
       if (IsZodiacSpecialCode(code)) {
         statpoints[SP] = SPECIAL_SPP;
       } else {
-        statpoints[PA] = HIGH_PA_MA;
-        statpoints[MA] = LOW_PA_MA;
-        statpoints[SP] = USUAL_SPP;
+        ApplyUsualBase(statpoints);
       }
       return;
     case Monster:
