@@ -35,9 +35,11 @@ struct StartPlan {
 
 // The moduli are kept as they are even where they look off: 32767 makes a
 // zero offset twice as likely, and 49151 exceeds every draw so never reduces it.
-constexpr StartPlan MALE_START{{491520, 32767}, {229376, 16383}, {}, {}, USUAL_SPP};
+constexpr Draw MALE_HPP{491520, 32767};
+constexpr Draw MALE_MPP{229376, 16383};
+constexpr StartPlan MALE_START{MALE_HPP, MALE_MPP, {}, {}, USUAL_SPP};
 constexpr StartPlan FEMALE_START{{458752, 32767}, {245760, 16383}, {}, {}, USUAL_SPP};
-constexpr StartPlan ORDINARY_ZODIAC_START{{491520, 32767}, {229376, 16383}, {}, {}, {}};
+constexpr StartPlan ORDINARY_ZODIAC_START{MALE_HPP, MALE_MPP, {}, {}, {}};
 constexpr StartPlan SPECIAL_START{
     {573440, 49151}, {98304, 49151}, Draw{81920, 16383}, Draw{81920, 16383}, {}};
 
