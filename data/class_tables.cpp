@@ -45,16 +45,18 @@ bool ReadStatRow(TableScanner& scanner, StatRow& into) {
   return true;
 }
 
-// The first field of either record is a word, and only the end of the text
-// can stop a word: so every record read consumes text and the loop ends.
+// False when the text held no further record. The first field of either
+// record is a word, and only the end of the text can stop a word: so every
+// record read consumes text and the loading ends. Once a field ends the
+// record the chain stops, and the row stands as far as it got.
 bool ReadClassRecord(TableScanner& scanner, ClassRecord& row) {
   if (!ReadWord(scanner, row.code)) {
     return false;
   }
   // Fields nine to eleven are read and dropped.
-  ReadWord(scanner, row.name) && ReadWord(scanner, row.secondName) &&
-      ReadStatRow(scanner, row.multipliers) && SkipNumber(scanner) && SkipNumber(scanner) &&
-      SkipWord(scanner);
+  static_cast<void>(ReadWord(scanner, row.name) && ReadWord(scanner, row.secondName) &&
+                    ReadStatRow(scanner, row.multipliers) && SkipNumber(scanner) &&
+                    SkipNumber(scanner) && SkipWord(scanner));
   return true;
 }
 
@@ -63,7 +65,7 @@ bool ReadCValueRecord(TableScanner& scanner, CValueRecord& row) {
     return false;
   }
   // Fields two and three (the class's names) are read and dropped.
-  SkipWord(scanner) && SkipWord(scanner) && ReadStatRow(scanner, row.cValues);
+  static_cast<void>(SkipWord(scanner) && SkipWord(scanner) && ReadStatRow(scanner, row.cValues));
   return true;
 }
 
