@@ -52,11 +52,21 @@ std::optional<std::string> ScanTableWord(TableScanner& scanner) {
     return std::nullopt;
   }
   std::string word;
-  for (std::optional<char> c = Peek(scanner); c && !IsTableSpace(*c); c = Peek(scanner)) {
-    word += *c;
-    ++scanner.position;
+  const std::string_view text = scanner.text;
+  std::size_t& at = scanner.position;
+  for (;;) {
+    const std::size_t start = at;
+    while (at < text.size() && !IsTableSpace(text[at])) {
+      ++at;
+    }
+    word.append(text.substr(start, at - start));
+    // A carriage return is white space to the test above, but it is dropped
+    // rather than ending the word.
+    if (at == text.size() || text[at] != CARRIAGE_RETURN) {
+      return word;
+    }
+    ++at;
   }
-  return word;
 }
 
 std::optional<uint32_t> ScanTableNumber(TableScanner& scanner) {
