@@ -1,0 +1,187 @@
+// A scripted person at the FLTK window: each action goes in where the
+// toolkit would deliver the real one, and the snapshot reads the widgets.
+#include "ui/fltk/dialog_driver.h"
+
+#include <FL/Fl.H>
+
+#include <memory>
+
+#include "ui/fltk/main_window.h"
+
+namespace varnoth {
+
+namespace {
+
+struct FltkDriver {
+  explicit FltkDriver(const DialogProcedure& procedure) : window(procedure) {}
+  MainWindow window;
+  std::vector<ShownMessage> messages;
+};
+
+FltkDriver& Self(void* self) { return *static_cast<FltkDriver*>(self); }
+
+// What the message loop does before the user's next action: posted
+// messages, then whatever the toolkit has pending (drawing, mostly).
+void Settle(FltkDriver& driver) {
+  do {
+    driver.window.HandlePosted();
+    Fl::check();
+  } while (driver.window.HasPosted() && !driver.window.ended());
+  if (driver.window.ended()) driver.window.Destroy();
+}
+
+// One key press as the toolkit reports it: to the focused widget first, then
+// up to the window, then as a shortcut.
+void PressKey(FltkDriver& driver, int keysym, const std::string& text) {
+  std::string keyText = text;
+  Fl::e_keysym = keysym;
+  Fl::e_state = 0;
+  Fl::e_text = keyText.data();
+  Fl::e_length = static_cast<int>(keyText.size());
+  Fl::handle(FL_KEYBOARD, &driver.window);
+  static char none[] = "";
+  Fl::e_text = none;
+  Fl::e_length = 0;
+}
+
+void Pick(void* self, int32_t id, int32_t index) {
+  FltkDriver& driver = Self(self);
+  if (driver.window.ended()) return;
+  ListControl* list = driver.window.List(id);
+  if (!list || !list->active_r() || index < 0 || index >= list->EntryCount()) return;
+  list->Pick(index);
+  Settle(driver);
+}
+
+void Click(void* self, int32_t id) {
+  FltkDriver& driver = Self(self);
+  if (driver.window.ended()) return;
+  Fl_Button* button = driver.window.Button(id);
+  if (!button) return;
+  // The button's own release step; the window raises it only while the
+  // button is enabled and shown.
+  button->do_callback();
+  Settle(driver);
+}
+
+void SetText(void* self, int32_t id, const std::string& text) {
+  FltkDriver& driver = Self(self);
+  if (driver.window.ended()) return;
+  const std::string shown = ToDisplayText(text);
+  if (FieldInput* field = driver.window.Field(id)) {
+    if (field->digitsOnly() && !FieldInput::AcceptsText(text)) return;
+    // A click into the field, then one edit over its whole text, as a paste
+    // over a full selection makes it.
+    Fl::focus(field);
+    field->replace(0, field->size(), shown.c_str(), static_cast<int>(shown.size()));
+  } else if (NoteEditor* note = driver.window.Note(); note && driver.window.Control(id) == note) {
+    Fl::focus(note);
+    note->buffer()->text(ToEditorLines(shown).c_str());
+  } else {
+    return;
+  }
+  Settle(driver);
+}
+
+void TypeText(void* self, int32_t id, const std::string& text) {
+  FltkDriver& driver = Self(self);
+  if (driver.window.ended()) return;
+  Fl_Widget* target = driver.window.Field(id);
+  if (FieldInput* field = driver.window.Field(id)) {
+    field->position(field->size());
+  } else if (NoteEditor* note = driver.window.Note(); note && driver.window.Control(id) == note) {
+    note->insert_position(note->buffer()->length());
+    target = note;
+  } else {
+    return;
+  }
+  Fl::focus(target);
+  for (const char ch : text) {
+    if (driver.window.ended()) break;
+    const unsigned char c = static_cast<unsigned char>(ch);
+    PressKey(driver, c, ToDisplayText(std::string(1, ch)));
+    Settle(driver);
+  }
+}
+
+void PressEnter(void* self) {
+  FltkDriver& driver = Self(self);
+  if (driver.window.ended()) return;
+  PressKey(driver, FL_Enter, "\r");
+  Settle(driver);
+}
+
+void PressEscape(void* self) {
+  FltkDriver& driver = Self(self);
+  if (driver.window.ended()) return;
+  PressKey(driver, FL_Escape, "\033");
+  Settle(driver);
+}
+
+void CloseWindow(void* self) {
+  FltkDriver& driver = Self(self);
+  if (driver.window.ended()) return;
+  // What the toolkit does when the window manager asks the window to close.
+  Fl::handle(FL_CLOSE, &driver.window);
+  Settle(driver);
+}
+
+DialogSnapshot Snapshot(void* self) {
+  FltkDriver& driver = Self(self);
+  const MainWindow& window = driver.window;
+  DialogSnapshot snapshot;
+  snapshot.ended = window.ended();
+  if (window.ended()) snapshot.result = window.result();
+  snapshot.messages = driver.messages;
+  for (const int32_t id : SnapshotFieldIds()) {
+    if (const FieldInput* field = window.Field(id))
+      snapshot.fields[id] = FromDisplayText(field->value());
+  }
+  if (const NoteEditor* note = window.Note()) snapshot.note = note->Text();
+  for (const int32_t id : SnapshotListIds()) {
+    const ListControl* list = window.List(id);
+    if (!list) continue;
+    ListSnapshot& shown = snapshot.lists[id];
+    for (int32_t i = 0; i < list->EntryCount(); ++i) shown.entries.push_back(*list->EntryText(i));
+    shown.selected = list->Selected();
+  }
+  for (const int32_t id : SnapshotEnabledIds()) {
+    if (const Fl_Widget* widget = window.Control(id)) snapshot.enabled[id] = widget->active() != 0;
+  }
+  return snapshot;
+}
+
+void Destroy(void* self) {
+  std::unique_ptr<FltkDriver> driver(static_cast<FltkDriver*>(self));
+  driver->window.Destroy();
+  Fl::check();
+}
+
+}  // namespace
+
+DialogDriver OpenFltkDriver(const DialogProcedure& procedure) {
+  auto* driver = new FltkDriver(procedure);
+  driver->window.SendMessagesTo(
+      [](void* self, const std::string& text, const std::string& caption) {
+        Self(self).messages.push_back({caption, text});
+      },
+      driver);
+  driver->window.Open();
+  if (!driver->window.ended()) driver->window.ShowWithFocus();
+  Settle(*driver);
+
+  DialogDriver api;
+  api.self = driver;
+  api.pick = Pick;
+  api.click = Click;
+  api.setText = SetText;
+  api.typeText = TypeText;
+  api.pressEnter = PressEnter;
+  api.pressEscape = PressEscape;
+  api.closeWindow = CloseWindow;
+  api.snapshot = Snapshot;
+  api.destroy = Destroy;
+  return api;
+}
+
+}  // namespace varnoth

@@ -1,0 +1,16 @@
+// Scripted user input on the real FLTK window, for dialog-replay.
+#pragma once
+
+#include "ui/dialog_driver.h"
+
+namespace varnoth {
+
+// Opens the main dialog in an FLTK window (shown on the display) with
+// `procedure`, handles MSG_INITDIALOG and what it posted, and returns a
+// driver that reaches the widgets as a person's input would: keys through
+// the toolkit's event dispatch, picks through the dropped list's own pick,
+// clicks through the button's callback. Message boxes are recorded and
+// dismissed at once. Needs a display.
+DialogDriver OpenFltkDriver(const DialogProcedure& procedure);
+
+}  // namespace varnoth

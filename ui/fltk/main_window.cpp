@@ -1,0 +1,394 @@
+// The main dialog's FLTK window and the window services over its widgets.
+#include "main_window.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/fltk/field_number.h"
+
+namespace varnoth {
+
+namespace {
+
+FirstDrawHook firstDrawHook = nullptr;
+
+PixelRect FramePixels() {
+  const DialogBaseUnits units = MeasureDialogBaseUnits();
+  return DialogRectToPixels(MAIN_FRAME.x, MAIN_FRAME.y, MAIN_FRAME.width, MAIN_FRAME.height, units);
+}
+
+MainWindow& Self(void* dialog) { return *static_cast<MainWindow*>(dialog); }
+
+// The controller asked for a control this window does not have, or of
+// another kind: a bug, never bad input.
+[[noreturn]] void NoSuchControl(const char* service, int32_t id) {
+  std::fprintf(stderr, "varnoth: %s on control %d, which cannot take it\n", service,
+               static_cast<int>(id));
+  std::abort();
+}
+
+void StyleText(Fl_Widget* widget) {
+  widget->labelfont(DIALOG_FONT);
+  widget->labelsize(DIALOG_FONT_SIZE);
+}
+
+}  // namespace
+
+DialogBaseUnits MeasureDialogBaseUnits() {
+  fl_open_display();
+  fl_font(DIALOG_FONT, DIALOG_FONT_SIZE);
+  const int alphabet =
+      static_cast<int>(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {AverageCharWidth(alphabet), fl_height()};
+}
+
+void SetFirstDrawHook(FirstDrawHook hook) { firstDrawHook = hook; }
+
+MainWindow::MainWindow(const DialogProcedure& procedure)
+    : Fl_Double_Window(FramePixels().x, FramePixels().y, FramePixels().width, FramePixels().height,
+                       MAIN_FRAME.caption),
+      procedure_(procedure) {
+  services_.dialog = this;
+  services_.setFieldNumber = SetFieldNumber;
+  services_.setFieldText = SetFieldText;
+  services_.readFieldNumber = ReadFieldNumber;
+  services_.listAppend = ListAppend;
+  services_.listEmpty = ListEmpty;
+  services_.listSelect = ListSelect;
+  services_.listSelected = ListSelected;
+  services_.listEntryText = ListEntryText;
+  services_.enableControl = EnableControl;
+  services_.sendCommand = SendCommand;
+  services_.postClose = PostClose;
+  services_.showMessage = ShowMessageService;
+  services_.endDialog = EndDialog;
+
+  Build(MeasureDialogBaseUnits());
+  end();
+  // Fixed size: the window manager then offers no sizing and no maximize.
+  size_range(w(), h(), w(), h());
+  // Only the window's close command reaches this callback as a close;
+  // Escape, which FLTK would also route here, is a command of its own.
+  callback(
+      [](Fl_Widget*, void* self) {
+        auto& window = Self(self);
+        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+          window.RaiseCommand(ID_CANCEL, 0);
+        } else {
+          window.RaiseClose();
+        }
+      },
+      this);
+}
+
+MainWindow::~MainWindow() {
+  // Widgets go first, while the records they point into still stand.
+  clear();
+}
+
+void MainWindow::Build(DialogBaseUnits units) {
+  begin();
+  for (const ControlLayout& layout : MAIN_CONTROLS) {
+    const PixelRect r = DialogRectToPixels(layout.x, layout.y, layout.width, layout.height, units);
+    Fl_Widget* widget = nullptr;
+    Fl_Widget* focusWidget = nullptr;
+    switch (layout.kind) {
+      case ControlKind::Label: {
+        auto* label = new Fl_Box(r.x, r.y, r.width, r.height, layout.text);
+        label->box(FL_NO_BOX);
+        label->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | FL_ALIGN_WRAP);
+        widget = label;
+        break;
+      }
+      case ControlKind::GroupBox:
+        widget = new GroupFrame(r.x, r.y, r.width, r.height, layout.text);
+        break;
+      case ControlKind::Edit:
+        if (layout.multiLine) {
+          note_ = new NoteEditor(r.x, r.y, r.width, r.height);
+          note_->textfont(DIALOG_FONT);
+          note_->textsize(DIALOG_FONT_SIZE);
+          widget = focusWidget = note_;
+        } else {
+          auto* field = new FieldInput(r.x, r.y, r.width, r.height, layout.digitsOnly);
+          field->textfont(DIALOG_FONT);
+          field->textsize(DIALOG_FONT_SIZE);
+          field->when(FL_WHEN_CHANGED);
+          field->callback(
+              [](Fl_Widget* w, void* self) {
+                auto& window = Self(self);
+                window.RaiseCommand(window.IdOf(w), NOTIFY_EN_CHANGE);
+              },
+              this);
+          widget = focusWidget = field;
+        }
+        break;
+      case ControlKind::ComboBox: {
+        // The closed list is as high as an edit field; the rest of its
+        // height is the dropped-down part.
+        const PixelRect closed = DialogRectToPixels(layout.x, layout.y, layout.width, 12, units);
+        auto* list = new ListControl(closed.x, closed.y, closed.width, closed.height,
+                                     r.height - closed.height);
+        list->input()->textfont(DIALOG_FONT);
+        list->input()->textsize(DIALOG_FONT_SIZE);
+        list->callback(
+            [](Fl_Widget* w, void* self) {
+              auto& window = Self(self);
+              window.RaiseCommand(window.IdOf(w), NOTIFY_CBN_SELCHANGE);
+            },
+            this);
+        widget = list;
+        focusWidget = list->input();
+        break;
+      }
+      case ControlKind::PushButton: {
+        auto* button = new Fl_Button(r.x, r.y, r.width, r.height, layout.text);
+        button->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+        button->callback(
+            [](Fl_Widget* w, void* self) { Self(self).ClickButton(static_cast<Fl_Button*>(w)); },
+            this);
+        if (layout.hidden) button->hide();
+        widget = focusWidget = button;
+        break;
+      }
+    }
+    StyleText(widget);
+    if (focusWidget && !layout.tabStop) focusWidget->visible_focus(0);
+    if (layout.id != NO_ID) {
+      byId_[layout.id] = widget;
+      idOf_[widget] = layout.id;
+    }
+    // Group boxes carry the tab-stop style but never take the focus.
+    templateOrder_.push_back(focusWidget ? focusWidget : widget);
+    tabStop_.push_back(layout.tabStop && focusWidget != nullptr);
+  }
+}
+
+void MainWindow::Open() {
+  if (opened_) return;
+  opened_ = true;
+  procedure_.handle(procedure_.context, services_, MSG_INITDIALOG, 0);
+  HandlePosted();
+}
+
+void MainWindow::ShowWithFocus() {
+  show();
+  for (size_t i = 0; i < templateOrder_.size(); ++i) {
+    if (tabStop_[i] && templateOrder_[i]->take_focus()) break;
+  }
+}
+
+void MainWindow::HandlePosted() {
+  // Posted work after the dialog ended is dropped with the dialog.
+  while (postedCloses_ > 0 && !ended_) {
+    --postedCloses_;
+    procedure_.handle(procedure_.context, services_, MSG_CLOSE, 0);
+  }
+  if (ended_) postedCloses_ = 0;
+}
+
+void MainWindow::Destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  hide();
+  if (opened_) procedure_.handle(procedure_.context, services_, MSG_DESTROY, 0);
+}
+
+void MainWindow::SendMessagesTo(MessageSink sink, void* context) {
+  messageSink_ = sink;
+  messageContext_ = context;
+}
+
+Fl_Widget* MainWindow::Control(int32_t id) const {
+  const auto found = byId_.find(id);
+  return found == byId_.end() ? nullptr : found->second;
+}
+
+FieldInput* MainWindow::Field(int32_t id) const { return dynamic_cast<FieldInput*>(Control(id)); }
+
+ListControl* MainWindow::List(int32_t id) const { return dynamic_cast<ListControl*>(Control(id)); }
+
+Fl_Button* MainWindow::Button(int32_t id) const { return dynamic_cast<Fl_Button*>(Control(id)); }
+
+std::vector<Fl_Widget*> MainWindow::TabStops() const {
+  std::vector<Fl_Widget*> stops;
+  for (size_t i = 0; i < templateOrder_.size(); ++i) {
+    if (tabStop_[i]) stops.push_back(templateOrder_[i]);
+  }
+  return stops;
+}
+
+int32_t MainWindow::IdOf(const Fl_Widget* widget) const {
+  const auto found = idOf_.find(widget);
+  return found == idOf_.end() ? NO_ID : found->second;
+}
+
+void MainWindow::RaiseCommand(int32_t id, uint32_t code) {
+  procedure_.handle(procedure_.context, services_, MSG_COMMAND, CommandParam(id, code));
+}
+
+void MainWindow::RaiseClose() { procedure_.handle(procedure_.context, services_, MSG_CLOSE, 0); }
+
+void MainWindow::ClickButton(Fl_Button* button) {
+  if (!button->active_r() || !button->visible_r()) return;
+  RaiseCommand(IdOf(button), NOTIFY_BN_CLICKED);
+}
+
+int MainWindow::handle(int event) {
+  // Keys the focused control did not use. Tab follows the template's tab
+  // stops; Enter and Esc are commands to the procedure and close nothing.
+  if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
+    const int key = Fl::event_key();
+    const bool command = Fl::event_state(FL_CTRL | FL_ALT | FL_META) != 0;
+    if (key == FL_Tab && !command) {
+      MoveFocus(Fl::event_shift() ? -1 : 1);
+      return 1;
+    }
+    if (key == FL_Escape && !command) {
+      RaiseCommand(ID_CANCEL, 0);
+      return 1;
+    }
+    if ((key == FL_Enter || key == FL_KP_Enter) && !command) {
+      // Enter presses the button that has the focus, if one has it.
+      auto* focused = dynamic_cast<Fl_Button*>(Fl::focus());
+      if (focused && IdOf(focused) != NO_ID) {
+        ClickButton(focused);
+      } else {
+        RaiseCommand(ID_OK, 0);
+      }
+      return 1;
+    }
+  }
+  return Fl_Double_Window::handle(event);
+}
+
+void MainWindow::MoveFocus(int step) {
+  const int count = static_cast<int>(templateOrder_.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i) {
+    if (Fl::focus() && (Fl::focus() == templateOrder_[static_cast<size_t>(i)] ||
+                        Fl::focus()->inside(templateOrder_[static_cast<size_t>(i)]))) {
+      at = i;
+      break;
+    }
+  }
+  if (at < 0) at = step > 0 ? count - 1 : 0;
+  for (int n = 1; n <= count; ++n) {
+    const size_t i = static_cast<size_t>(((at + step * n) % count + count) % count);
+    if (tabStop_[i] && templateOrder_[i]->visible_r() && templateOrder_[i]->take_focus()) return;
+  }
+}
+
+void MainWindow::flush() {
+  Fl_Double_Window::flush();
+  if (!drawn_) {
+    drawn_ = true;
+    if (firstDrawHook) firstDrawHook();
+  }
+}
+
+void MainWindow::ShowMessage(const std::string& text, const std::string& caption) {
+  if (messageSink_) {
+    messageSink_(messageContext_, text, caption);
+    return;
+  }
+  fl_message_title(ToDisplayText(caption).c_str());
+  fl_message_font(DIALOG_FONT, DIALOG_FONT_SIZE);
+  // fl_alert is the box with the warning sign; its one button says OK here.
+  const char* closeLabel = fl_close;
+  fl_close = "OK";
+  fl_alert("%s", ToDisplayText(text).c_str());
+  fl_close = closeLabel;
+}
+
+void MainWindow::SetFieldNumber(void* dialog, int32_t id, uint32_t value) {
+  SetFieldText(dialog, id, std::to_string(value));
+}
+
+void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text) {
+  MainWindow& self = Self(dialog);
+  if (FieldInput* field = self.Field(id)) {
+    // value() raises no callback, so this is the write's one EN_CHANGE.
+    field->value(ToDisplayText(text).c_str());
+    self.RaiseCommand(id, NOTIFY_EN_CHANGE);
+  } else if (self.note_ && self.Control(id) == self.note_) {
+    self.note_->SetText(text);
+  } else if (ListControl* list = self.List(id)) {
+    list->input()->value(ToDisplayText(text).c_str());
+  } else {
+    NoSuchControl("setFieldText", id);
+  }
+}
+
+uint32_t MainWindow::ReadFieldNumber(void* dialog, int32_t id) {
+  MainWindow& self = Self(dialog);
+  if (FieldInput* field = self.Field(id)) return ParseFieldNumber(FromDisplayText(field->value()));
+  if (self.note_ && self.Control(id) == self.note_) return ParseFieldNumber(self.note_->Text());
+  if (ListControl* list = self.List(id)) {
+    return ParseFieldNumber(FromDisplayText(list->input()->value()));
+  }
+  NoSuchControl("readFieldNumber", id);
+}
+
+void MainWindow::ListAppend(void* dialog, int32_t id, const std::string& text) {
+  ListControl* list = Self(dialog).List(id);
+  if (!list) NoSuchControl("listAppend", id);
+  list->Append(text);
+}
+
+void MainWindow::ListEmpty(void* dialog, int32_t id) {
+  ListControl* list = Self(dialog).List(id);
+  if (!list) NoSuchControl("listEmpty", id);
+  list->Empty();
+}
+
+void MainWindow::ListSelect(void* dialog, int32_t id, int32_t index) {
+  ListControl* list = Self(dialog).List(id);
+  if (!list) NoSuchControl("listSelect", id);
+  list->Select(index);
+}
+
+int32_t MainWindow::ListSelected(void* dialog, int32_t id) {
+  ListControl* list = Self(dialog).List(id);
+  if (!list) NoSuchControl("listSelected", id);
+  return list->Selected();
+}
+
+std::optional<std::string> MainWindow::ListEntryText(void* dialog, int32_t id, int32_t index) {
+  ListControl* list = Self(dialog).List(id);
+  if (!list) NoSuchControl("listEntryText", id);
+  return list->EntryText(index);
+}
+
+void MainWindow::EnableControl(void* dialog, int32_t id, bool on) {
+  Fl_Widget* widget = Self(dialog).Control(id);
+  if (!widget) NoSuchControl("enableControl", id);
+  if (on) {
+    widget->activate();
+  } else {
+    widget->deactivate();
+  }
+}
+
+void MainWindow::SendCommand(void* dialog, int32_t id, uint32_t code) {
+  Self(dialog).RaiseCommand(id, code);
+}
+
+void MainWindow::PostClose(void* dialog) { ++Self(dialog).postedCloses_; }
+
+void MainWindow::ShowMessageService(void* dialog, const std::string& text,
+                                    const std::string& caption) {
+  Self(dialog).ShowMessage(text, caption);
+}
+
+void MainWindow::EndDialog(void* dialog, intptr_t result) {
+  MainWindow& self = Self(dialog);
+  self.ended_ = true;
+  self.result_ = result;
+}
+
+}  // namespace varnoth

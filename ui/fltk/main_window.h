@@ -1,0 +1,113 @@
+// The main dialog as one FLTK window: built from the layout table, turning
+// its widgets' events into the dialog procedure's messages, and providing the
+// window services over those widgets.
+#pragma once
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/dialog_services.h"
+#include "ui/fltk/dialog_units.h"
+#include "ui/fltk/widgets.h"
+#include "ui/layout.h"
+
+namespace varnoth {
+
+// The dialog font: sans-serif at a pixel size close to the 8 point font the
+// layout was drawn for.
+inline constexpr Fl_Font DIALOG_FONT = FL_HELVETICA;
+inline constexpr Fl_Fontsize DIALOG_FONT_SIZE = 11;
+
+// The dialog font's base units; opens the display if it is not open yet.
+DialogBaseUnits MeasureDialogBaseUnits();
+
+// Called once, when the window's first frame has been handed to the display.
+using FirstDrawHook = void (*)();
+void SetFirstDrawHook(FirstDrawHook hook);
+
+class MainWindow : public Fl_Double_Window {
+ public:
+  // Where message boxes go instead of the screen (scripted runs).
+  using MessageSink = void (*)(void* context, const std::string& text, const std::string& caption);
+
+  explicit MainWindow(const DialogProcedure& procedure);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // MSG_INITDIALOG, then the messages it posted. Once only.
+  void Open();
+  // Shows the window with the focus on the first control that takes it.
+  void ShowWithFocus();
+  // Hands the procedure every close request posted so far.
+  void HandlePosted();
+  bool HasPosted() const { return postedCloses_ > 0; }
+  // Hides the window and sends MSG_DESTROY. Once only.
+  void Destroy();
+
+  bool ended() const { return ended_; }
+  intptr_t result() const { return result_; }
+  const DialogServices& services() const { return services_; }
+  void SendMessagesTo(MessageSink sink, void* context);
+
+  // The widgets, by control id; nullptr when the id names none of that kind.
+  Fl_Widget* Control(int32_t id) const;
+  FieldInput* Field(int32_t id) const;
+  ListControl* List(int32_t id) const;
+  Fl_Button* Button(int32_t id) const;
+  NoteEditor* Note() const { return note_; }
+  // The tab stops in tab order, as their focus widgets.
+  std::vector<Fl_Widget*> TabStops() const;
+
+  int handle(int event) override;
+  void flush() override;
+
+  // What the procedure gets for user actions.
+  void RaiseCommand(int32_t id, uint32_t code);
+  void RaiseClose();
+  // A user's click on button `id`: raised only while it is enabled and shown.
+  void ClickButton(Fl_Button* button);
+
+ private:
+  void Build(DialogBaseUnits units);
+  int32_t IdOf(const Fl_Widget* widget) const;
+  void MoveFocus(int step);
+  void ShowMessage(const std::string& text, const std::string& caption);
+
+  static void SetFieldNumber(void* dialog, int32_t id, uint32_t value);
+  static void SetFieldText(void* dialog, int32_t id, const std::string& text);
+  static uint32_t ReadFieldNumber(void* dialog, int32_t id);
+  static void ListAppend(void* dialog, int32_t id, const std::string& text);
+  static void ListEmpty(void* dialog, int32_t id);
+  static void ListSelect(void* dialog, int32_t id, int32_t index);
+  static int32_t ListSelected(void* dialog, int32_t id);
+  static std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index);
+  static void EnableControl(void* dialog, int32_t id, bool on);
+  static void SendCommand(void* dialog, int32_t id, uint32_t code);
+  static void PostClose(void* dialog);
+  static void ShowMessageService(void* dialog, const std::string& text, const std::string& caption);
+  static void EndDialog(void* dialog, intptr_t result);
+
+  DialogProcedure procedure_;
+  DialogServices services_;
+  std::map<int32_t, Fl_Widget*> byId_;
+  std::map<const Fl_Widget*, int32_t> idOf_;
+  std::vector<Fl_Widget*> templateOrder_;  // every control, nullptr-free
+  std::vector<bool> tabStop_;              // parallel to templateOrder_
+  NoteEditor* note_ = nullptr;
+  MessageSink messageSink_ = nullptr;
+  void* messageContext_ = nullptr;
+  int postedCloses_ = 0;
+  bool opened_ = false;
+  bool destroyed_ = false;
+  bool ended_ = false;
+  bool drawn_ = false;
+  intptr_t result_ = 0;
+};
+
+}  // namespace varnoth

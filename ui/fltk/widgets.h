@@ -1,0 +1,115 @@
+// The controls of the desktop window that FLTK has no exact match for: edit
+// fields that may take digits only, drop-down lists with an edit part, group
+// frames and the Note editor. They render and report; the window decides.
+#pragma once
+
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnoth {
+
+// The dialog's texts are single bytes; FLTK shows UTF-8. Every byte maps to
+// the character of the same number, so any table text survives the round
+// trip; a typed character beyond that range reads back as '?'.
+std::string ToDisplayText(const std::string& bytes);
+std::string FromDisplayText(const std::string& utf8);
+
+// Line breaks are CR LF in the dialog's texts and LF in FLTK's editor.
+std::string ToEditorLines(const std::string& text);
+std::string FromEditorLines(const std::string& text);
+
+// A single-line edit field. A digits-only field refuses a typed key or a
+// pasted (or dropped) text holding anything but 0 to 9, and beeps.
+class FieldInput : public Fl_Input {
+ public:
+  FieldInput(int x, int y, int w, int h, bool digitsOnly);
+  int handle(int event) override;
+  bool digitsOnly() const { return digitsOnly_; }
+  // Whether a digits-only field takes this text (the empty text included).
+  static bool AcceptsText(const std::string& text);
+
+ private:
+  bool digitsOnly_;
+};
+
+class ListButton;
+
+// A drop-down list with an editable text part. Entries and the selection are
+// changed by code without any callback; the widget's own callback runs only
+// when the user picks an entry, after the entry is selected.
+class ListControl : public Fl_Group {
+ public:
+  ListControl(int x, int y, int w, int h, int dropHeight);
+  ~ListControl() override;
+
+  void Append(const std::string& bytes);
+  void Empty();
+  // An index that names no entry clears the selection and the edit part.
+  void Select(int32_t index);
+  int32_t Selected() const { return selected_; }
+  int32_t EntryCount() const { return static_cast<int32_t>(shown_.size()); }
+  std::optional<std::string> EntryText(int32_t index) const;
+
+  Fl_Input* input() const { return input_; }
+  ListButton* button() const { return button_; }
+  int dropHeight() const { return dropHeight_; }
+  // What a user's choice of entry `index` in the dropped list does.
+  void Pick(int32_t index);
+  // Drops the list under the control, as a click on its arrow does.
+  void DropDown();
+  int handle(int event) override;
+
+ private:
+  void RebuildMenu();
+
+  Fl_Input* input_;
+  ListButton* button_;
+  int dropHeight_;
+  std::vector<std::string> shown_;  // UTF-8, as the menu shows it
+  std::vector<Fl_Menu_Item> items_;
+  int32_t selected_ = -1;
+};
+
+// The arrow of a ListControl.
+class ListButton : public Fl_Menu_Button {
+ public:
+  ListButton(int x, int y, int w, int h, ListControl* list);
+  int handle(int event) override;
+  void draw() override;
+
+ private:
+  ListControl* list_;
+};
+
+// A captioned frame around a set of controls; its caption sits on the top
+// line, as a dialog's group box has it.
+class GroupFrame : public Fl_Box {
+ public:
+  GroupFrame(int x, int y, int w, int h, const char* caption);
+  void draw() override;
+};
+
+// The multi-line Note field: both scroll bars, no wrapping. It owns its
+// buffer.
+class NoteEditor : public Fl_Text_Editor {
+ public:
+  NoteEditor(int x, int y, int w, int h);
+  ~NoteEditor() override;
+  // Enter is the dialog's (as in a dialog's multi-line field without
+  // want-return); Ctrl+Enter starts a new line.
+  int handle(int event) override;
+  void SetText(const std::string& bytes);
+  std::string Text() const;
+};
+
+}  // namespace varnoth
