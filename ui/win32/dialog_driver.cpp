@@ -1,0 +1,236 @@
+// A scripted person at the real USER32 dialog. The dialog is modeless and
+// hidden, and every action is followed by pumping this thread's queue empty,
+// so posted messages are handled before the next action without any race.
+#include "dialog_driver.h"
+
+#include <string>
+#include <vector>
+
+#include "ui/control_ids.h"
+#include "win32_dialog.h"
+
+namespace varnoth {
+namespace {
+
+struct Win32Driver {
+  Win32Dialog dialog;
+  bool ended = false;
+  intptr_t result = 0;
+  std::vector<ShownMessage> messages;
+};
+
+Win32Driver& Of(void* self) { return *static_cast<Win32Driver*>(self); }
+
+// The driver whose message box is up; a box is modal, so there is at most one.
+Win32Driver* answering = nullptr;
+HHOOK answerHook = nullptr;
+
+void Pump(HWND hwnd) {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (!IsDialogMessageA(hwnd, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+}
+
+bool IsClass(HWND window, const char* name) {
+  std::string text(64, '\0');
+  const int length = GetClassNameA(window, text.data(), static_cast<int>(text.size()));
+  return length > 0 && lstrcmpiA(text.c_str(), name) == 0;
+}
+
+// The box is being activated with its texts in place: record what it shows
+// and answer it as the person would, with OK.
+LRESULT CALLBACK AnswerBox(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && answering != nullptr) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    if (box != answering->dialog.hwnd && IsClass(box, "#32770")) {
+      // The box's message text is its static control with id 0xFFFF.
+      answering->messages.push_back({WindowText(box), WindowText(GetDlgItem(box, 0xFFFF))});
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+  }
+  return CallNextHookEx(answerHook, code, wParam, lParam);
+}
+
+void ShowAndAnswer(void* dialog, const std::string& text, const std::string& caption) {
+  Win32Driver& driver = Of(static_cast<Win32Dialog*>(dialog)->owner);
+  answering = &driver;
+  answerHook = SetWindowsHookExA(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
+  MessageBoxA(driver.dialog.hwnd, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  UnhookWindowsHookEx(answerHook);
+  answerHook = nullptr;
+  answering = nullptr;
+}
+
+// On a modeless dialog EndDialog only hides it; the ended state and the
+// value are kept here, where the procedure asked for them.
+void RecordEnd(void* dialog, intptr_t result) {
+  Win32Driver& driver = Of(static_cast<Win32Dialog*>(dialog)->owner);
+  if (!driver.ended) {
+    driver.ended = true;
+    driver.result = result;
+  }
+  EndDialog(driver.dialog.hwnd, result);
+}
+
+HWND Control(Win32Driver& driver, int32_t id) { return GetDlgItem(driver.dialog.hwnd, id); }
+
+LONG_PTR Style(HWND window) { return GetWindowLongPtrA(window, GWL_STYLE); }
+
+bool OnlyDigits(const std::string& text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+void Pick(void* self, int32_t id, int32_t index) {
+  Win32Driver& driver = Of(self);
+  HWND list = Control(driver, id);
+  if (driver.ended || list == nullptr || !IsClass(list, "ComboBox") || !IsWindowEnabled(list))
+    return;
+  const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  if (index < 0 || index >= count) return;
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageA(driver.dialog.hwnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(list));
+  Pump(driver.dialog.hwnd);
+}
+
+void Click(void* self, int32_t id) {
+  Win32Driver& driver = Of(self);
+  HWND button = Control(driver, id);
+  if (driver.ended || button == nullptr || !IsClass(button, "Button")) return;
+  // The dialog itself is never shown, so IsWindowVisible of a child is
+  // always false here: the button's own visible style is what a person sees.
+  // BM_CLICK would press a disabled or hidden button all the same.
+  if (!IsWindowEnabled(button) || (Style(button) & WS_VISIBLE) == 0) return;
+  SendMessageA(button, BM_CLICK, 0, 0);
+  Pump(driver.dialog.hwnd);
+}
+
+HWND EditField(Win32Driver& driver, int32_t id) {
+  HWND field = Control(driver, id);
+  return field != nullptr && IsClass(field, "Edit") ? field : nullptr;
+}
+
+void SetText(void* self, int32_t id, const std::string& text) {
+  Win32Driver& driver = Of(self);
+  HWND field = EditField(driver, id);
+  if (driver.ended || field == nullptr) return;
+  // ES_NUMBER filters keystrokes only; WM_SETTEXT would take anything.
+  if ((Style(field) & ES_NUMBER) != 0 && !OnlyDigits(text)) return;
+  SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  Pump(driver.dialog.hwnd);
+}
+
+void TypeText(void* self, int32_t id, const std::string& text) {
+  Win32Driver& driver = Of(self);
+  HWND field = EditField(driver, id);
+  if (driver.ended || field == nullptr) return;
+  for (char c : text) {
+    if (driver.ended) return;
+    // WM_CHAR goes in at the caret; a person types at the end of the text.
+    const int length = GetWindowTextLengthA(field);
+    SendMessageA(field, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageA(field, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+    Pump(driver.dialog.hwnd);
+  }
+}
+
+void Command(void* self, int32_t id) {
+  Win32Driver& driver = Of(self);
+  if (driver.ended) return;
+  SendMessageA(driver.dialog.hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  Pump(driver.dialog.hwnd);
+}
+
+void PressEnter(void* self) { Command(self, IDOK); }
+void PressEscape(void* self) { Command(self, IDCANCEL); }
+
+void CloseDialogWindow(void* self) {
+  Win32Driver& driver = Of(self);
+  if (driver.ended) return;
+  SendMessageA(driver.dialog.hwnd, WM_CLOSE, 0, 0);
+  Pump(driver.dialog.hwnd);
+}
+
+ListSnapshot ReadList(HWND list) {
+  ListSnapshot snapshot;
+  const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    const LRESULT copied = SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                        reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    snapshot.entries.push_back(text);
+  }
+  snapshot.selected = static_cast<int32_t>(SendMessageA(list, CB_GETCURSEL, 0, 0));
+  return snapshot;
+}
+
+DialogSnapshot Snapshot(void* self) {
+  Win32Driver& driver = Of(self);
+  DialogSnapshot snapshot;
+  snapshot.ended = driver.ended;
+  if (driver.ended) snapshot.result = driver.result;
+  snapshot.messages = driver.messages;
+  for (int32_t id : SnapshotFieldIds()) snapshot.fields[id] = WindowText(Control(driver, id));
+  snapshot.note = WindowText(Control(driver, IDC_NOTE));
+  for (int32_t id : SnapshotListIds()) snapshot.lists[id] = ReadList(Control(driver, id));
+  for (int32_t id : SnapshotEnabledIds())
+    snapshot.enabled[id] = IsWindowEnabled(Control(driver, id)) != FALSE;
+  return snapshot;
+}
+
+void Destroy(void* self) {
+  Win32Driver* driver = &Of(self);
+  if (driver->dialog.hwnd != nullptr) {
+    DestroyWindow(driver->dialog.hwnd);
+    Pump(nullptr);
+  }
+  delete driver;
+}
+
+}  // namespace
+
+DialogDriver OpenWin32Driver(const DialogProcedure& procedure) {
+  Win32Driver* driver = new Win32Driver;
+  driver->dialog.procedure = procedure;
+  driver->dialog.owner = driver;
+  driver->dialog.services = Win32DialogServices(driver->dialog);
+  driver->dialog.services.showMessage = ShowAndAnswer;
+  driver->dialog.services.endDialog = RecordEnd;
+
+  BeginOpening(driver->dialog);
+  HWND hwnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
+                                 Win32DialogProc, 0);
+  EndOpening();
+  if (hwnd != nullptr) {
+    Pump(hwnd);
+  } else {
+    // No dialog to play against: report it as a run that could not start,
+    // the value DialogBoxParamA gives for the same failure.
+    driver->ended = true;
+    driver->result = -1;
+  }
+
+  DialogDriver result;
+  result.self = driver;
+  result.pick = Pick;
+  result.click = Click;
+  result.setText = SetText;
+  result.typeText = TypeText;
+  result.pressEnter = PressEnter;
+  result.pressEscape = PressEscape;
+  result.closeWindow = CloseDialogWindow;
+  result.snapshot = Snapshot;
+  result.destroy = Destroy;
+  return result;
+}
+
+}  // namespace varnoth

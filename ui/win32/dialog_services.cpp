@@ -1,0 +1,174 @@
+// The window services over a USER32 dialog, the dialog procedure that hands
+// its messages to the controller, and the program's modal run.
+#include "dialog_services.h"
+
+#include <cassert>
+#include <string>
+
+#include "ui/control_ids.h"
+#include "win32_dialog.h"
+
+namespace varnoth {
+namespace {
+
+Win32Dialog* opening = nullptr;
+
+Win32Dialog& Of(void* dialog) { return *static_cast<Win32Dialog*>(dialog); }
+HWND Hwnd(void* dialog) { return Of(dialog).hwnd; }
+
+void SetFieldNumber(void* dialog, int32_t id, uint32_t value) {
+  SetDlgItemInt(Hwnd(dialog), id, value, FALSE);
+}
+
+void SetFieldText(void* dialog, int32_t id, const std::string& text) {
+  SetDlgItemTextA(Hwnd(dialog), id, text.c_str());
+}
+
+uint32_t ReadFieldNumber(void* dialog, int32_t id) {
+  return static_cast<uint32_t>(GetDlgItemInt(Hwnd(dialog), id, nullptr, FALSE));
+}
+
+void ListAppend(void* dialog, int32_t id, const std::string& text) {
+  SendDlgItemMessageA(Hwnd(dialog), id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ListEmpty(void* dialog, int32_t id) {
+  SendDlgItemMessageA(Hwnd(dialog), id, CB_RESETCONTENT, 0, 0);
+}
+
+void ListSelect(void* dialog, int32_t id, int32_t index) {
+  // The index travels as the signed int the message defines, so -1 clears.
+  SendDlgItemMessageA(Hwnd(dialog), id, CB_SETCURSEL,
+                      static_cast<WPARAM>(static_cast<intptr_t>(index)), 0);
+}
+
+int32_t ListSelected(void* dialog, int32_t id) {
+  return static_cast<int32_t>(SendDlgItemMessageA(Hwnd(dialog), id, CB_GETCURSEL, 0, 0));
+}
+
+std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index) {
+  const WPARAM item = static_cast<WPARAM>(static_cast<intptr_t>(index));
+  const LRESULT length = SendDlgItemMessageA(Hwnd(dialog), id, CB_GETLBTEXTLEN, item, 0);
+  if (length == CB_ERR) return std::nullopt;
+  // One byte more for the terminating zero the list writes.
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const LRESULT copied = SendDlgItemMessageA(Hwnd(dialog), id, CB_GETLBTEXT, item,
+                                             reinterpret_cast<LPARAM>(text.data()));
+  if (copied == CB_ERR) return std::nullopt;
+  text.resize(static_cast<size_t>(copied));
+  return text;
+}
+
+void EnableControl(void* dialog, int32_t id, bool on) {
+  EnableWindow(GetDlgItem(Hwnd(dialog), id), on ? TRUE : FALSE);
+}
+
+void SendCommand(void* dialog, int32_t id, uint32_t code) {
+  SendMessageA(Hwnd(dialog), WM_COMMAND, MAKEWPARAM(id, code), 0);
+}
+
+void PostClose(void* dialog) { PostMessageA(Hwnd(dialog), WM_CLOSE, 0, 0); }
+
+void ShowMessage(void* dialog, const std::string& text, const std::string& caption) {
+  MessageBoxA(Hwnd(dialog), text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void EndDialogService(void* dialog, intptr_t result) { EndDialog(Hwnd(dialog), result); }
+
+// Esc in a multi-line edit inside a dialog makes the edit post WM_CLOSE to
+// the dialog, which would end the run and lose the user's work. The Note
+// field therefore leaves Esc to the dialog manager, which turns it into the
+// same IDCANCEL command as in every other field.
+LRESULT CALLBACK NoteProc(HWND note, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(note, GWLP_USERDATA));
+  if (message == WM_GETDLGCODE) {
+    LRESULT code = CallWindowProcA(original, note, message, wParam, lParam);
+    const MSG* key = reinterpret_cast<const MSG*>(lParam);
+    if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_ESCAPE) {
+      code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+    }
+    return code;
+  }
+  if ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE) return 0;
+  return CallWindowProcA(original, note, message, wParam, lParam);
+}
+
+void KeepEscFromNote(HWND hwnd) {
+  HWND note = GetDlgItem(hwnd, IDC_NOTE);
+  if (note == nullptr) return;
+  const LONG_PTR original = GetWindowLongPtrA(note, GWLP_WNDPROC);
+  SetWindowLongPtrA(note, GWLP_USERDATA, original);
+  SetWindowLongPtrA(note, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NoteProc));
+}
+
+}  // namespace
+
+DialogServices Win32DialogServices(Win32Dialog& dialog) {
+  DialogServices services;
+  services.dialog = &dialog;
+  services.setFieldNumber = SetFieldNumber;
+  services.setFieldText = SetFieldText;
+  services.readFieldNumber = ReadFieldNumber;
+  services.listAppend = ListAppend;
+  services.listEmpty = ListEmpty;
+  services.listSelect = ListSelect;
+  services.listSelected = ListSelected;
+  services.listEntryText = ListEntryText;
+  services.enableControl = EnableControl;
+  services.sendCommand = SendCommand;
+  services.postClose = PostClose;
+  services.showMessage = ShowMessage;
+  services.endDialog = EndDialogService;
+  return services;
+}
+
+void BeginOpening(Win32Dialog& dialog) {
+  assert(opening == nullptr && "one dialog opens at a time");
+  opening = &dialog;
+}
+
+void EndOpening() { opening = nullptr; }
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const int copied = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  return text;
+}
+
+INT_PTR CALLBACK Win32DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+  Win32Dialog* dialog = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+  if (message == WM_INITDIALOG) {
+    dialog = opening;
+    assert(dialog != nullptr && "template 101 opened without BeginOpening");
+    dialog->hwnd = hwnd;
+    SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
+    KeepEscFromNote(hwnd);
+  }
+  if (dialog == nullptr) return FALSE;  // the messages before WM_INITDIALOG
+  switch (message) {
+    case WM_INITDIALOG:
+    case WM_COMMAND:
+    case WM_CLOSE:
+    case WM_DESTROY:
+      return static_cast<INT_PTR>(dialog->procedure.handle(
+          dialog->procedure.context, dialog->services, message, static_cast<uintptr_t>(wParam)));
+    default:
+      return FALSE;
+  }
+}
+
+intptr_t RunWin32ModalDialog(const DialogProcedure& procedure) {
+  Win32Dialog dialog;
+  dialog.procedure = procedure;
+  dialog.services = Win32DialogServices(dialog);
+  BeginOpening(dialog);
+  const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN),
+                                         nullptr, Win32DialogProc, 0);
+  EndOpening();
+  return static_cast<intptr_t>(result);
+}
+
+}  // namespace varnoth
