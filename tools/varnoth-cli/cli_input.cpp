@@ -1,0 +1,114 @@
+// Parsing of the command line's values; every refusal says what was expected.
+#include "tools/varnoth-cli/cli_input.h"
+
+#include <array>
+#include <cctype>
+
+namespace varnoth {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+}  // namespace
+
+uint32_t ParseNumber(std::string_view argument, std::string_view text, uint32_t lowest,
+                     uint32_t highest) {
+  const std::string expected =
+      "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
+  if (text.empty()) throw BadInput(std::string(argument), "empty, expected " + expected);
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      throw BadInput(std::string(argument),
+                     Quoted(text) + " is not a number, expected " + expected);
+    }
+  }
+  uint64_t value = 0;
+  for (const char c : text) {
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    // Stop before the 64-bit accumulator could wrap on a very long digit run.
+    if (value > highest) break;
+  }
+  if (value < lowest || value > highest) {
+    throw BadInput(std::string(argument), Quoted(text) + " is out of range, expected " + expected);
+  }
+  return static_cast<uint32_t>(value);
+}
+
+StatRow ParseStatRow(std::string_view argument, std::string_view text, uint32_t lowest,
+                     uint32_t highest) {
+  static constexpr std::array<const char*, 5> NAMES = {"HP", "MP", "PA", "MA", "SP"};
+  StatRow row{};
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::size_t comma = text.find(',', begin);
+    const bool last = i + 1 == row.size();
+    if (last != (comma == std::string_view::npos)) {
+      throw BadInput(std::string(argument),
+                     Quoted(text) + " must be five numbers separated by commas (HP,MP,PA,MA,SP)");
+    }
+    const std::string_view part = text.substr(begin, last ? std::string_view::npos : comma - begin);
+    row[i] = ParseNumber(std::string(argument) + " (" + NAMES[i] + ")", part, lowest, highest);
+    begin = comma + 1;
+  }
+  return row;
+}
+
+Gender ParseGender(std::string_view argument, std::string_view text) {
+  const std::string word = Lower(text);
+  if (word == "male") return Male;
+  if (word == "female") return Female;
+  if (word == "zodiac-beast") return ZodiacBeast;
+  if (word == "monster") return Monster;
+  throw BadInput(std::string(argument),
+                 Quoted(text) + " is not a gender, expected male, female, zodiac-beast or monster");
+}
+
+std::string GenderWord(Gender gender) {
+  switch (gender) {
+    case Male:
+      return "male";
+    case Female:
+      return "female";
+    case ZodiacBeast:
+      return "zodiac-beast";
+    case Monster:
+      return "monster";
+  }
+  return "gender " + std::to_string(static_cast<int32_t>(gender));
+}
+
+int32_t ParseLevel(std::string_view argument, std::string_view text) {
+  return static_cast<int32_t>(ParseNumber(argument, text, 1, static_cast<uint32_t>(MAX_LEVEL)));
+}
+
+StatIndex ParseStat(std::string_view argument, std::string_view text) {
+  static constexpr std::array<const char*, 5> WORDS = {"hp", "mp", "pa", "ma", "sp"};
+  const std::string word = Lower(text);
+  for (int i = 0; i < 5; ++i) {
+    if (word == WORDS[i]) return static_cast<StatIndex>(i);
+  }
+  throw BadInput(std::string(argument),
+                 Quoted(text) + " is not a stat, expected hp, mp, pa, ma or sp");
+}
+
+PlanStep ParsePlanStep(std::string_view argument, std::string_view text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) {
+    throw BadInput(std::string(argument),
+                   Quoted(text) + " is not a step, expected CODE:LEVEL such as 4B:20");
+  }
+  PlanStep step;
+  step.text = std::string(text);
+  step.code = std::string(text.substr(0, colon));
+  step.level = ParseLevel(std::string(argument) + " " + Quoted(text), text.substr(colon + 1));
+  return step;
+}
+
+}  // namespace varnoth
