@@ -157,7 +157,6 @@ void MainWindow::Build(DialogBaseUnits units) {
       }
     }
     StyleText(widget);
-    if (focusWidget && !layout.tabStop) focusWidget->visible_focus(0);
     if (layout.id != NO_ID) {
       byId_[layout.id] = widget;
       idOf_[widget] = layout.id;
@@ -178,7 +177,8 @@ void MainWindow::Open() {
 void MainWindow::ShowWithFocus() {
   show();
   for (size_t i = 0; i < templateOrder_.size(); ++i) {
-    if (tabStop_[i] && templateOrder_[i]->take_focus()) break;
+    Fl_Widget* stop = templateOrder_[i];
+    if (tabStop_[i] && stop->active_r() && stop->take_focus()) break;
   }
 }
 
@@ -252,6 +252,11 @@ int MainWindow::handle(int event) {
       RaiseCommand(ID_CANCEL, 0);
       return 1;
     }
+    if (key == FL_Up || key == FL_Down || key == FL_Left || key == FL_Right) {
+      // The toolkit would move the focus by position, into controls the
+      // keyboard is not meant to reach; the dialog's arrows do nothing here.
+      return event == FL_KEYBOARD;
+    }
     if ((key == FL_Enter || key == FL_KP_Enter) && !command) {
       // Enter presses the button that has the focus, if one has it.
       auto* focused = dynamic_cast<Fl_Button*>(Fl::focus());
@@ -279,7 +284,8 @@ void MainWindow::MoveFocus(int step) {
   if (at < 0) at = step > 0 ? count - 1 : 0;
   for (int n = 1; n <= count; ++n) {
     const size_t i = static_cast<size_t>(((at + step * n) % count + count) % count);
-    if (tabStop_[i] && templateOrder_[i]->visible_r() && templateOrder_[i]->take_focus()) return;
+    Fl_Widget* stop = templateOrder_[i];
+    if (tabStop_[i] && stop->active_r() && stop->visible_r() && stop->take_focus()) return;
   }
 }
 

@@ -1,0 +1,487 @@
+// The FLTK window against the window-services contract, with a recording
+// procedure in place of the controller. Needs a display (run under Xvfb).
+// GoogleTest first: the toolkit's headers bring in X11 macros.
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/control_ids.h"
+#include "ui/fltk/dialog_driver.h"
+#include "ui/fltk/field_number.h"
+#include "ui/fltk/main_window.h"
+#include "ui/layout.h"
+
+namespace varnoth {
+namespace {
+
+struct Received {
+  uint32_t message;
+  int32_t id;
+  uint32_t code;
+  std::string fieldText;  // the field's text when its EN_CHANGE arrived
+};
+
+// Records every message; `react` runs on each, as the controller would.
+struct Recorder {
+  std::vector<Received> received;
+  std::function<void(const DialogServices&, uint32_t, uintptr_t)> react;
+  MainWindow* window = nullptr;
+
+  DialogProcedure Procedure() {
+    return {this, [](void* self, const DialogServices& dialog, uint32_t message, uintptr_t wParam) {
+              auto& recorder = *static_cast<Recorder*>(self);
+              Received r{message, static_cast<int32_t>(wParam & 0xFFFF),
+                         static_cast<uint32_t>(wParam >> 16), ""};
+              if (message == MSG_COMMAND && r.code == NOTIFY_EN_CHANGE && recorder.window) {
+                if (FieldInput* field = recorder.window->Field(r.id)) r.fieldText = field->value();
+              }
+              recorder.received.push_back(r);
+              if (recorder.react) recorder.react(dialog, message, wParam);
+              return intptr_t{1};
+            }};
+  }
+  std::vector<Received> Commands() const {
+    std::vector<Received> commands;
+    for (const Received& r : received) {
+      if (r.message == MSG_COMMAND) commands.push_back(r);
+    }
+    return commands;
+  }
+};
+
+// One key press through the toolkit's dispatch, as the display reports it.
+void PressKey(MainWindow& window, int keysym, const std::string& text, int state = 0) {
+  std::string keyText = text;
+  Fl::e_keysym = keysym;
+  Fl::e_state = state;
+  Fl::e_text = keyText.data();
+  Fl::e_length = static_cast<int>(keyText.size());
+  Fl::handle(FL_KEYBOARD, &window);
+  Fl::e_state = 0;
+}
+
+void Paste(Fl_Widget* target, const std::string& text) {
+  std::string pasted = text;
+  Fl::e_text = pasted.data();
+  Fl::e_length = static_cast<int>(pasted.size());
+  target->handle(FL_PASTE);
+}
+
+class FltkWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<MainWindow>(recorder.Procedure());
+    recorder.window = window.get();
+    window->Open();
+    window->ShowWithFocus();
+    Fl::check();
+    recorder.received.clear();
+  }
+  void TearDown() override {
+    window->Destroy();
+    window.reset();
+    Fl::check();
+  }
+  const DialogServices& services() { return window->services(); }
+
+  Recorder recorder;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST(FieldNumber, ReadsAsTheDialogManagerDoes) {
+  struct Case {
+    const char* text;
+    uint32_t value;
+  } cases[] = {
+      {"", 0},           {"0", 0},
+      {"123", 123},      {"   42", 42},
+      {"\t42", 0},       {"12ab", 12},
+      {"ab12", 0},       {"-5", 0},
+      {"+5", 0},         {"4294967295", 4294967295u},
+      {"4294967296", 0}, {"99999999999999999999", 0},
+      {"007", 7},        {"16777215 ", 16777215},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseFieldNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(DisplayText, EveryByteSurvivesTheRoundTrip) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(FromDisplayText(ToDisplayText(all)), all);
+  EXPECT_EQ(ToDisplayText("\xE9"), "\xC3\xA9");
+  // A character no single byte holds reads back as '?'.
+  EXPECT_EQ(FromDisplayText("a\xE2\x82\xAC"
+                            "b"),
+            "a?b");
+  EXPECT_EQ(FromEditorLines(ToEditorLines("one\r\ntwo\r\n\r\nthree")), "one\r\ntwo\r\n\r\nthree");
+}
+
+TEST_F(FltkWindowTest, FrameIsFixedAtItsPlaceWithItsCaption) {
+  const DialogBaseUnits units = MeasureDialogBaseUnits();
+  const PixelRect frame =
+      DialogRectToPixels(MAIN_FRAME.x, MAIN_FRAME.y, MAIN_FRAME.width, MAIN_FRAME.height, units);
+  EXPECT_STREQ(window->label(), "VARNOTH");
+  EXPECT_EQ(window->w(), frame.width);
+  EXPECT_EQ(window->h(), frame.height);
+  EXPECT_EQ(window->x(), frame.x);
+  EXPECT_EQ(window->y(), frame.y);
+  // The unit follows the font: a quarter of its average character width.
+  EXPECT_GE(units.x, 5);
+  EXPECT_LE(units.x, 8);
+  window->resize(window->x(), window->y(), window->w() + 50, window->h() + 50);
+  Fl::check();
+  EXPECT_EQ(window->w(), frame.width + 50);  // only the program can; the user cannot
+  EXPECT_FALSE(window->resizable() != nullptr && window->resizable() != window.get());
+}
+
+TEST_F(FltkWindowTest, EveryControlSitsWhereTheLayoutPutsItAndItsTextFits) {
+  const DialogBaseUnits units = MeasureDialogBaseUnits();
+  for (const ControlLayout& layout : MAIN_CONTROLS) {
+    if (layout.id == NO_ID) continue;
+    const Fl_Widget* widget = window->Control(layout.id);
+    ASSERT_NE(widget, nullptr) << layout.name;
+    const int height = layout.kind == ControlKind::ComboBox ? 12 : layout.height;
+    const PixelRect r = DialogRectToPixels(layout.x, layout.y, layout.width, height, units);
+    EXPECT_EQ(widget->x(), r.x) << layout.name;
+    EXPECT_EQ(widget->y(), r.y) << layout.name;
+    EXPECT_EQ(widget->w(), r.width) << layout.name;
+    EXPECT_EQ(widget->h(), r.height) << layout.name;
+  }
+  fl_font(DIALOG_FONT, DIALOG_FONT_SIZE);
+  for (const ControlLayout& layout : MAIN_CONTROLS) {
+    if (layout.text[0] == '\0' || layout.hidden) continue;
+    const PixelRect r = DialogRectToPixels(layout.x, layout.y, layout.width, layout.height, units);
+    std::string shown = layout.text;
+    if (const auto amp = shown.find('&'); amp != std::string::npos) shown.erase(amp, 1);
+    int w = r.width - (layout.kind == ControlKind::PushButton ? 4 : 0);
+    int h = 0;
+    // Base Class may wrap; everything else must fit on one line.
+    fl_measure(shown.c_str(), w, h, 0);
+    const int lines = h / fl_height();
+    EXPECT_LE(w, r.width) << layout.text;
+    EXPECT_LE(lines, layout.id == IDC_BASE_CLASS ? 2 : 1) << layout.text;
+    EXPECT_LE(h, r.height) << layout.text;
+  }
+}
+
+TEST_F(FltkWindowTest, FieldWritesRaiseOneChangeBeforeTheyReturn) {
+  struct Case {
+    int32_t id;
+    std::string text;
+  } cases[] = {{IDC_HPP, "98304"}, {IDC_LEVEL, "1"}, {IDC_MULT_HP, ""}, {IDC_C_SP, "abc"}};
+  for (const Case& c : cases) {
+    recorder.received.clear();
+    services().setFieldText(services().dialog, c.id, c.text);
+    ASSERT_EQ(recorder.received.size(), 1u) << c.id;
+    EXPECT_EQ(recorder.received[0].message, MSG_COMMAND);
+    EXPECT_EQ(recorder.received[0].id, c.id);
+    EXPECT_EQ(recorder.received[0].code, NOTIFY_EN_CHANGE);
+    EXPECT_EQ(recorder.received[0].fieldText, c.text);  // already shown when raised
+    // Writing the same text again still raises it.
+    services().setFieldText(services().dialog, c.id, c.text);
+    EXPECT_EQ(recorder.received.size(), 2u) << c.id;
+  }
+  recorder.received.clear();
+  services().setFieldNumber(services().dialog, IDC_HP, 4294967295u);
+  EXPECT_STREQ(window->Field(IDC_HP)->value(), "4294967295");
+  EXPECT_EQ(recorder.received.size(), 1u);
+  EXPECT_EQ(services().readFieldNumber(services().dialog, IDC_HP), 4294967295u);
+}
+
+TEST_F(FltkWindowTest, NoteTakesTextWithoutRaisingAnything) {
+  const std::string text =
+      "first line\r\n    second, wider than the field by far and further still\r\n";
+  services().setFieldText(services().dialog, IDC_NOTE, text);
+  EXPECT_TRUE(recorder.received.empty());
+  EXPECT_EQ(window->Note()->Text(), text);
+}
+
+TEST_F(FltkWindowTest, ListOperationsRaiseNothing) {
+  const DialogServices& d = services();
+  for (const char* entry : {"4A Tinker Tinkerer", "a/b &c @d _e", "\xC9t\xE9"})
+    d.listAppend(d.dialog, IDC_CLASS, entry);
+  EXPECT_EQ(d.listSelected(d.dialog, IDC_CLASS), -1);
+  d.listSelect(d.dialog, IDC_CLASS, 1);
+  EXPECT_EQ(d.listSelected(d.dialog, IDC_CLASS), 1);
+  EXPECT_STREQ(window->List(IDC_CLASS)->input()->value(), "a/b &c @d _e");
+  EXPECT_EQ(d.listEntryText(d.dialog, IDC_CLASS, 2), std::optional<std::string>("\xC9t\xE9"));
+  EXPECT_EQ(d.listEntryText(d.dialog, IDC_CLASS, 3), std::nullopt);
+  EXPECT_EQ(d.listEntryText(d.dialog, IDC_CLASS, -1), std::nullopt);
+  d.listSelect(d.dialog, IDC_CLASS, 7);
+  EXPECT_EQ(d.listSelected(d.dialog, IDC_CLASS), -1);
+  EXPECT_STREQ(window->List(IDC_CLASS)->input()->value(), "");
+  d.listSelect(d.dialog, IDC_CLASS, 0);
+  d.listEmpty(d.dialog, IDC_CLASS);
+  EXPECT_EQ(d.listSelected(d.dialog, IDC_CLASS), -1);
+  EXPECT_EQ(window->List(IDC_CLASS)->EntryCount(), 0);
+  d.enableControl(d.dialog, IDC_START, false);
+  EXPECT_TRUE(recorder.received.empty());
+}
+
+TEST_F(FltkWindowTest, SentCommandsRunAtOnceAndPostedClosesWait) {
+  const DialogServices& d = services();
+  d.sendCommand(d.dialog, IDC_PREVIEW, 0);
+  ASSERT_EQ(recorder.received.size(), 1u);
+  EXPECT_EQ(recorder.received[0].id, IDC_PREVIEW);
+  d.postClose(d.dialog);
+  EXPECT_EQ(recorder.received.size(), 1u);
+  window->HandlePosted();
+  ASSERT_EQ(recorder.received.size(), 2u);
+  EXPECT_EQ(recorder.received[1].message, MSG_CLOSE);
+}
+
+TEST_F(FltkWindowTest, TypingRaisesOneChangePerAcceptedCharacter) {
+  FieldInput* hpp = window->Field(IDC_HPP);
+  Fl::focus(hpp);
+  for (const char* key : {"1", "a", "2", " ", "-", "\xC3\xA9"}) PressKey(*window, key[0], key);
+  EXPECT_STREQ(hpp->value(), "12");
+  EXPECT_EQ(recorder.Commands().size(), 2u);
+  for (const Received& r : recorder.Commands()) EXPECT_EQ(r.code, NOTIFY_EN_CHANGE);
+
+  // A refused letter is eaten: it does not go on to press Exit as a shortcut.
+  recorder.received.clear();
+  PressKey(*window, 'x', "x");
+  EXPECT_TRUE(recorder.received.empty());
+
+  // The level fields take any text.
+  FieldInput* level = window->Field(IDC_LEVEL);
+  Fl::focus(level);
+  level->position(level->size());
+  for (const char* key : {"a", "1"}) PressKey(*window, key[0], key);
+  EXPECT_STREQ(level->value(), "a1");
+  EXPECT_EQ(recorder.Commands().size(), 2u);
+}
+
+TEST_F(FltkWindowTest, DigitsOnlyFieldsRefusePastesHoldingAnythingElse) {
+  FieldInput* mult = window->Field(IDC_MULT_HP);
+  Fl::focus(mult);
+  struct Case {
+    const char* pasted;
+    const char* shown;
+    size_t changes;
+  } cases[] = {{"12x", "", 0}, {"-3", "", 0}, {"345", "345", 1}, {"6 7", "345", 0}};
+  for (const Case& c : cases) {
+    recorder.received.clear();
+    Paste(mult, c.pasted);
+    EXPECT_STREQ(mult->value(), c.shown) << c.pasted;
+    EXPECT_EQ(recorder.Commands().size(), c.changes) << c.pasted;
+  }
+  FieldInput* level = window->Field(IDC_PREV_LEVEL);
+  Fl::focus(level);
+  Paste(level, "Lv 9");
+  EXPECT_STREQ(level->value(), "Lv 9");
+}
+
+TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
+  const DialogServices& d = services();
+  for (const char* g : {"Male", "Female", "Zodiac Beast", "Monster"})
+    d.listAppend(d.dialog, IDC_GENDER, g);
+  int32_t selectedWhenRaised = -2;
+  recorder.react = [&](const DialogServices& dialog, uint32_t message, uintptr_t) {
+    if (message == MSG_COMMAND) selectedWhenRaised = dialog.listSelected(dialog.dialog, IDC_GENDER);
+  };
+  ListControl* gender = window->List(IDC_GENDER);
+  gender->Pick(2);
+  ASSERT_EQ(recorder.Commands().size(), 1u);
+  EXPECT_EQ(recorder.Commands()[0].id, IDC_GENDER);
+  EXPECT_EQ(recorder.Commands()[0].code, NOTIFY_CBN_SELCHANGE);
+  EXPECT_EQ(selectedWhenRaised, 2);
+  EXPECT_STREQ(gender->input()->value(), "Zodiac Beast");
+  gender->Pick(2);  // the same entry again is a pick all the same
+  EXPECT_EQ(recorder.Commands().size(), 2u);
+
+  d.enableControl(d.dialog, IDC_GENDER, false);
+  recorder.received.clear();
+  // A disabled list takes no clicks: the toolkit sends it no events.
+  EXPECT_FALSE(gender->button()->active_r());
+  EXPECT_FALSE(gender->input()->active_r());
+}
+
+TEST_F(FltkWindowTest, ButtonsRaiseClicksOnlyWhileEnabledAndShown) {
+  const DialogServices& d = services();
+  window->ClickButton(window->Button(IDC_START));
+  d.enableControl(d.dialog, IDC_RESET, false);
+  window->ClickButton(window->Button(IDC_RESET));
+  window->ClickButton(window->Button(IDC_PREVIEW));
+  ASSERT_EQ(recorder.Commands().size(), 1u);
+  EXPECT_EQ(recorder.Commands()[0].id, IDC_START);
+  EXPECT_EQ(recorder.Commands()[0].code, NOTIFY_BN_CLICKED);
+  EXPECT_FALSE(window->Button(IDC_PREVIEW)->visible());
+}
+
+TEST_F(FltkWindowTest, AltXPressesExit) {
+  Fl::focus(window->Field(IDC_HPP));
+  PressKey(*window, 'x', "x", FL_ALT);
+  ASSERT_EQ(recorder.Commands().size(), 1u);
+  EXPECT_EQ(recorder.Commands()[0].id, IDC_EXIT);
+  EXPECT_EQ(recorder.Commands()[0].code, NOTIFY_BN_CLICKED);
+}
+
+TEST_F(FltkWindowTest, EnterAndEscapeAreCommandsAndCloseNothing) {
+  struct Case {
+    int key;
+    const char* text;
+    Fl_Widget* focus;
+    int32_t id;
+  } cases[] = {
+      {FL_Escape, "\033", window->List(IDC_CLASS)->input(), ID_CANCEL},
+      {FL_Enter, "\r", window->List(IDC_CLASS)->input(), ID_OK},
+      {FL_Enter, "\r", window->Field(IDC_HPP), ID_OK},
+      {FL_Enter, "\r", window->Note(), ID_OK},
+      {FL_Escape, "\033", window->Note(), ID_CANCEL},
+      {FL_Escape, "\033", nullptr, ID_CANCEL},
+      {FL_Enter, "\r", window->Button(IDC_START), IDC_START},  // a focused button is pressed
+  };
+  for (const Case& c : cases) {
+    recorder.received.clear();
+    Fl::focus(c.focus);
+    PressKey(*window, c.key, c.text);
+    ASSERT_EQ(recorder.received.size(), 1u) << c.id;
+    EXPECT_EQ(recorder.received[0].message, MSG_COMMAND);
+    EXPECT_EQ(recorder.received[0].id, c.id);
+    EXPECT_TRUE(window->shown());
+  }
+  // The window's close command is the only close.
+  recorder.received.clear();
+  Fl::handle(FL_CLOSE, window.get());
+  ASSERT_EQ(recorder.received.size(), 1u);
+  EXPECT_EQ(recorder.received[0].message, MSG_CLOSE);
+  EXPECT_TRUE(window->shown());  // the procedure decides, not the toolkit
+}
+
+TEST_F(FltkWindowTest, TabVisitsTheTabStopsInTemplateOrder) {
+  const std::vector<int32_t> order = {
+      IDC_CLASS,      IDC_GENDER,  IDC_START,   IDC_EXIT,    IDC_LEVEL_TO, IDC_RESET,   IDC_UPDATE,
+      IDC_BASE_CLASS, IDC_MULT_HP, IDC_MULT_MP, IDC_MULT_PA, IDC_MULT_MA,  IDC_MULT_SP, IDC_C_HP,
+      IDC_C_MP,       IDC_C_PA,    IDC_C_MA,    IDC_C_SP,    IDC_CLASS};
+  auto focusOf = [&](int32_t id) -> Fl_Widget* {
+    if (ListControl* list = window->List(id)) return list->input();
+    return window->Control(id);
+  };
+  EXPECT_EQ(Fl::focus(), focusOf(IDC_CLASS));  // where the dialog opens
+  for (size_t i = 1; i < order.size(); ++i) {
+    PressKey(*window, FL_Tab, "\t");
+    EXPECT_EQ(Fl::focus(), focusOf(order[i])) << "step " << i << ", expected " << order[i];
+  }
+  PressKey(*window, FL_Tab, "\t", FL_SHIFT);
+  EXPECT_EQ(Fl::focus(), focusOf(IDC_C_SP));
+  // Disabled controls are passed over.
+  const DialogServices& d = services();
+  d.enableControl(d.dialog, IDC_GENDER, false);
+  d.enableControl(d.dialog, IDC_START, false);
+  Fl::focus(focusOf(IDC_CLASS));
+  PressKey(*window, FL_Tab, "\t");
+  EXPECT_EQ(Fl::focus(), focusOf(IDC_EXIT));
+  // A field without a tab stop is left for the next stop after it.
+  Fl::focus(window->Field(IDC_HPP));
+  PressKey(*window, FL_Tab, "\t");
+  EXPECT_EQ(Fl::focus(), focusOf(IDC_CLASS));
+  EXPECT_TRUE(recorder.received.empty());
+}
+
+TEST_F(FltkWindowTest, MessageBoxIsTheWarningBoxTitledErrorWithOneOk) {
+  struct Seen {
+    std::string title, icon;
+    std::vector<std::string> buttons;
+  } seen;
+  Fl::add_timeout(
+      0.2,
+      [](void* data) {
+        auto& seen = *static_cast<Seen*>(data);
+        Fl_Widget* icon = fl_message_icon();
+        Fl_Window* box = icon->window();
+        seen.title = box->label() ? box->label() : "";
+        seen.icon = icon->label() ? icon->label() : "";
+        for (int i = 0; i < box->children(); ++i) {
+          auto* button = dynamic_cast<Fl_Button*>(box->child(i));
+          if (button && button->visible()) seen.buttons.push_back(button->label());
+        }
+        box->hide();
+      },
+      &seen);
+  services().showMessage(services().dialog, "MISSING A FILE!!", "ERROR");
+  EXPECT_EQ(seen.title, "ERROR");
+  EXPECT_EQ(seen.icon, "!");
+  EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
+}
+
+// The driver against a procedure that writes and enables as the controller
+// does, read back through its snapshot.
+TEST(FltkDriver, ActsAndReadsBackThroughTheWidgets) {
+  Recorder recorder;
+  recorder.react = [](const DialogServices& d, uint32_t message, uintptr_t wParam) {
+    if (message == MSG_INITDIALOG) {
+      for (const char* g : {"Male", "Female"}) d.listAppend(d.dialog, IDC_GENDER, g);
+      d.listSelect(d.dialog, IDC_GENDER, 0);
+      d.enableControl(d.dialog, IDC_START, false);
+      d.setFieldText(d.dialog, IDC_NOTE, "a\r\nb");
+    }
+    if (message == MSG_COMMAND && (wParam & 0xFFFF) == IDC_EXIT) d.endDialog(d.dialog, 0);
+  };
+  DialogDriver driver = OpenFltkDriver(recorder.Procedure());
+  driver.typeText(driver.self, IDC_HPP, "1a2");
+  driver.setText(driver.self, IDC_MPP, "9x");  // refused whole
+  driver.setText(driver.self, IDC_LEVEL, "L 1 ");
+  driver.pick(driver.self, IDC_GENDER, 1);
+  driver.pick(driver.self, IDC_GENDER, 5);
+  driver.click(driver.self, IDC_START);
+  driver.pressEnter(driver.self);
+  driver.pressEscape(driver.self);
+  DialogSnapshot open = driver.snapshot(driver.self);
+  EXPECT_FALSE(open.ended);
+  EXPECT_EQ(open.fields[IDC_HPP], "12");
+  EXPECT_EQ(open.fields[IDC_MPP], "");
+  EXPECT_EQ(open.fields[IDC_LEVEL], "L 1 ");
+  EXPECT_EQ(open.note, "a\r\nb");
+  EXPECT_EQ(open.lists[IDC_GENDER].selected, 1);
+  EXPECT_EQ(open.lists[IDC_GENDER].entries, (std::vector<std::string>{"Male", "Female"}));
+  EXPECT_FALSE(open.enabled[IDC_START]);
+  EXPECT_TRUE(open.enabled[IDC_EXIT]);
+  EXPECT_EQ(open.fields.size(), SnapshotFieldIds().size());
+
+  std::vector<std::pair<int32_t, uint32_t>> commands;
+  for (const Received& r : recorder.Commands()) commands.emplace_back(r.id, r.code);
+  const std::vector<std::pair<int32_t, uint32_t>> expected = {{IDC_HPP, NOTIFY_EN_CHANGE},
+                                                              {IDC_HPP, NOTIFY_EN_CHANGE},
+                                                              {IDC_LEVEL, NOTIFY_EN_CHANGE},
+                                                              {IDC_GENDER, NOTIFY_CBN_SELCHANGE},
+                                                              {ID_OK, 0},
+                                                              {ID_CANCEL, 0}};
+  EXPECT_EQ(commands, expected);
+
+  driver.click(driver.self, IDC_EXIT);
+  driver.click(driver.self, IDC_EXIT);  // nothing once ended
+  DialogSnapshot ended = driver.snapshot(driver.self);
+  EXPECT_TRUE(ended.ended);
+  EXPECT_EQ(ended.result, std::optional<intptr_t>(0));
+  EXPECT_EQ(recorder.Commands().size(), expected.size() + 1);
+  EXPECT_EQ(recorder.received.back().message, MSG_DESTROY);
+  driver.destroy(driver.self);
+}
+
+TEST(FltkDriver, RecordsMessageBoxesAndHandlesTheCloseTheyPost) {
+  Recorder recorder;
+  recorder.react = [](const DialogServices& d, uint32_t message, uintptr_t) {
+    if (message == MSG_INITDIALOG) {
+      d.showMessage(d.dialog, "MISSING A FILE!!", "ERROR");
+      d.postClose(d.dialog);
+    }
+    if (message == MSG_CLOSE) d.endDialog(d.dialog, 0);
+  };
+  DialogDriver driver = OpenFltkDriver(recorder.Procedure());
+  DialogSnapshot snapshot = driver.snapshot(driver.self);
+  EXPECT_TRUE(snapshot.ended);
+  ASSERT_EQ(snapshot.messages.size(), 1u);
+  EXPECT_EQ(snapshot.messages[0].caption, "ERROR");
+  EXPECT_EQ(snapshot.messages[0].text, "MISSING A FILE!!");
+  driver.destroy(driver.self);
+}
+
+}  // namespace
+}  // namespace varnoth
