@@ -1,11 +1,15 @@
 // The FLTK window against the window-services contract, with a recording
 // procedure in place of the controller. Needs a display (run under Xvfb).
-// GoogleTest first: the toolkit's headers bring in X11 macros.
+
+// clang-format off
+// GoogleTest first: the toolkit's headers bring in X11's macros (None).
+#include <gtest/gtest.h>
+// clang-format on
+
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
