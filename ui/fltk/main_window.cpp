@@ -98,10 +98,7 @@ void MainWindow::Build(DialogBaseUnits units) {
     Fl_Widget* focusWidget = nullptr;
     switch (layout.kind) {
       case ControlKind::Label: {
-        auto* label = new Fl_Box(r.x, r.y, r.width, r.height, layout.text);
-        label->box(FL_NO_BOX);
-        label->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | FL_ALIGN_WRAP);
-        widget = label;
+        widget = new DialogLabel(r.x, r.y, r.width, r.height, layout.text);
         break;
       }
       case ControlKind::GroupBox:

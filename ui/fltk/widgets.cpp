@@ -127,7 +127,10 @@ std::string FromEditorLines(const std::string& text) {
 }
 
 FieldInput::FieldInput(int x, int y, int w, int h, bool digitsOnly)
-    : Fl_Input(x, y, w, h), digitsOnly_(digitsOnly) {}
+    : Fl_Input(x, y, w, h), digitsOnly_(digitsOnly) {
+  // The thin edge leaves the narrow stat fields room for three digits.
+  box(FL_THIN_DOWN_BOX);
+}
 
 bool FieldInput::AcceptsText(const std::string& text) {
   return IsDigits(text.data(), static_cast<int>(text.size()));
@@ -264,6 +267,13 @@ void ListButton::draw() {
   const int cy = y() + h() / 2;
   fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2);
 }
+
+DialogLabel::DialogLabel(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h, text) {
+  box(FL_NO_BOX);
+  align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | FL_ALIGN_WRAP);
+}
+
+void DialogLabel::draw() { draw_label(x(), y(), w(), h(), align()); }
 
 GroupFrame::GroupFrame(int x, int y, int w, int h, const char* caption) : Fl_Box(x, y, w, h) {
   box(FL_NO_BOX);

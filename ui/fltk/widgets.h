@@ -91,6 +91,14 @@ class ListButton : public Fl_Menu_Button {
   ListControl* list_;
 };
 
+// A left-aligned static text, drawn from its box's very edge as a dialog's
+// label is (FLTK's own labels keep a margin that would clip short boxes).
+class DialogLabel : public Fl_Box {
+ public:
+  DialogLabel(int x, int y, int w, int h, const char* text);
+  void draw() override;
+};
+
 // A captioned frame around a set of controls; its caption sits on the top
 // line, as a dialog's group box has it.
 class GroupFrame : public Fl_Box {
