@@ -73,7 +73,13 @@ void SetText(void* self, int32_t id, const std::string& text) {
     // A click into the field, then one edit over its whole text, as a paste
     // over a full selection makes it.
     Fl::focus(field);
-    field->replace(0, field->size(), shown.c_str(), static_cast<int>(shown.size()));
+    if (field->size() == 0 && shown.empty()) {
+      // Emptying an empty field changes nothing, so the widget stays quiet;
+      // a set is one edit all the same and raises its one change.
+      field->do_callback();
+    } else {
+      field->replace(0, field->size(), shown.c_str(), static_cast<int>(shown.size()));
+    }
   } else if (NoteEditor* note = driver.window.Note(); note && driver.window.Control(id) == note) {
     Fl::focus(note);
     note->buffer()->text(ToEditorLines(shown).c_str());
