@@ -3,6 +3,7 @@
 #include "tools/varnoth-cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <filesystem>
@@ -376,6 +377,15 @@ CliResult RunCli(const std::vector<std::string>& args) {
   plot->add_option("--output", a.output, "File to write the SVG to (default: standard output)");
 
   CliResult result;
+  // Left to CLI11, a misspelt command would only be told that one is required.
+  const std::vector<std::string> commands = {"stats", "start", "plan", "rank", "plot"};
+  if (args.size() > 1 && !args[1].empty() && args[1][0] != '-' &&
+      std::find(commands.begin(), commands.end(), args[1]) == commands.end()) {
+    result.status = 2;
+    result.err = "varnoth-cli: unknown command \"" + args[1] +
+                 "\", expected stats, start, plan, rank or plot\n";
+    return result;
+  }
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   try {

@@ -1,0 +1,115 @@
+// What the varnoth-cli tests share: a temporary directory with small class
+// tables written by the test, and a way to run a program as a user would.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varnoth::cli_test {
+
+// Six classes: 00 and 41 before the job window, 4B 4C 4D and the one-character
+// code 9 in it. 4C has no C value row; the code 9 is never found by a lookup.
+inline constexpr const char* FIXTURE_CLASSES =
+    "00 Apprentice Novice 100 100 100 100 100 0 0 base\n"
+    "41 Lanternmoth Dustwing 75 140 60 150 135 2 2 beast\n"
+    "4B Chandler Waxworker 110 95 100 105 95 1 1 trade\n"
+    "4C Cooper Hoopdriver 130 60 125 60 95 1 2 trade\n"
+    "4D Thatcher Reedlayer 120 70 115 70 110 1 3 trade\n"
+    "9 Hermit Recluse 80 120 70 120 90 0 11 base\n";
+inline constexpr const char* FIXTURE_CVALUES =
+    "00 Apprentice Novice 12 16 100 50 50\n"
+    "41 Lanternmoth Dustwing 13 15 106 44 30\n"
+    "4B Chandler Waxworker 11 15 90 60 50\n"
+    "4D Thatcher Reedlayer 10 20 80 70 40\n"
+    "9 Hermit Recluse 14 14 118 42 53\n";
+
+// A fresh directory, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnoth-cli-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+  void Write(const std::string& name, const std::string& content) const {
+    std::ofstream file(path_ / name, std::ios::binary);
+    file << content;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A directory holding the fixture tables, or the ones given.
+struct TableDir : TempDir {
+  explicit TableDir(const std::string& classes = FIXTURE_CLASSES,
+                    const std::string& cValues = FIXTURE_CVALUES) {
+    Write("classxp.txt", classes);
+    Write("cvalue.txt", cValues);
+  }
+};
+
+inline std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct ChildResult {
+  int status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs program with args in directory cwd, as a user at a shell would, and
+// collects its exit status and both output streams.
+inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& cwd) {
+  TempDir streams;
+  const std::string outPath = (streams.path() / "out").string();
+  const std::string errPath = (streams.path() / "err").string();
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  ChildResult result;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    result.status = WEXITSTATUS(status);
+  }
+  result.out = ReadWhole(outPath);
+  result.err = ReadWhole(errPath);
+  return result;
+}
+
+}  // namespace varnoth::cli_test

@@ -1,0 +1,126 @@
+// The road and the ranking beneath the commands: the values a class entry
+// shows, level by level against whole steps, and changes without a result.
+#include "tools/varnoth-cli/road.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/level_change.h"
+#include "tests/cli/cli_fixture.h"
+#include "tools/varnoth-cli/cli_app.h"
+
+namespace varnoth {
+namespace {
+
+struct Tables {
+  ClassTable classes = ParseClassTable(cli_test::FIXTURE_CLASSES);
+  CValueTable cValues = ParseCValueTable(cli_test::FIXTURE_CVALUES);
+};
+
+TEST(ClassValuesOf, ShowsWhatTheDialogShowsForAnEntry) {
+  const Tables t;
+  struct Case {
+    std::string entry;
+    StatRow multipliers;
+    StatRow cValues;
+  };
+  const std::vector<Case> cases = {
+      {"4B Chandler Waxworker", {110, 95, 100, 105, 95}, {11, 15, 90, 60, 50}},
+      {"4B Chandler", {110, 95, 100, 105, 95}, {11, 15, 90, 60, 50}},  // the job entry
+      {"4C Cooper", {130, 60, 125, 60, 95}, {0, 0, 0, 0, 0}},          // no C value row
+      {"9 Hermit Recluse", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},          // one character: never found
+  };
+  for (const Case& c : cases) {
+    const ClassValues values = ClassValuesOf(t.classes, t.cValues, c.entry);
+    EXPECT_EQ(values.multipliers, c.multipliers) << c.entry;
+    EXPECT_EQ(values.cValues, c.cValues) << c.entry;
+  }
+}
+
+PlanStep Step(const std::string& code, int32_t level) {
+  return PlanStep{code + ":" + std::to_string(level), code, level};
+}
+
+// Every level of a road must land where the whole steps land, also across
+// the cap, a class without C values and level-downs to level 1.
+TEST(PlanRoad, EveryLevelEndsEachStepWhereTheWholeStepEnds) {
+  const Tables t;
+  struct Case {
+    std::string name;
+    Gender gender;
+    int32_t startRow;
+    StatRow start;
+    std::vector<PlanStep> steps;
+  };
+  const std::vector<Case> cases = {
+      {"up and down through the window",
+       Male,
+       0,
+       {491650, 240358, 81920, 81920, 98304},
+       {Step("4B", 40), Step("4C", 60), Step("00", 1), Step("4D", 99)}},
+      {"from the cap", Female, 3, {16777214, 16777215, 1, 2, 3}, {Step("4C", 9), Step("4D", 2)}},
+      {"a zodiac beast up and back",
+       ZodiacBeast,
+       1,
+       {600000, 120000, 90000, 90000, 81920},
+       {Step("41", 99), Step("41", 1)}},
+  };
+  for (const Case& c : cases) {
+    PlanRequest request{c.gender, c.startRow, c.start, c.steps, false};
+    const std::vector<RoadPoint> steps = PlanRoad(t.classes, t.cValues, request);
+    request.everyLevel = true;
+    const std::vector<RoadPoint> levels = PlanRoad(t.classes, t.cValues, request);
+    ASSERT_EQ(steps.size(), c.steps.size() + 1) << c.name;
+    int32_t expectedLevels = 1;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      expectedLevels += std::abs(c.steps[i].level - steps[i].level);
+    }
+    ASSERT_EQ(static_cast<int32_t>(levels.size()), expectedLevels) << c.name;
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+      EXPECT_EQ(std::abs(levels[i].level - levels[i - 1].level), 1) << c.name << " at " << i;
+    }
+    std::size_t next = 0;
+    for (const RoadPoint& step : steps) {
+      while (next < levels.size() && levels[next].step != step.step) ++next;
+      while (next + 1 < levels.size() && levels[next + 1].step == step.step) ++next;
+      ASSERT_LT(next, levels.size()) << c.name;
+      EXPECT_EQ(levels[next].level, step.level) << c.name;
+      EXPECT_EQ(levels[next].statpoints, step.statpoints) << c.name << " step " << step.step;
+      EXPECT_EQ(levels[next].stats, step.stats) << c.name << " step " << step.step;
+    }
+  }
+  // The cap lets 16777214 take its whole first bonus and end above it.
+  const PlanRequest capped{Female, 3, {16777214, 1, 1, 1, 1}, {Step("4C", 2)}, false};
+  EXPECT_EQ(PlanRoad(t.classes, t.cValues, capped).back().statpoints[HP], 16777214u * 2);
+}
+
+// A C value of 4294967295 makes the divisor of the step from level 1 wrap to 0.
+TEST(PlanRoad, AChangeWithoutAResultIsRefusedAndRanksLast) {
+  const cli_test::TableDir tables(cli_test::FIXTURE_CLASSES,
+                                  "00 a b 12 16 100 50 50\n4B a b 4294967295 15 90 60 50\n");
+  const CliResult plan = RunCli({"varnoth-cli", "plan", "--class", "00", "--gender", "male",
+                                 "--seed", "1", "4B:3", "--tables", tables.str()});
+  EXPECT_EQ(plan.status, 2);
+  EXPECT_EQ(plan.out, "");
+  EXPECT_NE(plan.err.find("step 1 \"4B:3\": the model gives no result for levelling from 1 to 3"),
+            std::string::npos)
+      << plan.err;
+
+  // From level 2 the divisor is C + 2 = 1, which is fine: only level 1 wraps.
+  const CliResult later =
+      RunCli({"varnoth-cli", "rank", "--stat", "hp", "--from", "2", "--to", "3", "--statpoints",
+              "100,1,1,1,1", "--tables", tables.str(), "--format", "csv"});
+  EXPECT_EQ(later.status, 0) << later.err;
+  EXPECT_NE(later.out.find(",4B,Chandler,4294967295,100,200,100,"), std::string::npos) << later.out;
+
+  const CliResult rank = RunCli({"varnoth-cli", "rank", "--stat", "hp", "--to", "3", "--tables",
+                                 tables.str(), "--format", "csv"});
+  EXPECT_EQ(rank.status, 0) << rank.err;
+  const std::string last = rank.out.substr(rank.out.rfind('\n', rank.out.size() - 2) + 1);
+  EXPECT_EQ(last, ",4B,Chandler,4294967295,491520,,,\n") << rank.out;
+}
+
+}  // namespace
+}  // namespace varnoth
