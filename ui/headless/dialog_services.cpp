@@ -1,1 +1,262 @@
-#include "ui/dialog_services.h"
+// The in-memory dialog and its window services. The rules that a real
+// window keeps for the controller (a write into a single-line field notifies
+// before it returns, list operations never notify, disabled controls take no
+// input) are kept here in the same places.
+#include "ui/headless/dialog_services.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace varnoth {
+
+namespace {
+
+[[noreturn]] void Misuse(const char* what, int32_t id) {
+  std::fprintf(stderr, "headless dialog: %s (control %d)\n", what, static_cast<int>(id));
+  std::abort();
+}
+
+HeadlessDialog& Self(void* dialog) { return *static_cast<HeadlessDialog*>(dialog); }
+
+HeadlessControl& Control(HeadlessDialog& dialog, int32_t id) {
+  auto found = dialog.controls.find(id);
+  if (found == dialog.controls.end()) Misuse("no such control", id);
+  return found->second;
+}
+
+HeadlessControl& Field(HeadlessDialog& dialog, int32_t id) {
+  HeadlessControl& control = Control(dialog, id);
+  if (control.kind != ControlKind::Edit) Misuse("not an edit field", id);
+  return control;
+}
+
+HeadlessControl& List(HeadlessDialog& dialog, int32_t id) {
+  HeadlessControl& control = Control(dialog, id);
+  if (control.kind != ControlKind::ComboBox) Misuse("not a list", id);
+  return control;
+}
+
+// A user's input goes only to a control that a window would let take it.
+HeadlessControl* InputTarget(HeadlessDialog& dialog, int32_t id, ControlKind kind) {
+  if (dialog.ended) return nullptr;
+  auto found = dialog.controls.find(id);
+  if (found == dialog.controls.end()) return nullptr;
+  HeadlessControl& control = found->second;
+  if (control.kind != kind || !control.enabled || !control.visible) return nullptr;
+  return &control;
+}
+
+void NotifyChanged(HeadlessDialog& dialog, const HeadlessControl& field) {
+  if (!field.multiLine) {
+    DeliverMessage(dialog, MSG_COMMAND, CommandParam(field.id, NOTIFY_EN_CHANGE));
+  }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view text) {
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+void SetFieldText(void* dialog, int32_t id, const std::string& text) {
+  HeadlessDialog& self = Self(dialog);
+  HeadlessControl& field = Field(self, id);
+  field.text = text;
+  NotifyChanged(self, field);
+}
+
+void SetFieldNumber(void* dialog, int32_t id, uint32_t value) {
+  SetFieldText(dialog, id, std::to_string(value));
+}
+
+uint32_t ReadFieldNumber(void* dialog, int32_t id) {
+  return ReadDialogNumber(Field(Self(dialog), id).text);
+}
+
+void ListAppend(void* dialog, int32_t id, const std::string& text) {
+  List(Self(dialog), id).entries.push_back(text);
+}
+
+void ListEmpty(void* dialog, int32_t id) {
+  HeadlessControl& list = List(Self(dialog), id);
+  list.entries.clear();
+  list.selected = -1;
+}
+
+void ListSelect(void* dialog, int32_t id, int32_t index) {
+  HeadlessControl& list = List(Self(dialog), id);
+  const bool names = index >= 0 && static_cast<size_t>(index) < list.entries.size();
+  list.selected = names ? index : -1;
+}
+
+int32_t ListSelected(void* dialog, int32_t id) { return List(Self(dialog), id).selected; }
+
+std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index) {
+  const HeadlessControl& list = List(Self(dialog), id);
+  if (index < 0 || static_cast<size_t>(index) >= list.entries.size()) return std::nullopt;
+  return list.entries[static_cast<size_t>(index)];
+}
+
+void EnableControl(void* dialog, int32_t id, bool on) { Control(Self(dialog), id).enabled = on; }
+
+void SendCommand(void* dialog, int32_t id, uint32_t code) {
+  DeliverMessage(Self(dialog), MSG_COMMAND, CommandParam(id, code));
+}
+
+void PostClose(void* dialog) { Self(dialog).posted.push_back(MSG_CLOSE); }
+
+// The box is dismissed with OK at once; the answer is not asked for.
+void ShowMessage(void* dialog, const std::string& text, const std::string& caption) {
+  Self(dialog).messages.push_back(ShownMessage{caption, text});
+}
+
+void EndDialog(void* dialog, intptr_t result) {
+  HeadlessDialog& self = Self(dialog);
+  if (self.ended) return;  // the first end counts, as a modal run returns once
+  self.ended = true;
+  self.result = result;
+}
+
+void AfterUserAction(HeadlessDialog& dialog) { HandlePosted(dialog); }
+
+}  // namespace
+
+HeadlessDialog MakeHeadlessDialog(const DialogProcedure& procedure) {
+  HeadlessDialog dialog;
+  dialog.procedure = procedure;
+  for (const ControlLayout& layout : MAIN_CONTROLS) {
+    if (layout.id == NO_ID) continue;
+    HeadlessControl control;
+    control.id = layout.id;
+    control.kind = layout.kind;
+    control.digitsOnly = layout.digitsOnly;
+    control.multiLine = layout.multiLine;
+    control.visible = !layout.hidden;
+    dialog.controls.emplace(layout.id, std::move(control));
+  }
+  return dialog;
+}
+
+DialogServices HeadlessServices(HeadlessDialog& dialog) {
+  DialogServices services;
+  services.dialog = &dialog;
+  services.setFieldNumber = SetFieldNumber;
+  services.setFieldText = SetFieldText;
+  services.readFieldNumber = ReadFieldNumber;
+  services.listAppend = ListAppend;
+  services.listEmpty = ListEmpty;
+  services.listSelect = ListSelect;
+  services.listSelected = ListSelected;
+  services.listEntryText = ListEntryText;
+  services.enableControl = EnableControl;
+  services.sendCommand = SendCommand;
+  services.postClose = PostClose;
+  services.showMessage = ShowMessage;
+  services.endDialog = EndDialog;
+  return services;
+}
+
+intptr_t DeliverMessage(HeadlessDialog& dialog, uint32_t message, uintptr_t wParam) {
+  if (!dialog.procedure.handle) return 0;
+  const DialogServices services = HeadlessServices(dialog);
+  return dialog.procedure.handle(dialog.procedure.context, services, message, wParam);
+}
+
+void OpenHeadlessDialog(HeadlessDialog& dialog) {
+  DeliverMessage(dialog, MSG_INITDIALOG, 0);
+  HandlePosted(dialog);
+}
+
+void HandlePosted(HeadlessDialog& dialog) {
+  while (!dialog.ended && !dialog.posted.empty()) {
+    const uint32_t message = dialog.posted.front();
+    dialog.posted.pop_front();
+    DeliverMessage(dialog, message, 0);
+  }
+  if (dialog.ended) dialog.posted.clear();
+}
+
+uint32_t ReadDialogNumber(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  uint64_t value = 0;
+  bool anyDigit = false;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    anyDigit = true;
+    value = value * 10 + static_cast<uint64_t>(text[at] - '0');
+    if (value > UINT32_MAX) return 0;
+  }
+  return anyDigit ? static_cast<uint32_t>(value) : 0;
+}
+
+void UserPick(HeadlessDialog& dialog, int32_t id, int32_t index) {
+  HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
+  if (!list || index < 0 || static_cast<size_t>(index) >= list->entries.size()) return;
+  list->selected = index;
+  DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_SELCHANGE));
+  AfterUserAction(dialog);
+}
+
+void UserClick(HeadlessDialog& dialog, int32_t id) {
+  if (!InputTarget(dialog, id, ControlKind::PushButton)) return;
+  DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_BN_CLICKED));
+  AfterUserAction(dialog);
+}
+
+void UserSetText(HeadlessDialog& dialog, int32_t id, std::string_view text) {
+  HeadlessControl* field = InputTarget(dialog, id, ControlKind::Edit);
+  if (!field || (field->digitsOnly && !AllDigits(text))) return;
+  field->text = std::string(text);
+  NotifyChanged(dialog, *field);
+  AfterUserAction(dialog);
+}
+
+void UserTypeText(HeadlessDialog& dialog, int32_t id, std::string_view text) {
+  for (char c : text) {
+    // Looked up again for every key: a handler may have ended the dialog.
+    HeadlessControl* field = InputTarget(dialog, id, ControlKind::Edit);
+    if (!field) return;
+    if (field->digitsOnly && !IsDigit(c)) continue;
+    field->text.push_back(c);
+    NotifyChanged(dialog, *field);
+    AfterUserAction(dialog);
+  }
+}
+
+void UserPressEnter(HeadlessDialog& dialog) {
+  if (dialog.ended) return;
+  DeliverMessage(dialog, MSG_COMMAND, CommandParam(ID_OK, 0));
+  AfterUserAction(dialog);
+}
+
+void UserPressEscape(HeadlessDialog& dialog) {
+  if (dialog.ended) return;
+  DeliverMessage(dialog, MSG_COMMAND, CommandParam(ID_CANCEL, 0));
+  AfterUserAction(dialog);
+}
+
+void UserClose(HeadlessDialog& dialog) {
+  if (dialog.ended) return;
+  DeliverMessage(dialog, MSG_CLOSE, 0);
+  AfterUserAction(dialog);
+}
+
+DialogSnapshot SnapshotHeadless(const HeadlessDialog& dialog) {
+  DialogSnapshot snapshot;
+  snapshot.ended = dialog.ended;
+  snapshot.result = dialog.result;
+  snapshot.messages = dialog.messages;
+  for (int32_t id : SnapshotFieldIds()) snapshot.fields[id] = dialog.controls.at(id).text;
+  snapshot.note = dialog.controls.at(IDC_NOTE).text;
+  for (int32_t id : SnapshotListIds()) {
+    const HeadlessControl& list = dialog.controls.at(id);
+    snapshot.lists[id] = ListSnapshot{list.entries, list.selected};
+  }
+  for (int32_t id : SnapshotEnabledIds()) snapshot.enabled[id] = dialog.controls.at(id).enabled;
+  return snapshot;
+}
+
+}  // namespace varnoth

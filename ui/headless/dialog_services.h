@@ -1,0 +1,84 @@
+// The in-memory dialog: every control of the layout table as plain data,
+// the window services over it, and user input that enters the way a real
+// window's would. Used by tests, benchmarks and dialog-replay.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/dialog_driver.h"
+#include "ui/dialog_services.h"
+#include "ui/layout.h"
+
+namespace varnoth {
+
+struct HeadlessControl {
+  int32_t id = NO_ID;
+  ControlKind kind = ControlKind::Edit;
+  bool digitsOnly = false;
+  bool multiLine = false;
+  std::string text;                  // edit fields
+  std::vector<std::string> entries;  // lists
+  int32_t selected = -1;             // lists; -1 for none
+  bool enabled = true;
+  bool visible = true;
+};
+
+// The dialog. Controls without an id (labels, group boxes) take no part in
+// any service and are left out.
+struct HeadlessDialog {
+  DialogProcedure procedure;
+  std::map<int32_t, HeadlessControl> controls;
+  std::vector<ShownMessage> messages;  // every message box, oldest first
+  bool ended = false;
+  std::optional<intptr_t> result;
+  std::deque<uint32_t> posted;  // messages the dialog posted to itself
+};
+
+// A dialog laid out from the layout table, not yet opened: every field
+// empty, every list empty with nothing selected, every control enabled, the
+// hidden ones not visible.
+HeadlessDialog MakeHeadlessDialog(const DialogProcedure& procedure);
+
+// The window services over dialog. The record points at dialog, which must
+// outlive it. A service asked for an id the dialog lacks, or for an
+// operation the control cannot take, is a bug in the caller and aborts.
+DialogServices HeadlessServices(HeadlessDialog& dialog);
+
+// Hands one message to the dialog procedure, as the window system would.
+intptr_t DeliverMessage(HeadlessDialog& dialog, uint32_t message, uintptr_t wParam);
+
+// MSG_INITDIALOG, then what the opening posted.
+void OpenHeadlessDialog(HeadlessDialog& dialog);
+
+// What the message loop does before the user's next action: each posted
+// message in turn, until none is left or the dialog has ended. A dialog that
+// has ended drops what is still queued.
+void HandlePosted(HeadlessDialog& dialog);
+
+// The number a field's text reads as: leading blanks skipped, then decimal
+// digits up to the first other character; no digit, or a value above
+// 4294967295, reads 0. No sign is taken.
+uint32_t ReadDialogNumber(std::string_view text);
+
+// The user's actions. Each does nothing once the dialog has ended, and
+// handles what the dialog posted before it returns. Input to a control that
+// is disabled, hidden, missing or of the wrong kind is dropped, as a window
+// gives such a control no input.
+void UserPick(HeadlessDialog& dialog, int32_t id, int32_t index);
+void UserClick(HeadlessDialog& dialog, int32_t id);
+void UserSetText(HeadlessDialog& dialog, int32_t id, std::string_view text);
+void UserTypeText(HeadlessDialog& dialog, int32_t id, std::string_view text);
+void UserPressEnter(HeadlessDialog& dialog);
+void UserPressEscape(HeadlessDialog& dialog);
+void UserClose(HeadlessDialog& dialog);
+
+// What the dialog shows.
+DialogSnapshot SnapshotHeadless(const HeadlessDialog& dialog);
+
+}  // namespace varnoth
