@@ -106,9 +106,11 @@ void Click(void* self, int32_t id) {
   if (driver.ended || button == nullptr || !IsClass(button, "Button")) return;
   // The dialog itself is never shown, so IsWindowVisible of a child is
   // always false here: the button's own visible style is what a person sees.
-  // BM_CLICK would press a disabled or hidden button all the same.
   if (!IsWindowEnabled(button) || (Style(button) & WS_VISIBLE) == 0) return;
-  SendMessageA(button, BM_CLICK, 0, 0);
+  // The command itself rather than BM_CLICK, which presses disabled and
+  // hidden buttons too and moves the focus on the way.
+  SendMessageA(driver.dialog.hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
   Pump(driver.dialog.hwnd);
 }
 

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The Windows program as a person meets it, under Wine on the test display:
+# the missing-file message and its OK, the window on the sample tables, Esc
+# in the Note field, Alt+X. Keeps a picture of the open window.
+# Usage: program_e2e.sh WIN32_BIN_DIR TABLES_DIR ARTIFACTS_DIR
+set -euo pipefail
+bin=$1 tables=$2 artifacts=$3
+exe="$bin/varnoth.exe"
+checks="$bin/win32-checks.exe"
+work=$(mktemp -d)
+program_pid=""
+cleanup() {
+  [ -z "$program_pid" ] || kill "$program_pid" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The X window of the top-level Wine window with this exact title.
+find_window() {
+  local title=$1 id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for the program to end by itself; its exit status goes to $status.
+# (Not in a subshell: only this shell can wait for its own child.)
+wait_for_end() {
+  for _ in $(seq 300); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+      status=0
+      wait "$program_pid" || status=$?
+      program_pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+start_in() {
+  (cd "$1" && exec wine "$exe") &
+  program_pid=$!
+}
+
+press() {
+  xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"
+  sleep 0.3
+  xdotool key "$2"
+}
+
+# 1. No tables: the message, then the program ends with 0 after OK.
+mkdir "$work/empty"
+start_in "$work/empty"
+box=$(find_window ERROR) || fail "no \"ERROR\" box with no tables"
+text=$(cd "$work/empty" && wine "$checks" box-text ERROR | tr -d '\r')
+[ "$text" = "MISSING A FILE!!" ] || fail "the box says \"$text\""
+press "$box" Return
+wait_for_end || fail "the program did not end after OK"
+[ "$status" = 0 ] || fail "exit status $status after the missing-file box"
+echo "missing tables: box shown, exit status 0"
+
+# 2. The sample tables: the window opens.
+mkdir "$work/tables"
+cp "$tables/classxp.txt" "$tables/cvalue.txt" "$work/tables/"
+start_in "$work/tables"
+window=$(find_window VARNOTH) || fail "no \"VARNOTH\" window on the sample tables"
+sleep 1.5  # let it paint before the picture is taken
+mkdir -p "$artifacts"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$artifacts/win32-window.png"
+echo "window shown; picture in $artifacts/win32-window.png"
+
+# 3. Esc and Enter with the focus in the Note field leave the window open.
+# The Note field fills the right half of the window, below the top row.
+xdotool mousemove --window "$window" $((WIDTH * 3 / 4)) $((HEIGHT / 2)) click 1
+sleep 0.3
+press "$window" Escape
+press "$window" Return
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || fail "Esc or Enter in the Note field ended the program"
+find_window VARNOTH >/dev/null || fail "the window is gone after Esc in the Note field"
+echo "Esc and Enter in the Note field: window stays"
+
+# 4. Alt+X presses Exit; the program ends with 0.
+press "$window" alt+x
+wait_for_end || fail "Alt+X did not end the program"
+[ "$status" = 0 ] || fail "exit status $status after Alt+X"
+echo "Alt+X: exit status 0"

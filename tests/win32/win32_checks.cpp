@@ -1,0 +1,605 @@
+// Checks of the Windows back end that need USER32 itself (run under Wine):
+// the compiled template against the layout table, Esc in the Note field,
+// the scripted driver and the window services. `win32-checks NAME` runs one
+// group and exits 1 if any check in it failed.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/control_ids.h"
+#include "ui/layout.h"
+#include "ui/win32/dialog_driver.h"
+#include "ui/win32/win32_dialog.h"
+
+namespace varnoth {
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) {
+    ++failures;
+    std::printf("FAIL: %s\n", what.c_str());
+  }
+}
+
+template <typename T>
+void CheckEqual(const T& actual, const T& expected, const std::string& what) {
+  if (!(actual == expected)) {
+    ++failures;
+    std::printf("FAIL: %s\n", what.c_str());
+    if constexpr (requires { Describe(actual); }) {
+      std::printf("  got %s\n  expected %s\n", Describe(actual).c_str(),
+                  Describe(expected).c_str());
+    }
+  }
+}
+
+std::string Str(long value) { return std::to_string(value); }
+
+// --- The template as compiled: a DLGTEMPLATE read straight from the resource.
+
+struct TemplateItem {
+  DWORD style = 0, exStyle = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  WORD id = 0;
+  WORD classAtom = 0;  // 0x80 Button, 0x81 Edit, 0x82 Static, 0x85 ComboBox
+  std::string text;
+};
+
+struct DialogTemplate {
+  DWORD style = 0, exStyle = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  bool hasMenu = false, hasClass = false;
+  std::string caption;
+  int fontPoints = 0;
+  std::string fontName;
+  std::vector<TemplateItem> items;
+};
+
+struct TemplateReader {
+  const BYTE* p;
+  WORD Word() {
+    WORD w;
+    std::memcpy(&w, p, 2);
+    p += 2;
+    return w;
+  }
+  DWORD Dword() {
+    DWORD d;
+    std::memcpy(&d, p, 4);
+    p += 4;
+    return d;
+  }
+  int Short() { return static_cast<short>(Word()); }
+  // A template string: UTF-16 up to a zero; ASCII is all the template holds.
+  std::string String() {
+    std::string s;
+    for (WORD c = Word(); c != 0; c = Word()) s.push_back(static_cast<char>(c));
+    return s;
+  }
+  // 0xFFFF and an ordinal, or a string (returned with ordinal 0).
+  WORD OrdinalOrString(std::string* text) {
+    WORD first;
+    std::memcpy(&first, p, 2);
+    if (first == 0xFFFF) {
+      p += 2;
+      return Word();
+    }
+    std::string s = String();
+    if (text != nullptr) *text = s;
+    return 0;
+  }
+  void AlignDword(const BYTE* base) {
+    while ((p - base) % 4 != 0) ++p;
+  }
+};
+
+DialogTemplate ReadTemplate() {
+  DialogTemplate t;
+  HRSRC found =
+      FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_MAIN), MAKEINTRESOURCEA(5) /* RT_DIALOG */);
+  Check(found != nullptr, "template 101 is in the resources");
+  if (found == nullptr) return t;
+  const BYTE* base = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
+  TemplateReader r{base};
+  t.style = r.Dword();
+  t.exStyle = r.Dword();
+  const int count = r.Word();
+  t.x = r.Short();
+  t.y = r.Short();
+  t.cx = r.Short();
+  t.cy = r.Short();
+  std::string ignored;
+  t.hasMenu = !(r.p[0] == 0 && r.p[1] == 0);
+  r.OrdinalOrString(&ignored);
+  t.hasClass = !(r.p[0] == 0 && r.p[1] == 0);
+  r.OrdinalOrString(&ignored);
+  t.caption = r.String();
+  if (t.style & DS_SETFONT) {
+    t.fontPoints = r.Word();
+    t.fontName = r.String();
+  }
+  for (int k = 0; k < count; ++k) {
+    r.AlignDword(base);
+    TemplateItem item;
+    item.style = r.Dword();
+    item.exStyle = r.Dword();
+    item.x = r.Short();
+    item.y = r.Short();
+    item.cx = r.Short();
+    item.cy = r.Short();
+    item.id = r.Word();
+    item.classAtom = r.OrdinalOrString(nullptr);
+    r.OrdinalOrString(&item.text);
+    const WORD extra = r.Word();
+    r.p += extra;
+    t.items.push_back(item);
+  }
+  return t;
+}
+
+WORD ClassAtomOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+      return 0x82;
+    case ControlKind::Edit:
+      return 0x81;
+    case ControlKind::ComboBox:
+      return 0x85;
+    case ControlKind::GroupBox:
+    case ControlKind::PushButton:
+      return 0x80;
+  }
+  return 0;
+}
+
+const char* ClassNameOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+      return "Static";
+    case ControlKind::Edit:
+      return "Edit";
+    case ControlKind::ComboBox:
+      return "ComboBox";
+    case ControlKind::GroupBox:
+    case ControlKind::PushButton:
+      return "Button";
+  }
+  return "";
+}
+
+// The style facts the dialog's behaviour rests on, per kind of control.
+void CheckItemStyle(const ControlLayout& c, DWORD style, const std::string& at) {
+  auto has = [&](DWORD bits) { return (style & bits) == bits; };
+  Check(has(WS_CHILD), at + " is a child window");
+  CheckEqual(has(WS_VISIBLE), !c.hidden, at + " visible unless hidden");
+  CheckEqual(has(WS_TABSTOP), c.tabStop, at + " tab stop as laid out");
+  Check(!has(WS_DISABLED), at + " starts enabled");
+  switch (c.kind) {
+    case ControlKind::Label:
+      CheckEqual(style & SS_TYPEMASK, static_cast<DWORD>(SS_LEFT), at + " left-aligned text");
+      Check(has(WS_GROUP), at + " begins a group");
+      break;
+    case ControlKind::GroupBox:
+      CheckEqual(style & BS_TYPEMASK, static_cast<DWORD>(BS_GROUPBOX), at + " group box");
+      break;
+    case ControlKind::PushButton:
+      CheckEqual(style & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON), at + " plain push button");
+      CheckEqual(has(BS_MULTILINE), c.id == IDC_BASE_CLASS, at + " wraps only for Base Class");
+      break;
+    case ControlKind::ComboBox:
+      CheckEqual(style & 3u, static_cast<DWORD>(CBS_DROPDOWN), at + " drop-down with an edit part");
+      Check(has(WS_VSCROLL), at + " list scrolls");
+      Check(!has(CBS_SORT), at + " not sorted");
+      break;
+    case ControlKind::Edit:
+      Check(has(WS_BORDER), at + " has a border");
+      Check(has(ES_AUTOHSCROLL), at + " scrolls sideways");
+      Check(!has(ES_READONLY), at + " is not read-only");
+      CheckEqual(has(ES_NUMBER), c.digitsOnly, at + " digits only as laid out");
+      CheckEqual(has(ES_MULTILINE), c.multiLine, at + " multi-line as laid out");
+      if (c.multiLine)
+        Check(has(ES_AUTOVSCROLL | WS_VSCROLL | WS_HSCROLL), at + " scrolls both ways");
+      break;
+  }
+}
+
+void TemplateMatchesLayout() {
+  const DialogTemplate t = ReadTemplate();
+  const DWORD frame =
+      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT;
+  CheckEqual(t.style, frame,
+             "frame style: pop-up, caption, system menu, minimize box, modal frame, font");
+  CheckEqual(t.exStyle, static_cast<DWORD>(0), "frame has no extended style");
+  Check(!t.hasMenu && !t.hasClass, "no menu, the standard dialog class");
+  CheckEqual(t.caption, std::string(MAIN_FRAME.caption), "caption");
+  CheckEqual(t.fontPoints, static_cast<int>(MAIN_FRAME.fontPoints), "font size");
+  CheckEqual(t.fontName, std::string(MAIN_FRAME.fontName), "font name");
+  CheckEqual(t.x, static_cast<int>(MAIN_FRAME.x), "frame x");
+  CheckEqual(t.y, static_cast<int>(MAIN_FRAME.y), "frame y");
+  CheckEqual(t.cx, static_cast<int>(MAIN_FRAME.width), "frame width");
+  CheckEqual(t.cy, static_cast<int>(MAIN_FRAME.height), "frame height");
+  CheckEqual(t.items.size(), MAIN_CONTROLS.size(), "control count");
+  for (size_t k = 0; k < t.items.size() && k < MAIN_CONTROLS.size(); ++k) {
+    const TemplateItem& item = t.items[k];
+    const ControlLayout& c = MAIN_CONTROLS[k];
+    const std::string at =
+        "control " + Str(static_cast<long>(k)) + " (" + (c.id == NO_ID ? c.text : c.name) + ")";
+    CheckEqual(static_cast<int>(item.id), c.id == NO_ID ? 0xFFFF : c.id, at + " id");
+    CheckEqual(item.classAtom, ClassAtomOf(c.kind), at + " class");
+    CheckEqual(item.text, std::string(c.text), at + " text");
+    Check(item.x == c.x && item.y == c.y && item.cx == c.width && item.cy == c.height,
+          at + " position and size");
+    CheckEqual(item.exStyle, static_cast<DWORD>(0), at + " no extended style");
+    CheckItemStyle(c, item.style, at);
+  }
+}
+
+// --- The template as USER32 lays it out.
+
+INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The dialog manager scales a control's position and size each on its own
+// (not its right and bottom edges), so do the same here.
+RECT DialogRect(HWND dialog, int x, int y, int width, int height) {
+  RECT r{x, y, width, height};
+  MapDialogRect(dialog, &r);
+  return RECT{r.left, r.top, r.left + r.right, r.top + r.bottom};
+}
+
+RECT ClientRectOf(HWND dialog, HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+std::string Describe(const RECT& r) {
+  return Str(r.left) + "," + Str(r.top) + " " + Str(r.right - r.left) + "x" + Str(r.bottom - r.top);
+}
+
+void WindowMatchesLayout() {
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
+                                   QuietProc, 0);
+  Check(dialog != nullptr, "template 101 makes a dialog");
+  if (dialog == nullptr) return;
+  CheckEqual(WindowText(dialog), std::string("VARNOTH"), "window caption");
+  RECT client;
+  GetClientRect(dialog, &client);
+  const RECT frame = DialogRect(dialog, 0, 0, MAIN_FRAME.width, MAIN_FRAME.height);
+  Check(client.right == frame.right && client.bottom == frame.bottom,
+        "client area " + Describe(client) + " is the frame's size " + Describe(frame));
+
+  size_t k = 0;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT), ++k) {
+    if (k >= MAIN_CONTROLS.size()) break;
+    const ControlLayout& c = MAIN_CONTROLS[k];
+    const std::string at =
+        "window " + Str(static_cast<long>(k)) + " (" + (c.id == NO_ID ? c.text : c.name) + ")";
+    CheckEqual(GetDlgCtrlID(child), c.id == NO_ID ? 0xFFFF : c.id, at + " id");
+    std::string name(32, '\0');
+    name.resize(
+        static_cast<size_t>(GetClassNameA(child, name.data(), static_cast<int>(name.size()))));
+    Check(lstrcmpiA(name.c_str(), ClassNameOf(c.kind)) == 0, at + " class " + name);
+    if (c.kind != ControlKind::ComboBox && c.kind != ControlKind::Edit) {
+      CheckEqual(WindowText(child), std::string(c.text), at + " text");
+    }
+    const RECT expected = DialogRect(dialog, c.x, c.y, c.width, c.height);
+    RECT actual = ClientRectOf(dialog, child);
+    if (c.kind == ControlKind::ComboBox) {
+      // A closed drop-down is only its edit part high; the laid-out height,
+      // that of the dropped list, is held exactly by the template check.
+      actual.bottom = expected.bottom;
+    }
+    Check(EqualRect(&actual, &expected) != FALSE,
+          at + " at " + Describe(actual) + ", laid out " + Describe(expected));
+    CheckEqual(IsWindowVisible(child) != FALSE, false, at + " hidden while the dialog is");
+  }
+  CheckEqual(k, MAIN_CONTROLS.size(), "child window count");
+  DestroyWindow(dialog);
+}
+
+// --- A recording stand-in for the controller, to drive the back end alone.
+
+struct Event {
+  uint32_t message;
+  int32_t id;
+  uint32_t code;
+  bool operator==(const Event&) const = default;
+};
+
+std::string Describe(const std::vector<Event>& events) {
+  std::string out;
+  for (const Event& e : events)
+    out += "(" + Str(e.message) + " " + Str(e.id) + " " + Str(e.code) + ") ";
+  return out;
+}
+
+struct Recorder {
+  std::vector<Event> events;
+  std::function<void(const DialogServices&)> onOpen;
+  std::function<void(const DialogServices&, int32_t id, uint32_t code)> onCommand;
+};
+
+intptr_t Record(void* context, const DialogServices& dialog, uint32_t message, uintptr_t wParam) {
+  Recorder& r = *static_cast<Recorder*>(context);
+  const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
+  const uint32_t code = static_cast<uint32_t>((wParam >> 16) & 0xFFFF);
+  // EN_UPDATE comes before every EN_CHANGE and means nothing to the controller.
+  if (!(message == MSG_COMMAND && code == EN_UPDATE)) {
+    r.events.push_back(
+        {message, message == MSG_COMMAND ? id : 0, message == MSG_COMMAND ? code : 0});
+  }
+  if (message == MSG_INITDIALOG && r.onOpen) r.onOpen(dialog);
+  if (message == MSG_COMMAND && r.onCommand) r.onCommand(dialog, id, code);
+  if (message == MSG_CLOSE) dialog.endDialog(dialog.dialog, 0);
+  return message == MSG_INITDIALOG || message == MSG_COMMAND || message == MSG_CLOSE;
+}
+
+DialogProcedure ProcedureOf(Recorder& r) { return {&r, Record}; }
+
+int Count(const Recorder& r, Event e) {
+  int n = 0;
+  for (const Event& x : r.events) n += x == e;
+  return n;
+}
+
+// Opens template 101 with the real dialog procedure over a recorder, and
+// hands back the window for key injection.
+struct OpenDialog {
+  Win32Dialog dialog;
+  explicit OpenDialog(Recorder& r) {
+    dialog.procedure = ProcedureOf(r);
+    dialog.services = Win32DialogServices(dialog);
+    dialog.services.endDialog = [](void* d, intptr_t) { static_cast<Win32Dialog*>(d)->owner = d; };
+    BeginOpening(dialog);
+    CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
+                       Win32DialogProc, 0);
+    EndOpening();
+  }
+  ~OpenDialog() { DestroyWindow(dialog.hwnd); }
+  bool Ended() const { return dialog.owner != nullptr; }
+  void Pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (!IsDialogMessageA(dialog.hwnd, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+    }
+  }
+  void Key(int32_t id, WPARAM key) {
+    HWND target = GetDlgItem(dialog.hwnd, id);
+    PostMessageA(target, WM_KEYDOWN, key, 1);
+    PostMessageA(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    Pump();
+  }
+};
+
+void KeysKeepDialogOpen() {
+  struct Case {
+    int32_t field;
+    WPARAM key;
+    const char* what;
+  };
+  const Case cases[] = {
+      {IDC_NOTE, VK_ESCAPE, "Esc in the Note field"},
+      {IDC_HPP, VK_ESCAPE, "Esc in a statpoint field"},
+      {IDC_HPP, VK_RETURN, "Enter in a statpoint field"},
+      {IDC_NOTE, VK_RETURN, "Enter in the Note field"},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    OpenDialog d(r);
+    r.events.clear();
+    d.Key(c.field, c.key);
+    const std::string at = c.what;
+    CheckEqual(Count(r, {MSG_CLOSE, 0, 0}), 0, at + ": no close request");
+    Check(!d.Ended(), at + ": the dialog stays open");
+    if (c.key == VK_ESCAPE)
+      CheckEqual(Count(r, {MSG_COMMAND, ID_CANCEL, 0}), 1, at + ": one IDCANCEL");
+    if (c.field != IDC_NOTE && c.key == VK_RETURN)
+      CheckEqual(Count(r, {MSG_COMMAND, ID_OK, 0}), 1, at + ": one IDOK");
+  }
+  // The close command still ends it.
+  Recorder r;
+  OpenDialog d(r);
+  SendMessageA(d.dialog.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  d.Pump();
+  CheckEqual(Count(r, {MSG_CLOSE, 0, 0}), 1, "the close command reaches the procedure");
+  Check(d.Ended(), "the close command ends the dialog");
+}
+
+// --- The driver: every notification from USER32, refusals as a person meets them.
+
+void DriverPlaysAPerson() {
+  Recorder r;
+  r.onOpen = [](const DialogServices& s) {
+    for (const char* entry : {"Male", "Female"}) s.listAppend(s.dialog, IDC_GENDER, entry);
+    s.listAppend(s.dialog, IDC_LEVEL_TO, "0");
+    s.enableControl(s.dialog, IDC_LEVEL_TO, false);
+    s.enableControl(s.dialog, IDC_START, false);
+  };
+  DialogDriver driver = OpenWin32Driver(ProcedureOf(r));
+  void* self = driver.self;
+  const Event hppChange{MSG_COMMAND, IDC_HPP, NOTIFY_EN_CHANGE};
+
+  r.events.clear();
+  driver.setText(self, IDC_HPP, "123");
+  CheckEqual(Count(r, hppChange), 1, "set raises one EN_CHANGE");
+  driver.setText(self, IDC_HPP, "12a");
+  driver.setText(self, IDC_HPP, "-5");
+  CheckEqual(Count(r, hppChange), 1, "set of a non-digit text into a digits-only field is refused");
+  driver.setText(self, IDC_HPP, "");
+  CheckEqual(Count(r, hppChange), 2, "set of an empty text is taken");
+  driver.typeText(self, IDC_HPP, "4x-2 .+");
+  CheckEqual(Count(r, hppChange), 4, "typing raises EN_CHANGE only for the digits");
+  driver.typeText(self, IDC_LEVEL, "ab");
+  driver.typeText(self, IDC_NOTE, "z");
+
+  r.events.clear();
+  driver.pick(self, IDC_GENDER, 1);
+  driver.pick(self, IDC_GENDER, 2);    // no such entry
+  driver.pick(self, IDC_LEVEL_TO, 0);  // disabled
+  driver.click(self, IDC_PREVIEW);     // hidden
+  driver.click(self, IDC_START);       // disabled
+  driver.click(self, IDC_RESET);
+  driver.pressEnter(self);
+  driver.pressEscape(self);
+  const std::vector<Event> expected = {{MSG_COMMAND, IDC_GENDER, NOTIFY_CBN_SELCHANGE},
+                                       {MSG_COMMAND, IDC_RESET, NOTIFY_BN_CLICKED},
+                                       {MSG_COMMAND, ID_OK, 0},
+                                       {MSG_COMMAND, ID_CANCEL, 0}};
+  CheckEqual(r.events, expected, "only enabled, visible, existing targets reach the procedure");
+
+  DialogSnapshot shot = driver.snapshot(self);
+  CheckEqual(shot.fields[IDC_HPP], std::string("42"), "typed digits appended");
+  CheckEqual(shot.fields[IDC_LEVEL], std::string("ab"), "the Level field takes any text");
+  CheckEqual(shot.note, std::string("z"), "the Note field takes typed text");
+  CheckEqual(shot.lists[IDC_GENDER].selected, 1, "picked entry selected");
+  CheckEqual(shot.lists[IDC_GENDER].entries, std::vector<std::string>{"Male", "Female"},
+             "list entries read back");
+  CheckEqual(shot.lists[IDC_CLASS].selected, -1, "an empty list has no selection");
+  CheckEqual(shot.enabled[IDC_START], false, "disabled state read back");
+  CheckEqual(shot.enabled[IDC_EXIT], true, "enabled state read back");
+  Check(!shot.ended && !shot.result, "still running");
+
+  driver.closeWindow(self);
+  driver.click(self, IDC_RESET);
+  shot = driver.snapshot(self);
+  Check(shot.ended && shot.result == intptr_t{0}, "close ends the run with 0");
+  CheckEqual(Count(r, {MSG_COMMAND, IDC_RESET, NOTIFY_BN_CLICKED}), 1,
+             "nothing reaches an ended dialog");
+  driver.destroy(self);
+}
+
+void DriverAnswersTheMissingFileBox() {
+  Recorder r;
+  r.onOpen = [](const DialogServices& s) {
+    s.showMessage(s.dialog, "MISSING A FILE!!", "ERROR");
+    s.postClose(s.dialog);
+    s.setFieldText(s.dialog, IDC_HPP, "after the box");
+  };
+  DialogDriver driver = OpenWin32Driver(ProcedureOf(r));
+  const DialogSnapshot shot = driver.snapshot(driver.self);
+  CheckEqual(shot.messages.size(), static_cast<size_t>(1), "one box shown");
+  if (!shot.messages.empty()) {
+    CheckEqual(shot.messages[0].caption, std::string("ERROR"), "box caption as shown");
+    CheckEqual(shot.messages[0].text, std::string("MISSING A FILE!!"), "box text as shown");
+  }
+  CheckEqual(shot.fields.at(IDC_HPP), std::string("after the box"),
+             "the opening went on after the box");
+  Check(shot.ended && shot.result == intptr_t{0}, "the posted close ended the run");
+  driver.destroy(driver.self);
+}
+
+// --- The services as the controller relies on them.
+
+void ServicesKeepTheirContract() {
+  Recorder r;
+  OpenDialog d(r);
+  const DialogServices& s = d.dialog.services;
+  void* dlg = s.dialog;
+
+  r.events.clear();
+  s.setFieldNumber(dlg, IDC_HP, 4294967295u);
+  s.setFieldText(dlg, IDC_HP, "4294967295");
+  s.setFieldText(dlg, IDC_NOTE, "line one\r\nline two");
+  const std::vector<Event> changes = {{MSG_COMMAND, IDC_HP, NOTIFY_EN_CHANGE},
+                                      {MSG_COMMAND, IDC_HP, NOTIFY_EN_CHANGE}};
+  CheckEqual(r.events, changes,
+             "each single-line write raises EN_CHANGE before it returns, the Note none");
+  CheckEqual(WindowText(GetDlgItem(d.dialog.hwnd, IDC_NOTE)), std::string("line one\r\nline two"),
+             "Note keeps CR LF");
+
+  // Readings where Wine and the documented behaviour agree.
+  struct Reading {
+    const char* text;
+    uint32_t value;
+  };
+  const Reading readings[] = {
+      {"", 0},           {"0", 0},          {"007", 7}, {"  42", 42},
+      {"42abc", 42},     {"12 34", 12},     {"abc", 0}, {"4294967295", 4294967295u},
+      {"4294967296", 0}, {"99999999999", 0}};
+  for (const Reading& reading : readings) {
+    SetDlgItemTextA(d.dialog.hwnd, IDC_LEVEL, reading.text);
+    CheckEqual(s.readFieldNumber(dlg, IDC_LEVEL), reading.value,
+               std::string("reads \"") + reading.text + "\"");
+  }
+  // Documented: the sign is looked at only when signed, so these read 0.
+  for (const char* text : {"+5", "-5", "\t7"}) {
+    SetDlgItemTextA(d.dialog.hwnd, IDC_LEVEL, text);
+    std::printf("note: GetDlgItemInt(\"%s\") unsigned reads %u here\n",
+                text == std::string("\t7") ? "\\t7" : text, s.readFieldNumber(dlg, IDC_LEVEL));
+  }
+
+  r.events.clear();
+  s.listAppend(dlg, IDC_CLASS, "b entry");
+  s.listAppend(dlg, IDC_CLASS, "a entry");
+  s.listSelect(dlg, IDC_CLASS, 1);
+  CheckEqual(s.listSelected(dlg, IDC_CLASS), 1, "selected index");
+  CheckEqual(s.listEntryText(dlg, IDC_CLASS, 0), std::optional<std::string>("b entry"),
+             "entries keep their order");
+  CheckEqual(s.listEntryText(dlg, IDC_CLASS, 2), std::optional<std::string>(),
+             "no text past the end");
+  CheckEqual(s.listEntryText(dlg, IDC_CLASS, -1), std::optional<std::string>(),
+             "no text before the start");
+  s.listSelect(dlg, IDC_CLASS, -1);
+  CheckEqual(s.listSelected(dlg, IDC_CLASS), -1, "selecting -1 clears");
+  s.listSelect(dlg, IDC_CLASS, 0);
+  s.listSelect(dlg, IDC_CLASS, 5);
+  std::printf("note: CB_SETCURSEL past the end leaves selection %d here\n",
+              s.listSelected(dlg, IDC_CLASS));
+  s.listEmpty(dlg, IDC_CLASS);
+  CheckEqual(s.listSelected(dlg, IDC_CLASS), -1, "emptied list has no selection");
+  CheckEqual(r.events.size(), static_cast<size_t>(0), "list operations raise nothing");
+
+  s.enableControl(dlg, IDC_RESET, false);
+  Check(!IsWindowEnabled(GetDlgItem(d.dialog.hwnd, IDC_RESET)), "disable");
+  s.enableControl(dlg, IDC_RESET, true);
+  Check(IsWindowEnabled(GetDlgItem(d.dialog.hwnd, IDC_RESET)) != FALSE, "enable");
+
+  r.events.clear();
+  s.sendCommand(dlg, IDC_PREVIEW, 0);
+  CheckEqual(r.events, std::vector<Event>{{MSG_COMMAND, IDC_PREVIEW, 0}},
+             "a sent command is handled on return");
+  s.postClose(dlg);
+  CheckEqual(Count(r, {MSG_CLOSE, 0, 0}), 0, "a posted close waits for the loop");
+  d.Pump();
+  CheckEqual(Count(r, {MSG_CLOSE, 0, 0}), 1, "and is handled by it");
+}
+
+}  // namespace
+}  // namespace varnoth
+
+// For the end-to-end test: the message text of another program's box.
+int PrintBoxText(const char* caption) {
+  HWND box = FindWindowA("#32770", caption);
+  if (box == nullptr) return 1;
+  std::printf("%s\n", varnoth::WindowText(GetDlgItem(box, 0xFFFF)).c_str());
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "box-text") return PrintBoxText(argv[2]);
+  const std::map<std::string, void (*)()> groups = {
+      {"template", varnoth::TemplateMatchesLayout},
+      {"window", varnoth::WindowMatchesLayout},
+      {"keys", varnoth::KeysKeepDialogOpen},
+      {"driver", varnoth::DriverPlaysAPerson},
+      {"message-box", varnoth::DriverAnswersTheMissingFileBox},
+      {"services", varnoth::ServicesKeepTheirContract},
+  };
+  if (argc != 2 || groups.count(argv[1]) == 0) {
+    std::fprintf(stderr, "usage: win32-checks template|window|keys|driver|message-box|services\n");
+    return 2;
+  }
+  groups.at(argv[1])();
+  std::printf("%s: %s\n", argv[1], varnoth::failures == 0 ? "ok" : "FAILED");
+  return varnoth::failures == 0 ? 0 : 1;
+}
