@@ -1,0 +1,107 @@
+// Reading session script lines. Anything the format does not name is an
+// error, so a typing slip in a script fails loudly instead of playing less.
+#include "tools/dialog-replay/session_script.h"
+
+#include <optional>
+#include <vector>
+
+namespace varnoth {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The next word from `at`, leaving `at` just past it.
+std::string_view NextWord(std::string_view line, size_t& at) {
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  const size_t begin = at;
+  while (at < line.size() && !IsBlank(line[at])) ++at;
+  return line.substr(begin, at - begin);
+}
+
+bool OnlyBlanksFrom(std::string_view line, size_t at) {
+  for (; at < line.size(); ++at) {
+    if (!IsBlank(line[at])) return false;
+  }
+  return true;
+}
+
+std::optional<uint32_t> Decimal(std::string_view word, uint32_t highest) {
+  if (word.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > highest) return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+constexpr uint32_t HIGHEST_ID = 0xFFFF;  // a command carries 16 bits of id
+constexpr uint32_t HIGHEST_INDEX = INT32_MAX;
+
+ScriptError Error(std::string message) { return ScriptError{std::move(message)}; }
+
+std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+
+}  // namespace
+
+std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line) {
+  size_t at = 0;
+  const std::string_view verb = NextWord(line, at);
+  ScriptAction action;
+  if (verb.empty() || verb.front() == '#') return action;
+
+  const auto readId = [&](ScriptAction& into) -> std::optional<ScriptError> {
+    const std::string_view word = NextWord(line, at);
+    if (word.empty()) return Error(std::string(verb) + ": a control id is missing");
+    const std::optional<uint32_t> id = Decimal(word, HIGHEST_ID);
+    if (!id) return Error(Quoted(word) + " is not a control id (0 to 65535)");
+    into.id = static_cast<int32_t>(*id);
+    return std::nullopt;
+  };
+  const auto noMore = [&]() -> std::optional<ScriptError> {
+    if (OnlyBlanksFrom(line, at)) return std::nullopt;
+    return Error(std::string(verb) + ": unexpected " + Quoted(NextWord(line, at)));
+  };
+
+  if (verb == "pick") {
+    action.verb = ScriptVerb::Pick;
+    if (auto error = readId(action)) return *error;
+    const std::string_view word = NextWord(line, at);
+    if (word.empty()) return Error("pick: an entry index is missing");
+    const std::optional<uint32_t> index = Decimal(word, HIGHEST_INDEX);
+    if (!index) return Error(Quoted(word) + " is not an entry index (0 or more)");
+    action.index = static_cast<int32_t>(*index);
+    if (auto error = noMore()) return *error;
+  } else if (verb == "click") {
+    action.verb = ScriptVerb::Click;
+    if (auto error = readId(action)) return *error;
+    if (auto error = noMore()) return *error;
+  } else if (verb == "set" || verb == "type") {
+    action.verb = verb == "set" ? ScriptVerb::Set : ScriptVerb::Type;
+    if (auto error = readId(action)) return *error;
+    // One blank ends the id; whatever follows it is the text, blanks and all.
+    if (at < line.size()) action.text = std::string(line.substr(at + 1));
+  } else if (verb == "key") {
+    const std::string_view key = NextWord(line, at);
+    if (key == "enter") {
+      action.verb = ScriptVerb::KeyEnter;
+    } else if (key == "escape") {
+      action.verb = ScriptVerb::KeyEscape;
+    } else if (key.empty()) {
+      return Error("key: a key name is missing (enter or escape)");
+    } else {
+      return Error("key: unknown key " + Quoted(key) + " (enter or escape)");
+    }
+    if (auto error = noMore()) return *error;
+  } else if (verb == "close" || verb == "dump") {
+    action.verb = verb == "close" ? ScriptVerb::Close : ScriptVerb::Dump;
+    if (auto error = noMore()) return *error;
+  } else {
+    return Error("unknown action " + Quoted(verb));
+  }
+  return action;
+}
+
+}  // namespace varnoth

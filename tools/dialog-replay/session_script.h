@@ -1,0 +1,29 @@
+// One line of a session script, read into the user action it names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace varnoth {
+
+enum class ScriptVerb { Nothing, Pick, Click, Set, Type, KeyEnter, KeyEscape, Close, Dump };
+
+struct ScriptAction {
+  ScriptVerb verb = ScriptVerb::Nothing;  // Nothing: a blank or comment line
+  int32_t id = 0;
+  int32_t index = 0;  // pick
+  std::string text;   // set, type
+};
+
+struct ScriptError {
+  std::string message;  // without the line number
+};
+
+// The action of one line (without its line end). Words are separated by
+// blanks (spaces and tabs); the TEXT of set and type is the rest of the line
+// after the one blank that follows the id, taken as it stands.
+std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line);
+
+}  // namespace varnoth
