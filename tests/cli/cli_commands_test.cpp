@@ -246,6 +246,21 @@ TEST(CliFormats, TableBytesAreQuotedEscapedAndShownSafely) {
             "stats: male, class 4B Tin,\"k|er\x1b[2J \xc3\xa9t\xc3\xa9");
 }
 
+// Without a seed, Start is seeded from the clock as the program seeds it; the
+// seed is printed, and giving it back draws the same statpoints.
+TEST(CliGolden, StartWithoutASeedPrintsTheClockSeedItUsed) {
+  const TableDir tables;
+  const CliResult rolled =
+      RunOn(tables, {"start", "--class", "00", "--gender", "male", "--format", "json"});
+  ASSERT_EQ(rolled.status, 0) << rolled.err;
+  const nlohmann::json row = nlohmann::json::parse(rolled.out)["rows"][0];
+  const CliResult again =
+      RunOn(tables, {"start", "--class", "00", "--gender", "male", "--seed",
+                     std::to_string(row["seed"].get<int64_t>()), "--format", "json"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(nlohmann::json::parse(again.out)["rows"][0], row);
+}
+
 struct ErrorCase {
   std::vector<std::string> args;  // --tables is added unless the case names it
   std::string message;            // a part of the message on standard error
