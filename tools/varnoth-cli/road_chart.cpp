@@ -104,7 +104,9 @@ void Panel(std::ostringstream& svg, const ClassTable& classes, const std::vector
                     (most + step - 1) / step * step};
 
   svg << "<g class=\"panel\" id=\"panel-" << STAT_NAMES[stat] << "\">\n";
-  Label(svg, LEFT, panelTop + 14, "start", STAT_NAMES[stat], " font-weight=\"bold\"");
+  // The panel's name sits at the right, clear of the class labels that crowd
+  // level 1.
+  Label(svg, scale.right, panelTop + 14, "end", STAT_NAMES[stat], " font-weight=\"bold\"");
 
   // Axes, ticks and grid.
   Line(svg, scale.left, scale.bottom, scale.right, scale.bottom, "stroke=\"#000\"");
