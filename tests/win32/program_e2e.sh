@@ -17,6 +17,8 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+[ -f "$exe" ] || fail "$exe is not built"
+
 # The X window of the top-level Wine window with this exact title.
 find_window() {
   local title=$1 id

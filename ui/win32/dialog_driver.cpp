@@ -115,8 +115,10 @@ void Click(void* self, int32_t id) {
 }
 
 HWND EditField(Win32Driver& driver, int32_t id) {
+  // A person can type only into a field that is there to be typed into.
   HWND field = Control(driver, id);
-  return field != nullptr && IsClass(field, "Edit") ? field : nullptr;
+  if (field == nullptr || !IsClass(field, "Edit") || !IsWindowEnabled(field)) return nullptr;
+  return (Style(field) & WS_VISIBLE) != 0 ? field : nullptr;
 }
 
 void SetText(void* self, int32_t id, const std::string& text) {
