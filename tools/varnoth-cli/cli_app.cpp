@@ -254,7 +254,9 @@ std::string Rank(const Arguments& a, OutputFormat format) {
                                "); levelling needs two different levels");
   }
   if (!a.statpoints.empty()) {
-    request.statpoints = ParseStatRow("--statpoints", a.statpoints, 1, STATPOINT_CAP);
+    // Any statpoints a character can hold: a committed level-up may leave one
+    // above the cap, a level-down one at 0.
+    request.statpoints = ParseStatRow("--statpoints", a.statpoints, 0, U32_MAX);
   }
   const ClassTable classes = LoadClasses(a.tables);
   const CValueTable cValues = LoadCValues(a.tables);
