@@ -1,0 +1,46 @@
+# dialog-replay's exit statuses: 2 for a bad invocation, 3 for a bad script
+# line (reported with its number), 0 for a played script, from a file or
+# standard input. Run with cmake -P, REPLAY and WORKDIR set.
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}")
+file(WRITE "${WORKDIR}/good.script" "# nothing but a dump\ndump\n")
+file(WRITE "${WORKDIR}/bad.script" "dump\n\nclick 1036\nfly away\ndump\n")
+
+set(failures "")
+function(expect status)
+  execute_process(COMMAND ${REPLAY} ${ARGN} WORKING_DIRECTORY "${WORKDIR}"
+                  INPUT_FILE "${WORKDIR}/good.script"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE got TIMEOUT 60)
+  if(NOT got STREQUAL status)
+    set(failures "${failures}\n  ${ARGN}: status ${got}, expected ${status} (${err})" PARENT_SCOPE)
+  endif()
+  set(last_out "${out}" PARENT_SCOPE)
+  set(last_err "${err}" PARENT_SCOPE)
+endfunction()
+
+expect(2)
+expect(2 --seed)
+expect(2 --seed 4294967296 good.script)
+expect(2 --seed -1 good.script)
+expect(2 --seed 12x good.script)
+expect(2 --backend nowhere good.script)
+expect(2 --frobnicate good.script)
+expect(2 good.script good.script)
+expect(2 missing.script)
+expect(0 --seed 4294967295 good.script)
+expect(0 --seed 0 --backend headless -)
+string(REGEX MATCHALL "\n" dumps "${last_out}")
+list(LENGTH dumps count)
+if(NOT count EQUAL 1)
+  set(failures "${failures}\n  standard input: ${count} dumps, expected 1")
+endif()
+expect(3 bad.script)
+string(REGEX MATCHALL "\n" dumps "${last_out}")
+list(LENGTH dumps count)
+if(NOT count EQUAL 1 OR NOT last_err MATCHES "^line 4: ")
+  set(failures "${failures}\n  bad line: ${count} dumps (expected 1), stderr '${last_err}'")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "dialog-replay:${failures}")
+endif()
