@@ -34,17 +34,6 @@ int BadInvocation(const std::string& message) {
   return EXIT_BAD_INVOCATION;
 }
 
-std::optional<uint32_t> ParseSeed(const std::string& text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (value > UINT32_MAX) return std::nullopt;
-  return static_cast<uint32_t>(value);
-}
-
 std::string BackendNames(const std::vector<ReplayBackend>& backends) {
   std::string names;
   for (const ReplayBackend& backend : backends) {
@@ -115,7 +104,7 @@ int Run(int argc, char** argv) {
       const std::string value = argv[++k];
       if (arg == "--backend") {
         invocation.backend = value;
-      } else if (!(invocation.seed = ParseSeed(value))) {
+      } else if (!(invocation.seed = ParseDecimal(value, UINT32_MAX))) {
         return BadInvocation("--seed takes a number from 0 to 4294967295, not '" + value + "'");
       }
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {

@@ -26,7 +26,16 @@ bool OnlyBlanksFrom(std::string_view line, size_t at) {
   return true;
 }
 
-std::optional<uint32_t> Decimal(std::string_view word, uint32_t highest) {
+constexpr uint32_t HIGHEST_ID = 0xFFFF;  // a command carries 16 bits of id
+constexpr uint32_t HIGHEST_INDEX = INT32_MAX;
+
+ScriptError Error(std::string message) { return ScriptError{std::move(message)}; }
+
+std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+
+}  // namespace
+
+std::optional<uint32_t> ParseDecimal(std::string_view word, uint32_t highest) {
   if (word.empty()) return std::nullopt;
   uint64_t value = 0;
   for (char c : word) {
@@ -37,15 +46,6 @@ std::optional<uint32_t> Decimal(std::string_view word, uint32_t highest) {
   return static_cast<uint32_t>(value);
 }
 
-constexpr uint32_t HIGHEST_ID = 0xFFFF;  // a command carries 16 bits of id
-constexpr uint32_t HIGHEST_INDEX = INT32_MAX;
-
-ScriptError Error(std::string message) { return ScriptError{std::move(message)}; }
-
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
-
-}  // namespace
-
 std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line) {
   size_t at = 0;
   const std::string_view verb = NextWord(line, at);
@@ -55,7 +55,7 @@ std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line) {
   const auto readId = [&](ScriptAction& into) -> std::optional<ScriptError> {
     const std::string_view word = NextWord(line, at);
     if (word.empty()) return Error(std::string(verb) + ": a control id is missing");
-    const std::optional<uint32_t> id = Decimal(word, HIGHEST_ID);
+    const std::optional<uint32_t> id = ParseDecimal(word, HIGHEST_ID);
     if (!id) return Error(Quoted(word) + " is not a control id (0 to 65535)");
     into.id = static_cast<int32_t>(*id);
     return std::nullopt;
@@ -70,7 +70,7 @@ std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line) {
     if (auto error = readId(action)) return *error;
     const std::string_view word = NextWord(line, at);
     if (word.empty()) return Error("pick: an entry index is missing");
-    const std::optional<uint32_t> index = Decimal(word, HIGHEST_INDEX);
+    const std::optional<uint32_t> index = ParseDecimal(word, HIGHEST_INDEX);
     if (!index) return Error(Quoted(word) + " is not an entry index (0 or more)");
     action.index = static_cast<int32_t>(*index);
     if (auto error = noMore()) return *error;

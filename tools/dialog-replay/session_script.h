@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,6 +21,9 @@ struct ScriptAction {
 struct ScriptError {
   std::string message;  // without the line number
 };
+
+// A word of decimal digits only, from 0 to highest; nothing otherwise.
+std::optional<uint32_t> ParseDecimal(std::string_view word, uint32_t highest);
 
 // The action of one line (without its line end). Words are separated by
 // blanks (spaces and tabs); the TEXT of set and type is the rest of the line
