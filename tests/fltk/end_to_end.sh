@@ -12,7 +12,10 @@ replay=${4:-}
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 app_pid=""
+main_shell=$BASHPID
 cleanup() {
+  # Command substitutions run this trap too; only the script itself cleans up.
+  [ "$BASHPID" = "$main_shell" ] || return 0
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -60,7 +63,7 @@ click_at() {
 # Clicks into the field at (x, y) dialog units, selects all, copies, and
 # prints what the clipboard holds.
 read_field() {
-  printf '' | xclip -selection clipboard
+  printf '' | xclip -selection clipboard >/dev/null 2>&1
   click_at "$1" "$2"
   xdotool key --clearmodifiers ctrl+a ctrl+c
   sleep 0.3
@@ -87,6 +90,9 @@ echo "window at $win_x,$win_y size ${win_w}x$win_h, base units $base_x x $base_y
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 grep -q "minimum size: $win_w by $win_h" <<<"$hints" || fail "no fixed minimum size: $hints"
 grep -q "maximum size: $win_w by $win_h" <<<"$hints" || fail "no fixed maximum size: $hints"
+# The window manager's functions: all but resize (2) and maximize (16).
+motif=$(xprop -id "$wid" _MOTIF_WM_HINTS)
+grep -q "= 0x1, 0x13," <<<"$motif" || fail "the window offers resize or maximize: $motif"
 import -window "$wid" "$artifacts/fltk-window.png"
 
 # Before Start, the stat fields are blank and the class values are shown.
@@ -154,7 +160,11 @@ box=$(find_window ERROR) || fail "no ERROR message box"
 sleep 0.3
 import -window "$box" "$artifacts/fltk-message.png"
 xdotool search --onlyvisible --name '^VARNOTH$' >/dev/null 2>&1 && fail "the dialog showed behind the box"
-xdotool key --window "$box" Return
+# The box's one button sits at its lower right corner.
+box_geometry=$(xwininfo -id "$box")
+box_w=$(awk '/Width:/ {print $2}' <<<"$box_geometry")
+box_h=$(awk '/Height:/ {print $2}' <<<"$box_geometry")
+xdotool mousemove --window "$box" $((box_w - 55)) $((box_h - 21)) click 1
 timeout 10 tail --pid="$app_pid" -f /dev/null || fail "the program did not end after OK"
 status=0
 wait "$app_pid" || status=$?
