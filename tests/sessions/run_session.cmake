@@ -1,6 +1,6 @@
 # Plays one session script with dialog-replay and compares what it prints
 # with the expected dump, line by line. Run with cmake -P and:
-#   REPLAY    the dialog-replay command (a list: e.g. wine;path/to/dialog-replay.exe)
+#   REPLAY    the dialog-replay command, its words separated by | (e.g. wine|dialog-replay.exe)
 #   BACKEND   the back end to play it on
 #   SCRIPT    the session script
 #   EXPECTED  its expected dump
@@ -42,6 +42,8 @@ foreach(line IN LISTS directives)
   endif()
 endforeach()
 
+string(REPLACE "|" ";" replay_command "${REPLAY}")
+
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 foreach(table IN LISTS tables)
@@ -52,7 +54,7 @@ endforeach()
 file(COPY_FILE "${SCRIPT}" "${WORKDIR}/session.script")
 
 execute_process(
-  COMMAND ${REPLAY} --seed ${seed} --backend ${BACKEND} session.script
+  COMMAND ${replay_command} --seed ${seed} --backend ${BACKEND} session.script
   WORKING_DIRECTORY "${WORKDIR}"
   OUTPUT_VARIABLE actual
   ERROR_VARIABLE errors
