@@ -6,6 +6,7 @@
 #   EXPECTED  its expected dump
 #   TABLES    the folder of fixture tables
 #   WORKDIR   a scratch folder, emptied first; the data files go there
+#   BRINGS_DISPLAY  ON when REPLAY starts a display of its own if none is set
 #   UPDATE    ON to write the dump instead of comparing (only after checking it by hand)
 # Directives in the script's comments: "# seed: N" (default 1), "# tables:
 # FILE..." (the files of TABLES to put in the working folder, or "none";
@@ -18,7 +19,7 @@ foreach(var REPLAY BACKEND SCRIPT EXPECTED TABLES WORKDIR)
   endif()
 endforeach()
 
-if(BACKEND STREQUAL "fltk" AND "$ENV{DISPLAY}" STREQUAL "")
+if(BACKEND STREQUAL "fltk" AND "$ENV{DISPLAY}" STREQUAL "" AND NOT BRINGS_DISPLAY)
   message(FATAL_ERROR "the fltk back end needs a display: set DISPLAY (./test starts an Xvfb)")
 endif()
 
