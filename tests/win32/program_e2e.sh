@@ -79,14 +79,28 @@ import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$artifacts/win
 echo "window shown; picture in $artifacts/win32-window.png"
 
 # 3. Esc and Enter with the focus in the Note field leave the window open.
-# The Note field fills the right half of the window, below the top row.
-xdotool mousemove --window "$window" $((WIDTH * 3 / 4)) $((HEIGHT / 2)) click 1
+# The dialog's own view of itself, read through Wine: "gone", or "open" and
+# a line "control ID X Y ENABLED" (centre in window pixels) per control.
+dialog_state() { (cd "$work" && wine "$checks" dialog-state VARNOTH) | tr -d '\r'; }
+control_at() { dialog_state | awk -v id="$1" '$1 == "control" && $2 == id { print $3, $4 }'; }
+read -r note_x note_y < <(control_at 1037)
+read -r base_x base_y < <(control_at 1036)
+xdotool mousemove --window "$window" "$note_x" "$note_y" click 1
 sleep 0.3
-press "$window" Escape
-press "$window" Return
-sleep 1
-kill -0 "$program_pid" 2>/dev/null || fail "Esc or Enter in the Note field ended the program"
-find_window VARNOTH >/dev/null || fail "the window is gone after Esc in the Note field"
+xdotool key Escape
+xdotool key Return
+# The dialog's one thread takes the input in order: once the click on Base
+# Class that follows has disabled it, Esc and Enter were handled before it.
+xdotool mousemove --window "$window" "$base_x" "$base_y" click 1
+handled=""
+for _ in $(seq 100); do
+  state=$(dialog_state)
+  [ "$(echo "$state" | head -n1)" = gone ] && fail "Esc or Enter in the Note field closed the window"
+  if echo "$state" | grep -q '^control 1036 .* 0$'; then handled=1; break; fi
+  sleep 0.1
+done
+[ -n "$handled" ] || fail "the click on Base Class after Esc and Enter was never handled"
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended after Esc and Enter in the Note field"
 echo "Esc and Enter in the Note field: window stays"
 
 # 4. Alt+X presses Exit; the program ends with 0.

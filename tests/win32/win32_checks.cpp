@@ -577,7 +577,10 @@ void ServicesKeepTheirContract() {
 }  // namespace
 }  // namespace varnoth
 
-// For the end-to-end test: the message text of another program's box.
+// For the end-to-end test, which sees only the screen: the message text of
+// another program's box, and whether the main dialog is still there with
+// where its controls are and which are enabled. Window state lives in the
+// Wine server, so this reads it from another process too.
 int PrintBoxText(const char* caption) {
   HWND box = FindWindowA("#32770", caption);
   if (box == nullptr) return 1;
@@ -585,8 +588,27 @@ int PrintBoxText(const char* caption) {
   return 0;
 }
 
+int PrintDialogState(const char* caption) {
+  HWND dialog = FindWindowA("#32770", caption);
+  if (dialog == nullptr || !IsWindowVisible(dialog)) {
+    std::printf("gone\n");
+    return 0;
+  }
+  std::printf("open\n");
+  for (int id : {IDC_NOTE, IDC_BASE_CLASS, IDC_HPP}) {
+    HWND control = GetDlgItem(dialog, id);
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("control %d %ld %ld %d\n", id, (r.left + r.right) / 2, (r.top + r.bottom) / 2,
+                IsWindowEnabled(control) ? 1 : 0);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "box-text") return PrintBoxText(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "dialog-state") return PrintDialogState(argv[2]);
   const std::map<std::string, void (*)()> groups = {
       {"template", varnoth::TemplateMatchesLayout},
       {"window", varnoth::WindowMatchesLayout},
