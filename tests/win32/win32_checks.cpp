@@ -2,6 +2,7 @@
 // the compiled template against the layout table, Esc in the Note field,
 // the scripted driver and the window services. `win32-checks NAME` runs one
 // group and exits 1 if any check in it failed.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -237,6 +238,54 @@ void TemplateMatchesLayout() {
     CheckEqual(item.exStyle, static_cast<DWORD>(0), at + " no extended style");
     CheckItemStyle(c, item.style, at);
   }
+}
+
+// The program's icon, and nothing besides it and the template: no menu,
+// accelerators or strings.
+BOOL CALLBACK CollectType(HMODULE, LPSTR type, LONG_PTR list) {
+  reinterpret_cast<std::vector<uintptr_t>*>(list)->push_back(reinterpret_cast<uintptr_t>(type));
+  return TRUE;
+}
+
+// The program itself, beside this checker in the build's bin folder.
+HMODULE LoadProgramAsData() {
+  std::string path(MAX_PATH, '\0');
+  path.resize(GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  path = path.substr(0, path.find_last_of("\\/") + 1) + "varnoth.exe";
+  return LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
+
+void ResourcesHoldTheIcon() {
+  HMODULE program = LoadProgramAsData();
+  Check(program != nullptr, "varnoth.exe beside the checker");
+  if (program == nullptr) return;
+  std::vector<uintptr_t> types;
+  EnumResourceTypesA(program, CollectType, reinterpret_cast<LONG_PTR>(&types));
+  const std::vector<uintptr_t> expected = {3 /* RT_ICON */, 5 /* RT_DIALOG */,
+                                           14 /* RT_GROUP_ICON */};
+  std::sort(types.begin(), types.end());
+  CheckEqual(types, expected, "resources: icon images, the dialog, the icon group");
+  Check(FindResourceA(program, MAKEINTRESOURCEA(IDD_MAIN), MAKEINTRESOURCEA(5)) != nullptr,
+        "template 101");
+
+  HRSRC group = FindResourceA(program, MAKEINTRESOURCEA(IDI_MAIN), MAKEINTRESOURCEA(14));
+  Check(group != nullptr, "icon group 103");
+  if (group != nullptr) {
+    // GRPICONDIR: reserved, type, count; then per image width, height,
+    // colours, reserved, planes, bits per pixel, size, id.
+    const BYTE* p = static_cast<const BYTE*>(LockResource(LoadResource(program, group)));
+    WORD count, bits, id;
+    std::memcpy(&count, p + 4, 2);
+    std::memcpy(&bits, p + 6 + 6, 2);
+    std::memcpy(&id, p + 6 + 12, 2);
+    CheckEqual(static_cast<int>(count), 1, "one image in the icon group");
+    Check(p[6] == 32 && p[7] == 32, "the image is 32 x 32");
+    CheckEqual(static_cast<int>(bits), 24, "24 bits per pixel");
+    CheckEqual(static_cast<int>(id), 1, "the image is icon 1");
+    Check(FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(3)) != nullptr,
+          "icon 1 is there");
+  }
+  FreeLibrary(program);
 }
 
 // --- The template as USER32 lays it out.
@@ -611,6 +660,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "dialog-state") return PrintDialogState(argv[2]);
   const std::map<std::string, void (*)()> groups = {
       {"template", varnoth::TemplateMatchesLayout},
+      {"resources", varnoth::ResourcesHoldTheIcon},
       {"window", varnoth::WindowMatchesLayout},
       {"keys", varnoth::KeysKeepDialogOpen},
       {"driver", varnoth::DriverPlaysAPerson},
@@ -618,7 +668,8 @@ int main(int argc, char** argv) {
       {"services", varnoth::ServicesKeepTheirContract},
   };
   if (argc != 2 || groups.count(argv[1]) == 0) {
-    std::fprintf(stderr, "usage: win32-checks template|window|keys|driver|message-box|services\n");
+    std::fprintf(
+        stderr, "usage: win32-checks template|resources|window|keys|driver|message-box|services\n");
     return 2;
   }
   groups.at(argv[1])();
