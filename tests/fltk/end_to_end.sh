@@ -135,10 +135,23 @@ if [ -n "$replay" ]; then
   echo "ok: the HP row matches the in-memory dialog"
 fi
 
-# Enter and Esc leave the window open.
+# A letter typed into a digits-only field is refused, and does not go on
+# to press Exit (whose shortcut is x).
+click_at 58 150
+xdotool key --clearmodifiers End
+xdotool type --delay 50 "x"
+sleep 0.3
+kill -0 "$app_pid" 2>/dev/null || fail "typing x into HPP ended the program"
+expect_field "HPP after a typed letter" 58 150 "500000"
+
+# Enter and Esc leave the window open, in a field and in the Note field.
 xdotool key --clearmodifiers Return Escape
+click_at 260 150
+xdotool key --clearmodifiers Escape Return
 sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "Enter or Esc closed the window"
+[ -n "$(xdotool search --onlyvisible --name '^VARNOTH$' 2>/dev/null)" ] ||
+  fail "the window is gone after Enter and Esc"
 click_at 60 150    # leave the focus in a field, away from the buttons
 import -window "$wid" "$artifacts/fltk-preview.png"
 
