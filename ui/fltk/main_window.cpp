@@ -31,6 +31,12 @@ MainWindow& Self(void* dialog) { return *static_cast<MainWindow*>(dialog); }
   std::abort();
 }
 
+ListControl& ListFor(void* dialog, int32_t id, const char* service) {
+  ListControl* list = Self(dialog).List(id);
+  if (!list) NoSuchControl(service, id);
+  return *list;
+}
+
 void StyleText(Fl_Widget* widget) {
   widget->labelfont(DIALOG_FONT);
   widget->labelsize(DIALOG_FONT_SIZE);
@@ -338,33 +344,21 @@ uint32_t MainWindow::ReadFieldNumber(void* dialog, int32_t id) {
 }
 
 void MainWindow::ListAppend(void* dialog, int32_t id, const std::string& text) {
-  ListControl* list = Self(dialog).List(id);
-  if (!list) NoSuchControl("listAppend", id);
-  list->Append(text);
+  ListFor(dialog, id, "listAppend").Append(text);
 }
 
-void MainWindow::ListEmpty(void* dialog, int32_t id) {
-  ListControl* list = Self(dialog).List(id);
-  if (!list) NoSuchControl("listEmpty", id);
-  list->Empty();
-}
+void MainWindow::ListEmpty(void* dialog, int32_t id) { ListFor(dialog, id, "listEmpty").Empty(); }
 
 void MainWindow::ListSelect(void* dialog, int32_t id, int32_t index) {
-  ListControl* list = Self(dialog).List(id);
-  if (!list) NoSuchControl("listSelect", id);
-  list->Select(index);
+  ListFor(dialog, id, "listSelect").Select(index);
 }
 
 int32_t MainWindow::ListSelected(void* dialog, int32_t id) {
-  ListControl* list = Self(dialog).List(id);
-  if (!list) NoSuchControl("listSelected", id);
-  return list->Selected();
+  return ListFor(dialog, id, "listSelected").Selected();
 }
 
 std::optional<std::string> MainWindow::ListEntryText(void* dialog, int32_t id, int32_t index) {
-  ListControl* list = Self(dialog).List(id);
-  if (!list) NoSuchControl("listEntryText", id);
-  return list->EntryText(index);
+  return ListFor(dialog, id, "listEntryText").EntryText(index);
 }
 
 void MainWindow::EnableControl(void* dialog, int32_t id, bool on) {
