@@ -303,7 +303,7 @@ TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
   d.enableControl(d.dialog, IDC_GENDER, false);
   recorder.received.clear();
   // A disabled list takes no clicks: the toolkit sends it no events.
-  EXPECT_FALSE(gender->button()->active_r());
+  EXPECT_FALSE(gender->arrow()->active_r());
   EXPECT_FALSE(gender->input()->active_r());
 }
 

@@ -2,42 +2,18 @@
 #include "widgets.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Menu_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace varnoth {
 
 namespace {
-
-// Entry texts come from the tables and may hold any byte, so the dropped list
-// draws them as they are: no '&' underline, no '@' symbols, no '/' submenus.
-constexpr Fl_Labeltype RAW_LABEL = FL_FREE_LABELTYPE;
-
-void DrawRawLabel(const Fl_Label* label, int x, int y, int w, int h, Fl_Align) {
-  fl_font(label->font, label->size);
-  fl_color(label->color);
-  fl_push_clip(x, y, w, h);
-  const int baseline = y + (h - fl_height()) / 2 + fl_height() - fl_descent();
-  fl_draw(label->value, static_cast<int>(std::strlen(label->value)), x, baseline);
-  fl_pop_clip();
-}
-
-void MeasureRawLabel(const Fl_Label* label, int& w, int& h) {
-  fl_font(label->font, label->size);
-  w = static_cast<int>(fl_width(label->value));
-  h = fl_height();
-}
-
-void RegisterRawLabel() {
-  static const bool registered = [] {
-    Fl::set_labeltype(RAW_LABEL, DrawRawLabel, MeasureRawLabel);
-    return true;
-  }();
-  (void)registered;
-}
 
 bool IsDigits(const char* text, int length) {
   for (int i = 0; i < length; ++i) {
@@ -152,35 +128,115 @@ int FieldInput::handle(int event) {
   return Fl_Input::handle(event);
 }
 
+namespace {
+
+// The dropped part of a ListControl: a borderless pop-up holding the
+// entries, which takes all input until an entry is chosen or it is left.
+class DropWindow : public Fl_Menu_Window {
+ public:
+  DropWindow(int x, int y, int w, int h, const std::vector<std::string>& entries, int32_t selected,
+             Fl_Font font, Fl_Fontsize size)
+      : Fl_Menu_Window(x, y, w, h) {
+    box(FL_BORDER_BOX);
+    browser_ = new Fl_Hold_Browser(1, 1, w - 2, h - 2);
+    browser_->box(FL_FLAT_BOX);
+    browser_->textfont(font);
+    browser_->textsize(size);
+    browser_->format_char(0);  // entries are shown as they are, '@' and all
+    browser_->has_scrollbar(Fl_Browser_::VERTICAL);
+    for (const std::string& entry : entries) browser_->add(entry.c_str());
+    if (selected >= 0) {
+      browser_->value(selected + 1);
+      browser_->middleline(selected + 1);
+    }
+    browser_->when(FL_WHEN_RELEASE);
+    browser_->callback(
+        [](Fl_Widget* browser, void* self) {
+          auto* drop = static_cast<DropWindow*>(self);
+          if (Fl::event() == FL_RELEASE && static_cast<Fl_Browser*>(browser)->value() > 0) {
+            drop->Choose();
+          }
+        },
+        this);
+    end();
+  }
+
+  // The index chosen, or -1 when the list was left without a choice.
+  int32_t Run() {
+    show();
+    Fl::grab(this);
+    while (shown()) Fl::wait();
+    Fl::grab(nullptr);
+    return chosen_;
+  }
+
+  int handle(int event) override {
+    if (event == FL_PUSH && !Fl::event_inside(0, 0, w(), h())) {
+      hide();  // a click elsewhere leaves the list
+      return 1;
+    }
+    if (event == FL_KEYBOARD) {
+      const int key = Fl::event_key();
+      if (key == FL_Escape) {
+        hide();
+      } else if (key == FL_Enter || key == FL_KP_Enter) {
+        if (browser_->value() > 0) Choose();
+        hide();
+      } else if (key == FL_Up || key == FL_Down || key == FL_Page_Up || key == FL_Page_Down ||
+                 key == FL_Home || key == FL_End) {
+        Move(key);
+      }
+      return 1;
+    }
+    return Fl_Menu_Window::handle(event);
+  }
+
+ private:
+  void Choose() {
+    chosen_ = browser_->value() - 1;
+    hide();
+  }
+
+  void Move(int key) {
+    const int count = browser_->size();
+    const int page = std::max(
+        1, browser_->h() / std::max(1, fl_height(browser_->textfont(), browser_->textsize())) - 1);
+    int line = browser_->value();
+    if (key == FL_Up) line = line > 1 ? line - 1 : 1;
+    if (key == FL_Down) line = line < count ? line + 1 : count;
+    if (key == FL_Page_Up) line = std::max(1, line - page);
+    if (key == FL_Page_Down) line = std::min(count, line + page);
+    if (key == FL_Home) line = 1;
+    if (key == FL_End) line = count;
+    if (line < 1) return;
+    browser_->value(line);
+    browser_->make_visible(line);
+  }
+
+  Fl_Hold_Browser* browser_;
+  int32_t chosen_ = -1;
+};
+
+}  // namespace
+
 ListControl::ListControl(int x, int y, int w, int h, int dropHeight)
     : Fl_Group(x, y, w, h), dropHeight_(dropHeight) {
-  RegisterRawLabel();
-  box(FL_DOWN_BOX);
-  const int inner = Fl::box_dx(FL_DOWN_BOX);
+  box(FL_THIN_DOWN_BOX);
+  const int inner = Fl::box_dx(FL_THIN_DOWN_BOX);
   const int arrow = Fl::scrollbar_size();
   input_ = new Fl_Input(x + inner, y + inner, w - 2 * inner - arrow, h - 2 * inner);
   input_->box(FL_FLAT_BOX);
   input_->when(FL_WHEN_NEVER);
-  button_ = new ListButton(x + w - inner - arrow, y + inner, arrow, h - 2 * inner, this);
+  arrow_ = new ListArrow(x + w - inner - arrow, y + inner, arrow, h - 2 * inner, this);
   end();
-  RebuildMenu();
 }
 
-ListControl::~ListControl() {
-  // The menu points into items_, which goes before the base class deletes it.
-  button_->menu(nullptr);
-}
-
-void ListControl::Append(const std::string& bytes) {
-  shown_.push_back(ToDisplayText(bytes));
-  RebuildMenu();
-}
+void ListControl::Append(const std::string& bytes) { shown_.push_back(ToDisplayText(bytes)); }
 
 void ListControl::Empty() {
   shown_.clear();
   selected_ = -1;
   input_->value("");
-  RebuildMenu();
 }
 
 void ListControl::Select(int32_t index) {
@@ -191,7 +247,6 @@ void ListControl::Select(int32_t index) {
     selected_ = -1;
     input_->value("");
   }
-  button_->value(selected_ >= 0 ? &items_[static_cast<size_t>(selected_)] : nullptr);
 }
 
 std::optional<std::string> ListControl::EntryText(int32_t index) const {
@@ -201,16 +256,27 @@ std::optional<std::string> ListControl::EntryText(int32_t index) const {
 
 void ListControl::Pick(int32_t index) {
   if (index < 0 || index >= EntryCount()) return;
-  // The same steps as a choice in the dropped list: the menu reports the item
-  // and its callback selects it.
-  button_->picked(&items_[static_cast<size_t>(index)]);
+  Select(index);
+  do_callback();
 }
 
 void ListControl::DropDown() {
-  if (items_.size() < 2) return;  // only the terminator: nothing to show
-  const Fl_Menu_Item* initial = selected_ >= 0 ? &items_[static_cast<size_t>(selected_)] : nullptr;
-  const Fl_Menu_Item* chosen = items_.front().pulldown(x(), y(), w(), h(), initial, button_);
-  if (chosen) button_->picked(chosen);
+  if (shown_.empty() || !window()) return;
+  fl_font(input_->textfont(), input_->textsize());
+  const int rowHeight = fl_height() + 2;  // the browser's own line spacing
+  const int height = std::min(dropHeight_, static_cast<int>(shown_.size()) * rowHeight + 4);
+  int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
+  const int left = window()->x_root() + x();
+  int top = window()->y_root() + y() + h();
+  Fl::screen_work_area(screenX, screenY, screenW, screenH, left, top);
+  if (top + height > screenY + screenH) top = window()->y_root() + y() - height;
+  int32_t chosen = -1;
+  {
+    DropWindow drop(left, top, w(), height, shown_, selected_, input_->textfont(),
+                    input_->textsize());
+    chosen = drop.Run();
+  }
+  if (chosen >= 0) Pick(chosen);
 }
 
 int ListControl::handle(int event) {
@@ -223,44 +289,22 @@ int ListControl::handle(int event) {
   return Fl_Group::handle(event);
 }
 
-void ListControl::RebuildMenu() {
-  items_.assign(shown_.size() + 1, Fl_Menu_Item{});
-  for (size_t i = 0; i < shown_.size(); ++i) {
-    items_[i].text = shown_[i].c_str();
-    items_[i].labeltype_ = RAW_LABEL;
-    items_[i].labelfont_ = input_->textfont();
-    items_[i].labelsize_ = input_->textsize();
-    items_[i].labelcolor_ = FL_FOREGROUND_COLOR;
-  }
-  button_->menu(items_.data());
-  button_->value(selected_ >= 0 ? &items_[static_cast<size_t>(selected_)] : nullptr);
-}
-
-ListButton::ListButton(int x, int y, int w, int h, ListControl* list)
-    : Fl_Menu_Button(x, y, w, h), list_(list) {
+ListArrow::ListArrow(int x, int y, int w, int h, ListControl* list)
+    : Fl_Button(x, y, w, h), list_(list) {
   box(FL_UP_BOX);
   visible_focus(0);
-  // A pick of the entry already selected is a pick all the same.
-  when(FL_WHEN_RELEASE | FL_WHEN_NOT_CHANGED);
-  callback(
-      [](Fl_Widget*, void* list) {
-        auto* self = static_cast<ListControl*>(list);
-        self->Select(self->button()->value());
-        self->do_callback();
-      },
-      list);
 }
 
-int ListButton::handle(int event) {
+int ListArrow::handle(int event) {
   if (event == FL_PUSH) {
     list_->input()->take_focus();
     list_->DropDown();
     return 1;
   }
-  return Fl_Menu_Button::handle(event);
+  return Fl_Button::handle(event);
 }
 
-void ListButton::draw() {
+void ListArrow::draw() {
   draw_box(FL_UP_BOX, color());
   fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
   const int cx = x() + w() / 2;

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Menu_Button.H>
-#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
@@ -42,15 +41,17 @@ class FieldInput : public Fl_Input {
   bool digitsOnly_;
 };
 
-class ListButton;
+class ListArrow;
 
 // A drop-down list with an editable text part. Entries and the selection are
 // changed by code without any callback; the widget's own callback runs only
-// when the user picks an entry, after the entry is selected.
+// when the user picks an entry, after the entry is selected. The dropped
+// list stands below the control (above it where the screen ends), as high
+// as the layout gives it, with a vertical scroll bar when the entries need
+// one.
 class ListControl : public Fl_Group {
  public:
   ListControl(int x, int y, int w, int h, int dropHeight);
-  ~ListControl() override;
 
   void Append(const std::string& bytes);
   void Empty();
@@ -61,29 +62,25 @@ class ListControl : public Fl_Group {
   std::optional<std::string> EntryText(int32_t index) const;
 
   Fl_Input* input() const { return input_; }
-  ListButton* button() const { return button_; }
-  int dropHeight() const { return dropHeight_; }
-  // What a user's choice of entry `index` in the dropped list does.
+  ListArrow* arrow() const { return arrow_; }
+  // A user's choice of entry `index`: selects it, then the callback.
   void Pick(int32_t index);
-  // Drops the list under the control, as a click on its arrow does.
+  // Drops the list as a click on its arrow does, and waits for the choice.
   void DropDown();
   int handle(int event) override;
 
  private:
-  void RebuildMenu();
-
   Fl_Input* input_;
-  ListButton* button_;
+  ListArrow* arrow_;
   int dropHeight_;
-  std::vector<std::string> shown_;  // UTF-8, as the menu shows it
-  std::vector<Fl_Menu_Item> items_;
+  std::vector<std::string> shown_;  // UTF-8, as the list shows it
   int32_t selected_ = -1;
 };
 
 // The arrow of a ListControl.
-class ListButton : public Fl_Menu_Button {
+class ListArrow : public Fl_Button {
  public:
-  ListButton(int x, int y, int w, int h, ListControl* list);
+  ListArrow(int x, int y, int w, int h, ListControl* list);
   int handle(int event) override;
   void draw() override;
 
