@@ -16,8 +16,7 @@ namespace {
 
 FirstDrawHook firstDrawHook = nullptr;
 
-PixelRect FramePixels() {
-  const DialogBaseUnits units = MeasureDialogBaseUnits();
+PixelRect FramePixels(DialogBaseUnits units) {
   return DialogRectToPixels(MAIN_FRAME.x, MAIN_FRAME.y, MAIN_FRAME.width, MAIN_FRAME.height, units);
 }
 
@@ -55,8 +54,11 @@ DialogBaseUnits MeasureDialogBaseUnits() {
 void SetFirstDrawHook(FirstDrawHook hook) { firstDrawHook = hook; }
 
 MainWindow::MainWindow(const DialogProcedure& procedure)
-    : Fl_Double_Window(FramePixels().x, FramePixels().y, FramePixels().width, FramePixels().height,
-                       MAIN_FRAME.caption),
+    : MainWindow(procedure, MeasureDialogBaseUnits()) {}
+
+MainWindow::MainWindow(const DialogProcedure& procedure, DialogBaseUnits units)
+    : Fl_Double_Window(FramePixels(units).x, FramePixels(units).y, FramePixels(units).width,
+                       FramePixels(units).height, MAIN_FRAME.caption),
       procedure_(procedure) {
   services_.dialog = this;
   services_.setFieldNumber = SetFieldNumber;
@@ -73,7 +75,7 @@ MainWindow::MainWindow(const DialogProcedure& procedure)
   services_.showMessage = ShowMessageService;
   services_.endDialog = EndDialog;
 
-  Build(MeasureDialogBaseUnits());
+  Build(units);
   end();
   // Fixed size: the window manager then offers no sizing and no maximize.
   size_range(w(), h(), w(), h());

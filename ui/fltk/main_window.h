@@ -74,6 +74,7 @@ class MainWindow : public Fl_Double_Window {
   void ClickButton(Fl_Button* button);
 
  private:
+  MainWindow(const DialogProcedure& procedure, DialogBaseUnits units);
   void Build(DialogBaseUnits units);
   int32_t IdOf(const Fl_Widget* widget) const;
   void MoveFocus(int step);
