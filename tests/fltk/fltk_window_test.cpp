@@ -300,6 +300,14 @@ TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
   gender->Pick(2);  // the same entry again is a pick all the same
   EXPECT_EQ(recorder.Commands().size(), 2u);
 
+  // Up and Down on the closed list pick the neighbours; nothing past the ends.
+  Fl::focus(gender->input());
+  recorder.received.clear();
+  for (const int key : {FL_Down, FL_Down, FL_Down, FL_Up}) PressKey(*window, key, "");
+  EXPECT_EQ(gender->Selected(), 2);
+  ASSERT_EQ(recorder.Commands().size(), 2u);
+  EXPECT_EQ(recorder.Commands()[1].code, NOTIFY_CBN_SELCHANGE);
+
   d.enableControl(d.dialog, IDC_GENDER, false);
   recorder.received.clear();
   // A disabled list takes no clicks: the toolkit sends it no events.

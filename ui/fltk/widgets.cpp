@@ -130,6 +130,17 @@ int FieldInput::handle(int event) {
 
 namespace {
 
+// The edit part of a ListControl. Up and Down belong to the list (the
+// single-line input would swallow them).
+class ListInput : public Fl_Input {
+ public:
+  using Fl_Input::Fl_Input;
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Up || Fl::event_key() == FL_Down)) return 0;
+    return Fl_Input::handle(event);
+  }
+};
+
 // The dropped part of a ListControl: a borderless pop-up holding the
 // entries, which takes all input until an entry is chosen or it is left.
 class DropWindow : public Fl_Menu_Window {
@@ -224,7 +235,7 @@ ListControl::ListControl(int x, int y, int w, int h, int dropHeight)
   box(FL_THIN_DOWN_BOX);
   const int inner = Fl::box_dx(FL_THIN_DOWN_BOX);
   const int arrow = Fl::scrollbar_size();
-  input_ = new Fl_Input(x + inner, y + inner, w - 2 * inner - arrow, h - 2 * inner);
+  input_ = new ListInput(x + inner, y + inner, w - 2 * inner - arrow, h - 2 * inner);
   input_->box(FL_FLAT_BOX);
   input_->when(FL_WHEN_NEVER);
   arrow_ = new ListArrow(x + w - inner - arrow, y + inner, arrow, h - 2 * inner, this);
@@ -280,11 +291,19 @@ void ListControl::DropDown() {
 }
 
 int ListControl::handle(int event) {
-  // F4 and Alt+Down drop the list from the keyboard.
-  if (event == FL_KEYBOARD &&
-      (Fl::event_key() == FL_F + 4 || (Fl::event_key() == FL_Down && Fl::event_alt()))) {
-    DropDown();
-    return 1;
+  if (event == FL_KEYBOARD && !Fl::event_state(FL_CTRL | FL_META | FL_SHIFT)) {
+    const int key = Fl::event_key();
+    // F4 and Alt+Down drop the list; Up and Down on the closed list pick
+    // the entry before or after the selected one, as a pick in the list does.
+    if (key == FL_F + 4 || (key == FL_Down && Fl::event_alt())) {
+      DropDown();
+      return 1;
+    }
+    if (!Fl::event_alt() && (key == FL_Down || key == FL_Up)) {
+      const int32_t next = key == FL_Down ? selected_ + 1 : selected_ - 1;
+      if (next >= 0 && next < EntryCount() && (selected_ >= 0 || key == FL_Down)) Pick(next);
+      return 1;
+    }
   }
   return Fl_Group::handle(event);
 }

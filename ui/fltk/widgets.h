@@ -48,7 +48,7 @@ class ListArrow;
 // when the user picks an entry, after the entry is selected. The dropped
 // list stands below the control (above it where the screen ends), as high
 // as the layout gives it, with a vertical scroll bar when the entries need
-// one.
+// one. Up and Down pick the neighbouring entry without dropping the list.
 class ListControl : public Fl_Group {
  public:
   ListControl(int x, int y, int w, int h, int dropHeight);
