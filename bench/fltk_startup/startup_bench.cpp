@@ -63,6 +63,9 @@ Startup StartOnce(const std::vector<std::string>& argv, const std::string& workD
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   if (report) std::fclose(report);
+  // The display server is still tearing the last window down; let it finish
+  // (outside the measured time) so each start meets the same idle server.
+  usleep(300000);
   return result;
 }
 
