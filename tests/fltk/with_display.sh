@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command on the display in DISPLAY, or on a private Xvfb when there
-# is none, so the window tests also run on their own.
+# is none, so the window tests also run on their own. With --private first,
+# always on a private Xvfb: for a test that moves the pointer and uses the
+# clipboard, which nothing else on a shared display may touch meanwhile.
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
+private=""
+if [ "${1:-}" = --private ]; then
+  private=1
+  shift
+fi
+if [ -n "$private" ] || [ -z "${DISPLAY:-}" ]; then
   fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   xvfb_pid=$!
