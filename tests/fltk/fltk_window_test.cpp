@@ -17,7 +17,6 @@
 
 #include "ui/control_ids.h"
 #include "ui/fltk/dialog_driver.h"
-#include "ui/fltk/field_number.h"
 #include "ui/fltk/main_window.h"
 #include "ui/layout.h"
 
@@ -98,7 +97,19 @@ class FltkWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
 };
 
-TEST(FieldNumber, ReadsAsTheDialogManagerDoes) {
+TEST(DisplayText, EveryByteSurvivesTheRoundTrip) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(FromDisplayText(ToDisplayText(all)), all);
+  EXPECT_EQ(ToDisplayText("\xE9"), "\xC3\xA9");
+  // A character no single byte holds reads back as '?'.
+  EXPECT_EQ(FromDisplayText("a\xE2\x82\xAC"
+                            "b"),
+            "a?b");
+  EXPECT_EQ(FromEditorLines(ToEditorLines("one\r\ntwo\r\n\r\nthree")), "one\r\ntwo\r\n\r\nthree");
+}
+
+TEST_F(FltkWindowTest, FieldsReadAsTheDialogManagerDoes) {
   struct Case {
     const char* text;
     uint32_t value;
@@ -111,19 +122,12 @@ TEST(FieldNumber, ReadsAsTheDialogManagerDoes) {
       {"4294967296", 0}, {"99999999999999999999", 0},
       {"007", 7},        {"16777215 ", 16777215},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseFieldNumber(c.text), c.value) << '"' << c.text << '"';
-}
-
-TEST(DisplayText, EveryByteSurvivesTheRoundTrip) {
-  std::string all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(FromDisplayText(ToDisplayText(all)), all);
-  EXPECT_EQ(ToDisplayText("\xE9"), "\xC3\xA9");
-  // A character no single byte holds reads back as '?'.
-  EXPECT_EQ(FromDisplayText("a\xE2\x82\xAC"
-                            "b"),
-            "a?b");
-  EXPECT_EQ(FromEditorLines(ToEditorLines("one\r\ntwo\r\n\r\nthree")), "one\r\ntwo\r\n\r\nthree");
+  // Through the window's own service, on a field that takes any text.
+  for (const Case& c : cases) {
+    services().setFieldText(services().dialog, IDC_LEVEL, c.text);
+    EXPECT_EQ(services().readFieldNumber(services().dialog, IDC_LEVEL), c.value)
+        << '"' << c.text << '"';
+  }
 }
 
 TEST_F(FltkWindowTest, FrameIsFixedAtItsPlaceWithItsCaption) {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/fltk/field_number.h"
+#include "ui/dialog_number.h"
 
 namespace varnoth {
 
@@ -337,10 +337,10 @@ void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text)
 
 uint32_t MainWindow::ReadFieldNumber(void* dialog, int32_t id) {
   MainWindow& self = Self(dialog);
-  if (FieldInput* field = self.Field(id)) return ParseFieldNumber(FromDisplayText(field->value()));
-  if (self.note_ && self.Control(id) == self.note_) return ParseFieldNumber(self.note_->Text());
+  if (FieldInput* field = self.Field(id)) return ReadDialogNumber(FromDisplayText(field->value()));
+  if (self.note_ && self.Control(id) == self.note_) return ReadDialogNumber(self.note_->Text());
   if (ListControl* list = self.List(id)) {
-    return ParseFieldNumber(FromDisplayText(list->input()->value()));
+    return ReadDialogNumber(FromDisplayText(list->input()->value()));
   }
   NoSuchControl("readFieldNumber", id);
 }

@@ -179,19 +179,6 @@ void HandlePosted(HeadlessDialog& dialog) {
   if (dialog.ended) dialog.posted.clear();
 }
 
-uint32_t ReadDialogNumber(std::string_view text) {
-  size_t at = 0;
-  while (at < text.size() && text[at] == ' ') ++at;
-  uint64_t value = 0;
-  bool anyDigit = false;
-  for (; at < text.size() && IsDigit(text[at]); ++at) {
-    anyDigit = true;
-    value = value * 10 + static_cast<uint64_t>(text[at] - '0');
-    if (value > UINT32_MAX) return 0;
-  }
-  return anyDigit ? static_cast<uint32_t>(value) : 0;
-}
-
 void UserPick(HeadlessDialog& dialog, int32_t id, int32_t index) {
   HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
   if (!list || index < 0 || static_cast<size_t>(index) >= list->entries.size()) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/dialog_driver.h"
+#include "ui/dialog_number.h"
 #include "ui/dialog_services.h"
 #include "ui/layout.h"
 
@@ -60,11 +61,6 @@ void OpenHeadlessDialog(HeadlessDialog& dialog);
 // message in turn, until none is left or the dialog has ended. A dialog that
 // has ended drops what is still queued.
 void HandlePosted(HeadlessDialog& dialog);
-
-// The number a field's text reads as: leading blanks skipped, then decimal
-// digits up to the first other character; no digit, or a value above
-// 4294967295, reads 0. No sign is taken.
-uint32_t ReadDialogNumber(std::string_view text);
 
 // The user's actions. Each does nothing once the dialog has ended, and
 // handles what the dialog posted before it returns. Input to a control that
