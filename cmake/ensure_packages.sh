@@ -16,8 +16,9 @@ ensure_packages() {
     $sudo dpkg --add-architecture i386
   fi
   echo "Installing: ${missing[*]}"
+  # Recommended packages too: Wine under Xvfb was tested with them.
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
 # What building and running the desktop program needs.
