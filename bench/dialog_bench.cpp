@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/level_change.h"
+#include "bench/bare_preview.h"
 #include "ui/control_ids.h"
 #include "ui/controller.h"
 #include "ui/headless/dialog_services.h"
@@ -54,18 +54,7 @@ BENCHMARK(BM_MultiplierKeystroke_Preview99);
 
 void BM_BarePreviewLevelChange_1_to_99(benchmark::State& state) {
   // The statpoints of the keystroke benchmark's Start (seed 1, Male on 4A).
-  StatRow statpoints = {491650, 240358, 81920, 65536, 98304};
-  StatRow cValues = C_VALUES;
-  int32_t current = 1;
-  int32_t target = MAX_LEVEL;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(statpoints);
-    benchmark::DoNotOptimize(cValues);
-    benchmark::DoNotOptimize(current);
-    benchmark::DoNotOptimize(target);
-    auto preview = PreviewLevelChange(current, target, statpoints, cValues);
-    benchmark::DoNotOptimize(preview);
-  }
+  RunBarePreview(state, {491650, 240358, 81920, 65536, 98304}, C_VALUES);
 }
 BENCHMARK(BM_BarePreviewLevelChange_1_to_99);
 

@@ -2,7 +2,7 @@
 // a 1 to 99 level preview cannot do without.
 #include <benchmark/benchmark.h>
 
-#include "model/level_change.h"
+#include "bench/bare_preview.h"
 #include "model/stat_formula.h"
 
 namespace varnoth {
@@ -27,18 +27,7 @@ void BM_ComputeStats(benchmark::State& state) {
 BENCHMARK(BM_ComputeStats);
 
 void BM_PreviewLevelChange_1_to_99(benchmark::State& state) {
-  StatRow statpoints = STATPOINTS;
-  StatRow cValues = C_VALUES;
-  int32_t current = 1;
-  int32_t target = MAX_LEVEL;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(statpoints);
-    benchmark::DoNotOptimize(cValues);
-    benchmark::DoNotOptimize(current);
-    benchmark::DoNotOptimize(target);
-    auto preview = PreviewLevelChange(current, target, statpoints, cValues);
-    benchmark::DoNotOptimize(preview);
-  }
+  RunBarePreview(state, STATPOINTS, C_VALUES);
 }
 BENCHMARK(BM_PreviewLevelChange_1_to_99);
 

@@ -100,8 +100,8 @@ class FltkWindowTest : public ::testing::Test {
 TEST(DisplayText, EveryByteSurvivesTheRoundTrip) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(FromDisplayText(ToDisplayText(all)), all);
-  EXPECT_EQ(ToDisplayText("\xE9"), "\xC3\xA9");
+  EXPECT_EQ(FromDisplayText(Latin1ToUtf8(all)), all);
+  EXPECT_EQ(Latin1ToUtf8("\xE9"), "\xC3\xA9");
   // A character no single byte holds reads back as '?'.
   EXPECT_EQ(FromDisplayText("a\xE2\x82\xAC"
                             "b"),

@@ -170,13 +170,6 @@ OutputFormat ParseOutputFormat(std::string_view argument, std::string_view text)
                                             "markdown");
 }
 
-std::string Latin1ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) AppendCodePoint(out, static_cast<unsigned char>(c));
-  return out;
-}
-
 std::string DisplayText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/byte_text.h"
+
 namespace varnoth {
 
 enum class OutputFormat { Text, Csv, Json, Markdown };
@@ -15,10 +17,7 @@ enum class OutputFormat { Text, Csv, Json, Markdown };
 // text, csv, json or markdown; BadInput naming argument otherwise.
 OutputFormat ParseOutputFormat(std::string_view argument, std::string_view text);
 
-// Table bytes are single-byte characters: each byte of 128 or more becomes the
-// Unicode character of the same number, so every byte survives as UTF-8.
-std::string Latin1ToUtf8(std::string_view bytes);
-// As Latin1ToUtf8, with control bytes (0 to 31, 127) shown as U+FFFD, so that
+// As Latin1ToUtf8 (ui/byte_text.h), with control bytes (0 to 31, 127) shown as U+FFFD, so that
 // a name from a file cannot steer a terminal or break a document.
 std::string DisplayText(std::string_view bytes);
 

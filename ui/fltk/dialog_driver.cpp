@@ -67,7 +67,7 @@ void Click(void* self, int32_t id) {
 void SetText(void* self, int32_t id, const std::string& text) {
   FltkDriver& driver = Self(self);
   if (driver.window.ended()) return;
-  const std::string shown = ToDisplayText(text);
+  const std::string shown = Latin1ToUtf8(text);
   if (FieldInput* field = driver.window.Field(id)) {
     if (field->digitsOnly() && !FieldInput::AcceptsText(text)) return;
     // A click into the field, then one edit over its whole text, as a paste
@@ -105,7 +105,7 @@ void TypeText(void* self, int32_t id, const std::string& text) {
   for (const char ch : text) {
     if (driver.window.ended()) break;
     const unsigned char c = static_cast<unsigned char>(ch);
-    PressKey(driver, c, ToDisplayText(std::string(1, ch)));
+    PressKey(driver, c, Latin1ToUtf8(std::string(1, ch)));
     Settle(driver);
   }
 }

@@ -307,12 +307,12 @@ void MainWindow::ShowMessage(const std::string& text, const std::string& caption
     messageSink_(messageContext_, text, caption);
     return;
   }
-  fl_message_title(ToDisplayText(caption).c_str());
+  fl_message_title(Latin1ToUtf8(caption).c_str());
   fl_message_font(DIALOG_FONT, DIALOG_FONT_SIZE);
   // fl_alert is the box with the warning sign; its one button says OK here.
   const char* closeLabel = fl_close;
   fl_close = "OK";
-  fl_alert("%s", ToDisplayText(text).c_str());
+  fl_alert("%s", Latin1ToUtf8(text).c_str());
   fl_close = closeLabel;
 }
 
@@ -324,12 +324,12 @@ void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text)
   MainWindow& self = Self(dialog);
   if (FieldInput* field = self.Field(id)) {
     // value() raises no callback, so this is the write's one EN_CHANGE.
-    field->value(ToDisplayText(text).c_str());
+    field->value(Latin1ToUtf8(text).c_str());
     self.RaiseCommand(id, NOTIFY_EN_CHANGE);
   } else if (self.note_ && self.Control(id) == self.note_) {
     self.note_->SetText(text);
   } else if (ListControl* list = self.List(id)) {
-    list->input()->value(ToDisplayText(text).c_str());
+    list->input()->value(Latin1ToUtf8(text).c_str());
   } else {
     NoSuchControl("setFieldText", id);
   }

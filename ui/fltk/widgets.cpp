@@ -35,21 +35,6 @@ bool InsertsText(const char* text, int length) {
 
 }  // namespace
 
-std::string ToDisplayText(const std::string& bytes) {
-  std::string utf8;
-  utf8.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      utf8 += ch;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return utf8;
-}
-
 std::string FromDisplayText(const std::string& utf8) {
   std::string bytes;
   bytes.reserve(utf8.size());
@@ -242,7 +227,7 @@ ListControl::ListControl(int x, int y, int w, int h, int dropHeight)
   end();
 }
 
-void ListControl::Append(const std::string& bytes) { shown_.push_back(ToDisplayText(bytes)); }
+void ListControl::Append(const std::string& bytes) { shown_.push_back(Latin1ToUtf8(bytes)); }
 
 void ListControl::Empty() {
   shown_.clear();
@@ -385,7 +370,7 @@ int NoteEditor::handle(int event) {
 }
 
 void NoteEditor::SetText(const std::string& bytes) {
-  mBuffer->text(ToEditorLines(ToDisplayText(bytes)).c_str());
+  mBuffer->text(ToEditorLines(Latin1ToUtf8(bytes)).c_str());
   insert_position(0);
   scroll(1, 0);
 }

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/byte_text.h"
+
 namespace varnoth {
 
-// The dialog's texts are single bytes; FLTK shows UTF-8. Every byte maps to
-// the character of the same number, so any table text survives the round
-// trip; a typed character beyond that range reads back as '?'.
-std::string ToDisplayText(const std::string& bytes);
+// The dialog's texts are single bytes; FLTK shows UTF-8 (Latin1ToUtf8 one
+// way). Back again, a typed character beyond one byte reads back as '?'.
 std::string FromDisplayText(const std::string& utf8);
 
 // Line breaks are CR LF in the dialog's texts and LF in FLTK's editor.

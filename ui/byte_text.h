@@ -1,0 +1,26 @@
+// The dialog's texts are single bytes; where they must become UTF-8 (a
+// toolkit that draws UTF-8, a JSON dump, a terminal), each byte stands for
+// the character of the same number, so every byte of a table survives.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnoth {
+
+inline std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8.push_back(c);
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+      utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
+}  // namespace varnoth
