@@ -164,6 +164,28 @@ app_pid=""
 [ "$status" = 0 ] || fail "the program returned $status"
 echo "ok: Alt+X ended the program with 0"
 
+# --- The keyboard after a button disables itself ---------------------------
+# Tab from the Class/Character list (Gender, Exit: Start is disabled) to Base
+# Class, Space, then Tab: the focus goes on from the next tab stop, the first
+# multiplier field, to the second. A digit typed there shows where it is.
+(cd "$work" && exec "$varnoth") &
+app_pid=$!
+wid=$(find_window VARNOTH) || fail "the VARNOTH window did not open the second time"
+sleep 0.5
+mult_mp=$(read_field 48 258)
+click_at 100 13    # the Class/Character list's edit part
+xdotool key --clearmodifiers Tab Tab Tab space
+sleep 0.3
+xdotool key --clearmodifiers Tab 7
+sleep 0.3
+expect_field "HP multiplier after Space on Base Class, Tab and 7" 25 258 "$mult_hp"
+expect_field "MP multiplier after Space on Base Class, Tab and 7" 48 258 "7"
+[ "$mult_mp" != 7 ] || fail "the MP multiplier showed 7 before"
+xdotool key --clearmodifiers alt+x
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "Alt+X did not end the second run"
+wait "$app_pid" || true
+app_pid=""
+
 # --- In an empty folder ----------------------------------------------------
 empty="$work/empty"
 mkdir "$empty"

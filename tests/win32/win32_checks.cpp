@@ -628,7 +628,7 @@ void ServicesKeepTheirContract() {
 
 // For the end-to-end test, which sees only the screen: the message text of
 // another program's box, and whether the main dialog is still there with
-// where its controls are and which are enabled. Window state lives in the
+// where its controls are, which are enabled and which has the focus. Window state lives in the
 // Wine server, so this reads it from another process too.
 int PrintBoxText(const char* caption) {
   HWND box = FindWindowA("#32770", caption);
@@ -652,6 +652,17 @@ int PrintDialogState(const char* caption) {
     std::printf("control %d %ld %ld %d\n", id, (r.left + r.right) / 2, (r.top + r.bottom) / 2,
                 IsWindowEnabled(control) ? 1 : 0);
   }
+  // The focus lives in the dialog's thread; a list's is in its edit part.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  int focusId = 0;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread) &&
+      thread.hwndFocus != nullptr) {
+    HWND focus = thread.hwndFocus;
+    while (GetParent(focus) != nullptr && GetParent(focus) != dialog) focus = GetParent(focus);
+    focusId = GetDlgCtrlID(focus);
+  }
+  std::printf("focus %d\n", focusId);
   return 0;
 }
 

@@ -364,8 +364,16 @@ std::optional<std::string> MainWindow::ListEntryText(void* dialog, int32_t id, i
 }
 
 void MainWindow::EnableControl(void* dialog, int32_t id, bool on) {
-  Fl_Widget* widget = Self(dialog).Control(id);
+  MainWindow& self = Self(dialog);
+  Fl_Widget* widget = self.Control(id);
   if (!widget) NoSuchControl("enableControl", id);
+  Fl_Widget* focus = Fl::focus();
+  if (!on && focus && (focus == widget || focus->inside(widget))) {
+    // The toolkit would hand the focus of a deactivated widget to whatever
+    // it finds first; the keyboard goes on from the next tab stop instead,
+    // as in the Windows build.
+    self.MoveFocus(1);
+  }
   if (on) {
     widget->activate();
   } else {

@@ -60,7 +60,17 @@ std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index
 }
 
 void EnableControl(void* dialog, int32_t id, bool on) {
-  EnableWindow(GetDlgItem(Hwnd(dialog), id), on ? TRUE : FALSE);
+  HWND control = GetDlgItem(Hwnd(dialog), id);
+  if (!on) {
+    // A disabled window drops the focus to nowhere, and Tab and the arrows
+    // would do nothing until a click; move it on first, as the dialog
+    // manager moves it for Tab. (A list's focus is in its edit part.)
+    HWND focus = GetFocus();
+    if (focus != nullptr && (focus == control || IsChild(control, focus))) {
+      SendMessageA(Hwnd(dialog), WM_NEXTDLGCTL, 0, FALSE);
+    }
+  }
+  EnableWindow(control, on ? TRUE : FALSE);
 }
 
 void SendCommand(void* dialog, int32_t id, uint32_t code) {
