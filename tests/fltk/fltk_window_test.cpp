@@ -202,6 +202,46 @@ TEST_F(FltkWindowTest, FieldWritesRaiseOneChangeBeforeTheyReturn) {
   EXPECT_EQ(services().readFieldNumber(services().dialog, IDC_HP), 4294967295u);
 }
 
+// A Windows edit field shows a text set into it from its first character;
+// so does each field here, and a list's edit part for its selected entry.
+TEST_F(FltkWindowTest, TextsSetIntoFieldsAndListsShowFromTheirFirstCharacter) {
+  const DialogServices& d = services();
+  d.setFieldNumber(d.dialog, IDC_PA, 2092);
+  FieldInput* pa = window->Field(IDC_PA);
+  EXPECT_STREQ(pa->value(), "2092");
+  EXPECT_EQ(pa->position(), 0);
+  EXPECT_EQ(pa->mark(), 0);
+  for (const char* g : {"Male", "Zodiac Beast"}) d.listAppend(d.dialog, IDC_GENDER, g);
+  d.listSelect(d.dialog, IDC_GENDER, 1);
+  ListControl* gender = window->List(IDC_GENDER);
+  EXPECT_STREQ(gender->input()->value(), "Zodiac Beast");
+  EXPECT_EQ(gender->input()->position(), 0);
+  gender->Pick(1);
+  EXPECT_EQ(gender->input()->position(), 0);
+}
+
+// The first line a dropped list shows: a line moved to comes into view, and
+// no blank row is left below the last line (100 levels, 10 rows in view).
+TEST(DroppedList, TopLineKeepsTheLineInViewAndNoBlankRowsBelow) {
+  struct Case {
+    int line, top, rows, count, expected;
+    const char* what;
+  } cases[] = {
+      {100, 1, 10, 100, 91, "End: the last line at the bottom"},
+      {1, 91, 10, 100, 1, "Home"},
+      {50, 45, 10, 100, 45, "a line in view keeps the view"},
+      {56, 45, 10, 100, 47, "a line below comes in at the bottom"},
+      {40, 45, 10, 100, 40, "a line above comes in at the top"},
+      {4, 4, 10, 100, 4, "a wheel notch down from the top moves three rows"},
+      {94, 94, 10, 100, 91, "the wheel stops at the last full view"},
+      {-2, -2, 10, 100, 1, "and at the first"},
+      {4, 1, 10, 4, 1, "a list shorter than its view never scrolls"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ListTopLine(c.line, c.top, c.rows, c.count), c.expected) << c.what;
+  EXPECT_EQ(WHEEL_ROWS, 3);
+}
+
 TEST_F(FltkWindowTest, NoteTakesTextWithoutRaisingAnything) {
   const std::string text =
       "first line\r\n    second, wider than the field by far and further still\r\n";
@@ -349,7 +389,6 @@ TEST_F(FltkWindowTest, EnterAndEscapeAreCommandsAndCloseNothing) {
       {FL_Escape, "\033", window->List(IDC_CLASS)->input(), ID_CANCEL},
       {FL_Enter, "\r", window->List(IDC_CLASS)->input(), ID_OK},
       {FL_Enter, "\r", window->Field(IDC_HPP), ID_OK},
-      {FL_Enter, "\r", window->Note(), ID_OK},
       {FL_Escape, "\033", window->Note(), ID_CANCEL},
       {FL_Escape, "\033", nullptr, ID_CANCEL},
       {FL_Enter, "\r", window->Button(IDC_START), IDC_START},  // a focused button is pressed
@@ -363,6 +402,16 @@ TEST_F(FltkWindowTest, EnterAndEscapeAreCommandsAndCloseNothing) {
     EXPECT_EQ(recorder.received[0].id, c.id);
     EXPECT_TRUE(window->shown());
   }
+  // Enter in the Note makes a new line where the caret is, and no command.
+  NoteEditor* note = window->Note();
+  note->SetText("ab");
+  note->insert_position(1);
+  recorder.received.clear();
+  Fl::focus(note);
+  PressKey(*window, FL_Enter, "\r");
+  PressKey(*window, FL_KP_Enter, "\r");
+  EXPECT_EQ(note->Text(), "a\r\n\r\nb");
+  EXPECT_TRUE(recorder.received.empty());
   // The window's close command is the only close.
   recorder.received.clear();
   Fl::handle(FL_CLOSE, window.get());

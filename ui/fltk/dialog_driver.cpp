@@ -110,19 +110,19 @@ void TypeText(void* self, int32_t id, const std::string& text) {
   }
 }
 
-void PressEnter(void* self) {
-  FltkDriver& driver = Self(self);
+// Enter and Esc are the dialog's commands wherever the last action left the
+// focus (the Note would keep Enter as a new line, a focused button would be
+// pressed), as the Windows driver sends them; the key path itself is the
+// window's own, tested there.
+void PressDialogKey(FltkDriver& driver, int32_t command) {
   if (driver.window.ended()) return;
-  PressKey(driver, FL_Enter, "\r");
+  driver.window.RaiseCommand(command, 0);
   Settle(driver);
 }
 
-void PressEscape(void* self) {
-  FltkDriver& driver = Self(self);
-  if (driver.window.ended()) return;
-  PressKey(driver, FL_Escape, "\033");
-  Settle(driver);
-}
+void PressEnter(void* self) { PressDialogKey(Self(self), ID_OK); }
+
+void PressEscape(void* self) { PressDialogKey(Self(self), ID_CANCEL); }
 
 void CloseWindow(void* self) {
   FltkDriver& driver = Self(self);

@@ -324,12 +324,16 @@ void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text)
   MainWindow& self = Self(dialog);
   if (FieldInput* field = self.Field(id)) {
     // value() raises no callback, so this is the write's one EN_CHANGE.
+    // The caret goes to the start, so a text wider than the field shows its
+    // first characters, as a Windows edit field shows a text set into it.
     field->value(Latin1ToUtf8(text).c_str());
+    field->position(0);
     self.RaiseCommand(id, NOTIFY_EN_CHANGE);
   } else if (self.note_ && self.Control(id) == self.note_) {
     self.note_->SetText(text);
   } else if (ListControl* list = self.List(id)) {
     list->input()->value(Latin1ToUtf8(text).c_str());
+    list->input()->position(0);
   } else {
     NoSuchControl("setFieldText", id);
   }

@@ -43,6 +43,14 @@ class FieldInput : public Fl_Input {
 
 class ListArrow;
 
+// The rows a notch of the mouse wheel scrolls a dropped list.
+inline constexpr int WHEEL_ROWS = 3;
+
+// The first line (from 1) a dropped list of `count` lines, `visibleRows` of
+// them in view and `top` the first, shows so that `line` is in view while
+// no blank row shows below the last line.
+int ListTopLine(int line, int top, int visibleRows, int count);
+
 // A drop-down list with an editable text part. Entries and the selection are
 // changed by code without any callback; the widget's own callback runs only
 // when the user picks an entry, after the entry is selected. The dropped
@@ -110,8 +118,8 @@ class NoteEditor : public Fl_Text_Editor {
  public:
   NoteEditor(int x, int y, int w, int h);
   ~NoteEditor() override;
-  // Enter is the dialog's (as in a dialog's multi-line field without
-  // want-return); Ctrl+Enter starts a new line.
+  // Enter (and Ctrl+Enter) starts a new line, as in the Windows build; it
+  // never reaches the dialog as a command from here.
   int handle(int event) override;
   void SetText(const std::string& bytes);
   std::string Text() const;
