@@ -359,6 +359,37 @@ TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
   EXPECT_FALSE(gender->input()->active_r());
 }
 
+// As USER32 has it for a closed list: each typed character changes the edit
+// text, clears the selection (the entries stay) and raises CBN_EDITCHANGE.
+TEST_F(FltkWindowTest, TypingIntoAListsEditPartClearsItsSelection) {
+  const DialogServices& d = services();
+  for (const char* level : {"0", "5", "50"}) d.listAppend(d.dialog, IDC_LEVEL_TO, level);
+  d.listSelect(d.dialog, IDC_LEVEL_TO, 1);
+  ListControl* list = window->List(IDC_LEVEL_TO);
+  Fl::focus(list->input());
+  list->input()->position(list->input()->size());
+  int32_t selectedWhenRaised = -2;
+  recorder.react = [&](const DialogServices& dialog, uint32_t message, uintptr_t) {
+    if (message == MSG_COMMAND)
+      selectedWhenRaised = dialog.listSelected(dialog.dialog, IDC_LEVEL_TO);
+  };
+  PressKey(*window, '0', "0");
+  EXPECT_STREQ(list->input()->value(), "50");
+  EXPECT_EQ(list->Selected(), -1);
+  EXPECT_EQ(list->EntryCount(), 3);
+  EXPECT_EQ(selectedWhenRaised, -1);
+  PressKey(*window, FL_BackSpace, "\b");
+  ASSERT_EQ(recorder.Commands().size(), 2u);
+  for (const Received& r : recorder.Commands()) {
+    EXPECT_EQ(r.id, IDC_LEVEL_TO);
+    EXPECT_EQ(r.code, NOTIFY_CBN_EDITCHANGE);
+  }
+  // The program's own writes raise nothing.
+  recorder.received.clear();
+  d.listSelect(d.dialog, IDC_LEVEL_TO, 2);
+  EXPECT_TRUE(recorder.received.empty());
+}
+
 TEST_F(FltkWindowTest, ButtonsRaiseClicksOnlyWhileEnabledAndShown) {
   const DialogServices& d = services();
   window->ClickButton(window->Button(IDC_START));

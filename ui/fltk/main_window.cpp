@@ -146,6 +146,12 @@ void MainWindow::Build(DialogBaseUnits units) {
               window.RaiseCommand(window.IdOf(w), NOTIFY_CBN_SELCHANGE);
             },
             this);
+        list->OnEdit(
+            [](ListControl* edited, void* self) {
+              auto& window = Self(self);
+              window.RaiseCommand(window.IdOf(edited), NOTIFY_CBN_EDITCHANGE);
+            },
+            this);
         widget = list;
         focusWidget = list->input();
         break;

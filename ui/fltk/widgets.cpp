@@ -246,7 +246,10 @@ ListControl::ListControl(int x, int y, int w, int h, int dropHeight)
   const int arrow = Fl::scrollbar_size();
   input_ = new ListInput(x + inner, y + inner, w - 2 * inner - arrow, h - 2 * inner);
   input_->box(FL_FLAT_BOX);
-  input_->when(FL_WHEN_NEVER);
+  // Only the user's changes call back; value() from the program does not.
+  input_->when(FL_WHEN_CHANGED);
+  input_->callback([](Fl_Widget*, void* self) { static_cast<ListControl*>(self)->EditChanged(); },
+                   this);
   arrow_ = new ListArrow(x + w - inner - arrow, y + inner, arrow, h - 2 * inner, this);
   end();
 }
@@ -280,6 +283,16 @@ void ListControl::Pick(int32_t index) {
   if (index < 0 || index >= EntryCount()) return;
   Select(index);
   do_callback();
+}
+
+void ListControl::OnEdit(EditHandler handler, void* data) {
+  onEdit_ = handler;
+  onEditData_ = data;
+}
+
+void ListControl::EditChanged() {
+  selected_ = -1;
+  if (onEdit_) onEdit_(this, onEditData_);
 }
 
 void ListControl::DropDown() {

@@ -73,6 +73,10 @@ class ListControl : public Fl_Group {
   ListArrow* arrow() const { return arrow_; }
   // A user's choice of entry `index`: selects it, then the callback.
   void Pick(int32_t index);
+  // Typing into the edit part works as in a closed Windows list: each change
+  // of its text clears the selection (the entries stay), then `handler` runs.
+  using EditHandler = void (*)(ListControl* list, void* data);
+  void OnEdit(EditHandler handler, void* data);
   // Drops the list as a click on its arrow does, and waits for the choice.
   void DropDown();
   int handle(int event) override;
@@ -80,9 +84,13 @@ class ListControl : public Fl_Group {
  private:
   Fl_Input* input_;
   ListArrow* arrow_;
+  void EditChanged();
+
   int dropHeight_;
   std::vector<std::string> shown_;  // UTF-8, as the list shows it
   int32_t selected_ = -1;
+  EditHandler onEdit_ = nullptr;
+  void* onEditData_ = nullptr;
 };
 
 // The arrow of a ListControl.
