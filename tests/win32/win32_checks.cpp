@@ -547,6 +547,63 @@ void DriverAnswersTheMissingFileBox() {
   driver.destroy(driver.self);
 }
 
+// --- A list's texts as a person sees them: the selected entry from its first
+// character in the narrow Gender list, focused or not, and the dropped list
+// wide enough for its longest entry.
+
+void ListsShowTheirTextsWhole() {
+  Recorder r;
+  OpenDialog d(r);
+  HWND dialog = d.dialog.hwnd;
+  ShowWindow(dialog, SW_SHOW);
+  const DialogServices& s = d.dialog.services;
+  for (const char* g : {"Male", "Female", "Zodiac Beast", "Monster"})
+    s.listAppend(s.dialog, IDC_GENDER, g);
+  HWND gender = GetDlgItem(dialog, IDC_GENDER);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  Check(GetComboBoxInfo(gender, &info) && info.hwndItem != nullptr,
+        "the Gender list has an edit part");
+  SetFocus(gender);
+  d.Pump();
+  for (bool focused : {true, false}) {
+    if (!focused) {
+      SetFocus(GetDlgItem(dialog, IDC_HPP));
+      d.Pump();
+    }
+    s.listSelect(s.dialog, IDC_GENDER, 0);
+    s.listSelect(s.dialog, IDC_GENDER, 2);
+    d.Pump();
+    const std::string at = focused ? "focused" : "not focused";
+    CheckEqual(WindowText(info.hwndItem), std::string("Zodiac Beast"),
+               at + ": the edit part's text");
+    // The first character's place: at the left edge unless scrolled away.
+    const LRESULT first = SendMessageA(info.hwndItem, EM_POSFROMCHAR, 0, 0);
+    Check(first != -1 && static_cast<short>(LOWORD(first)) >= 0,
+          at + ": the text shows from its first character (x " +
+              Str(static_cast<short>(LOWORD(first))) + ")");
+  }
+
+  SendMessageA(gender, CB_SHOWDROPDOWN, TRUE, 0);
+  d.Pump();
+  const LRESULT dropped = SendMessageA(gender, CB_GETDROPPEDWIDTH, 0, 0);
+  SendMessageA(gender, CB_SHOWDROPDOWN, FALSE, 0);
+  d.Pump();
+  HDC dc = GetDC(gender);
+  SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(gender, WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint32A(dc, "Zodiac Beast", 12, &text);
+  ReleaseDC(gender, dc);
+  RECT closed;
+  GetWindowRect(gender, &closed);
+  Check(dropped > closed.right - closed.left,
+        "the dropped Gender list (" + Str(static_cast<long>(dropped)) +
+            ") is wider than the closed one (" + Str(closed.right - closed.left) + ")");
+  Check(
+      dropped >= text.cx + GetSystemMetrics(SM_CXVSCROLL),
+      "the dropped Gender list holds \"Zodiac Beast\" (" + Str(text.cx) + ") beside a scroll bar");
+}
+
 // --- The services as the controller relies on them.
 
 void ServicesKeepTheirContract() {
@@ -644,7 +701,9 @@ int PrintDialogState(const char* caption) {
     return 0;
   }
   std::printf("open\n");
-  for (int id : {IDC_NOTE, IDC_BASE_CLASS, IDC_HPP}) {
+  for (const varnoth::ControlLayout& layout : varnoth::MAIN_CONTROLS) {
+    if (layout.id == varnoth::NO_ID) continue;
+    const int id = layout.id;
     HWND control = GetDlgItem(dialog, id);
     RECT r;
     GetWindowRect(control, &r);
@@ -677,10 +736,12 @@ int main(int argc, char** argv) {
       {"driver", varnoth::DriverPlaysAPerson},
       {"message-box", varnoth::DriverAnswersTheMissingFileBox},
       {"services", varnoth::ServicesKeepTheirContract},
+      {"lists", varnoth::ListsShowTheirTextsWhole},
   };
   if (argc != 2 || groups.count(argv[1]) == 0) {
     std::fprintf(
-        stderr, "usage: win32-checks template|resources|window|keys|driver|message-box|services\n");
+        stderr,
+        "usage: win32-checks template|resources|window|keys|driver|message-box|services|lists\n");
     return 2;
   }
   groups.at(argv[1])();
