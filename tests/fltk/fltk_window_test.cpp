@@ -218,6 +218,16 @@ TEST_F(FltkWindowTest, TextsSetIntoFieldsAndListsShowFromTheirFirstCharacter) {
   EXPECT_EQ(gender->input()->position(), 0);
   gender->Pick(1);
   EXPECT_EQ(gender->input()->position(), 0);
+
+  // The dropped list is wide enough for "Zodiac Beast" beside a scroll bar;
+  // one whose entries all fit is as wide as the control.
+  fl_font(gender->input()->textfont(), gender->input()->textsize());
+  const int text = static_cast<int>(fl_width("Zodiac Beast"));
+  EXPECT_GT(gender->DroppedWidth(), gender->w());
+  EXPECT_GE(gender->DroppedWidth(), text + Fl::scrollbar_size());
+  ListControl* level = window->List(IDC_LEVEL_TO);
+  d.listAppend(d.dialog, IDC_LEVEL_TO, "9");
+  EXPECT_EQ(level->DroppedWidth(), level->w()) << "the width of 9: " << fl_width("9");
 }
 
 // The first line a dropped list shows: a line moved to comes into view, and

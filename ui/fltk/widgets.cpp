@@ -295,19 +295,32 @@ void ListControl::EditChanged() {
   if (onEdit_) onEdit_(this, onEditData_);
 }
 
+int ListControl::DroppedWidth() const {
+  fl_font(input_->textfont(), input_->textsize());
+  double widest = 0;
+  for (const std::string& entry : shown_) widest = std::max(widest, fl_width(entry.c_str()));
+  // The browser's text margins, the pop-up's border and the scroll bar.
+  const int extra = 6 + 2 * Fl::box_dw(FL_BORDER_BOX) + Fl::scrollbar_size();
+  return std::max(w(), static_cast<int>(widest + 0.999) + extra);
+}
+
 void ListControl::DropDown() {
   if (shown_.empty() || !window()) return;
   fl_font(input_->textfont(), input_->textsize());
   const int rowHeight = fl_height() + 2;  // the browser's own line spacing
   const int height = std::min(dropHeight_, static_cast<int>(shown_.size()) * rowHeight + 4);
+  const int width = DroppedWidth();
   int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
-  const int left = window()->x_root() + x();
+  int left = window()->x_root() + x();
   int top = window()->y_root() + y() + h();
   Fl::screen_work_area(screenX, screenY, screenW, screenH, left, top);
   if (top + height > screenY + screenH) top = window()->y_root() + y() - height;
+  // A list wider than the control keeps its left edge under the control's
+  // unless that would take it off the screen.
+  left = std::max(screenX, std::min(left, screenX + screenW - width));
   int32_t chosen = -1;
   {
-    DropWindow drop(left, top, w(), height, shown_, selected_, input_->textfont(),
+    DropWindow drop(left, top, width, height, shown_, selected_, input_->textfont(),
                     input_->textsize());
     chosen = drop.Run();
   }

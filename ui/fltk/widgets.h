@@ -79,6 +79,9 @@ class ListControl : public Fl_Group {
   void OnEdit(EditHandler handler, void* data);
   // Drops the list as a click on its arrow does, and waits for the choice.
   void DropDown();
+  // The dropped list's width: the control's, or more where the longest entry
+  // needs it.
+  int DroppedWidth() const;
   int handle(int event) override;
 
  private:
