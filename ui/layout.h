@@ -15,15 +15,15 @@ enum class ControlKind { Label, GroupBox, Edit, ComboBox, PushButton };
 inline constexpr int32_t NO_ID = -1;  // labels and group boxes
 
 struct ControlLayout {
-  int32_t id;        // IDC_... or NO_ID
-  const char* name;  // "IDC_HPP", or "" for a control without an id
+  int32_t id;          // IDC_... or NO_ID
+  const char* name;    // "IDC_HPP", or "" for a control without an id
   ControlKind kind;
-  const char* text;  // caption; "" for edit fields and lists
+  const char* text;    // caption; "" for edit fields and lists
   int32_t x, y, width, height;
   bool tabStop;
-  bool digitsOnly;  // edit fields that take only 0 to 9
-  bool multiLine;   // the Note field: both scroll bars, never wraps
-  bool hidden;      // the Preview button
+  bool digitsOnly;     // edit fields that take only 0 to 9
+  bool multiLine;      // the Note field: both scroll bars, never wraps
+  bool hidden;         // the Preview button
 };
 
 struct FrameLayout {

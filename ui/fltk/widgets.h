@@ -85,10 +85,10 @@ class ListControl : public Fl_Group {
   int handle(int event) override;
 
  private:
-  Fl_Input* input_;
-  ListArrow* arrow_;
   void EditChanged();
 
+  Fl_Input* input_;
+  ListArrow* arrow_;
   int dropHeight_;
   std::vector<std::string> shown_;  // UTF-8, as the list shows it
   int32_t selected_ = -1;

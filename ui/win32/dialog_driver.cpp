@@ -151,14 +151,13 @@ void EditList(void* self, int32_t id, const std::string& text) {
   Win32Driver& driver = Of(self);
   HWND list = Control(driver, id);
   if (driver.ended || list == nullptr || !IsClass(list, "ComboBox")) return;
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetComboBoxInfo(list, &info) || info.hwndItem == nullptr) return;
+  HWND edit = ListEditPart(list);
+  if (edit == nullptr) return;
   for (char c : text) {
     if (driver.ended || !IsWindowEnabled(list)) return;
-    const int length = GetWindowTextLengthA(info.hwndItem);
-    SendMessageA(info.hwndItem, EM_SETSEL, static_cast<WPARAM>(length), length);
-    SendMessageA(info.hwndItem, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+    const int length = GetWindowTextLengthA(edit);
+    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
     Pump(driver.dialog.hwnd);
   }
 }

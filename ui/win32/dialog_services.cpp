@@ -129,12 +129,6 @@ void Subclass(HWND window, WNDPROC procedure) {
   SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
 }
 
-HWND ListEditPart(HWND list) {
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof info;
-  return GetComboBoxInfo(list, &info) ? info.hwndItem : nullptr;
-}
-
 void SubclassControls(HWND hwnd) {
   Subclass(GetDlgItem(hwnd, IDC_NOTE), NoteProc);
   for (int32_t id : {IDC_CLASS, IDC_GENDER, IDC_LEVEL_TO}) {
@@ -198,6 +192,12 @@ void BeginOpening(Win32Dialog& dialog) {
 }
 
 void EndOpening() { opening = nullptr; }
+
+HWND ListEditPart(HWND list) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  return GetComboBoxInfo(list, &info) ? info.hwndItem : nullptr;
+}
 
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthA(window);
