@@ -491,6 +491,33 @@ TEST_F(FltkWindowTest, TabVisitsTheTabStopsInTemplateOrder) {
   EXPECT_TRUE(recorder.received.empty());
 }
 
+// A control that disables itself while it has the focus (Base Class, Reset,
+// Update) first hands the focus to the next enabled tab stop, so the
+// keyboard goes on from there.
+TEST_F(FltkWindowTest, DisablingTheFocusedControlMovesTheFocusToTheNextTabStop) {
+  const DialogServices& d = services();
+  struct Case {
+    int32_t focused;
+    Fl_Widget* expected;
+  } cases[] = {
+      {IDC_RESET, window->Button(IDC_UPDATE)},
+      {IDC_UPDATE, window->Button(IDC_BASE_CLASS)},  // Reset, now disabled, is passed over
+      {IDC_BASE_CLASS, window->Field(IDC_MULT_HP)},
+      {IDC_CLASS, window->List(IDC_GENDER)->input()},
+  };
+  for (const Case& c : cases) {
+    Fl_Widget* widget = window->Control(c.focused);
+    if (ListControl* list = window->List(c.focused)) widget = list->input();
+    Fl::focus(widget);
+    d.enableControl(d.dialog, c.focused, false);
+    EXPECT_EQ(Fl::focus(), c.expected) << "after disabling " << c.focused;
+  }
+  // Disabling a control without the focus leaves the focus where it is.
+  d.enableControl(d.dialog, IDC_EXIT, false);
+  EXPECT_EQ(Fl::focus(), window->List(IDC_GENDER)->input());
+  EXPECT_TRUE(recorder.received.empty());
+}
+
 TEST_F(FltkWindowTest, MessageBoxIsTheWarningBoxTitledErrorWithOneOk) {
   struct Seen {
     std::string title, icon;

@@ -604,6 +604,41 @@ void ListsShowTheirTextsWhole() {
       "the dropped Gender list holds \"Zodiac Beast\" (" + Str(text.cx) + ") beside a scroll bar");
 }
 
+// --- A control that disables itself while it has the focus (Base Class,
+// Reset, Update) first hands it to the next enabled tab stop.
+
+void DisablingMovesTheFocusOn() {
+  Recorder r;
+  OpenDialog d(r);
+  HWND dialog = d.dialog.hwnd;
+  ShowWindow(dialog, SW_SHOW);
+  const DialogServices& s = d.dialog.services;
+  struct Case {
+    int32_t focused;
+    int32_t expected;
+  } cases[] = {
+      {IDC_RESET, IDC_UPDATE},
+      {IDC_UPDATE, IDC_BASE_CLASS},  // Reset, now disabled, is passed over
+      {IDC_BASE_CLASS, IDC_MULT_HP},
+      {IDC_CLASS, IDC_GENDER},
+  };
+  const auto focusId = [&] {
+    HWND focus = GetFocus();
+    while (focus != nullptr && GetParent(focus) != dialog) focus = GetParent(focus);
+    return focus != nullptr ? GetDlgCtrlID(focus) : 0;
+  };
+  for (const Case& c : cases) {
+    SetFocus(GetDlgItem(dialog, c.focused));
+    d.Pump();
+    s.enableControl(s.dialog, c.focused, false);
+    d.Pump();
+    CheckEqual(focusId(), static_cast<int>(c.expected),
+               "the focus after disabling " + Str(c.focused) + " is on " + Str(focusId()));
+  }
+  s.enableControl(s.dialog, IDC_EXIT, false);
+  CheckEqual(focusId(), static_cast<int>(IDC_GENDER), "disabling another control leaves the focus");
+}
+
 // --- The services as the controller relies on them.
 
 void ServicesKeepTheirContract() {
@@ -737,11 +772,12 @@ int main(int argc, char** argv) {
       {"message-box", varnoth::DriverAnswersTheMissingFileBox},
       {"services", varnoth::ServicesKeepTheirContract},
       {"lists", varnoth::ListsShowTheirTextsWhole},
+      {"focus", varnoth::DisablingMovesTheFocusOn},
   };
   if (argc != 2 || groups.count(argv[1]) == 0) {
-    std::fprintf(
-        stderr,
-        "usage: win32-checks template|resources|window|keys|driver|message-box|services|lists\n");
+    std::fprintf(stderr,
+                 "usage: win32-checks "
+                 "template|resources|window|keys|driver|message-box|services|lists|focus\n");
     return 2;
   }
   groups.at(argv[1])();

@@ -60,15 +60,31 @@ std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index
   return text;
 }
 
+// The next enabled, visible tab stop after `control` that can show the
+// focus: the group boxes carry the tab-stop style too, and a focused group
+// box shows nothing.
+HWND NextFocusStop(HWND hwnd, HWND control) {
+  HWND next = control;
+  for (int k = 0; k < 256; ++k) {
+    next = GetNextDlgTabItem(hwnd, next, FALSE);
+    if (next == nullptr || next == control) return nullptr;
+    if ((SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0) return next;
+  }
+  return nullptr;
+}
+
 void EnableControl(void* dialog, int32_t id, bool on) {
-  HWND control = GetDlgItem(Hwnd(dialog), id);
+  HWND hwnd = Hwnd(dialog);
+  HWND control = GetDlgItem(hwnd, id);
   if (!on) {
     // A disabled window drops the focus to nowhere, and Tab and the arrows
-    // would do nothing until a click; move it on first, as the dialog
-    // manager moves it for Tab. (A list's focus is in its edit part.)
+    // would do nothing until a click; move it on first, as Tab would.
+    // (A list's focus is in its edit part.)
     HWND focus = GetFocus();
     if (focus != nullptr && (focus == control || IsChild(control, focus))) {
-      SendMessageA(Hwnd(dialog), WM_NEXTDLGCTL, 0, FALSE);
+      if (HWND next = NextFocusStop(hwnd, control)) {
+        SendMessageA(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+      }
     }
   }
   EnableWindow(control, on ? TRUE : FALSE);
