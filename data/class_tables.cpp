@@ -2,7 +2,8 @@
 // texts, job window and lookups the dialog builds on them.
 #include "data/class_tables.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 #include "data/table_scanner.h"
 
@@ -110,39 +111,39 @@ CValueTable ParseCValueTable(std::string_view text) {
   return CValueTable{ParseRows<CValueRecord>(text, ReadCValueRecord)};
 }
 
-std::optional<std::string> ReadTableFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) {
+std::optional<std::string> ReadOpenedFile(std::FILE* opened) {
+  if (!opened) {
     return std::nullopt;
   }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, std::fclose);
   std::string content;
   std::string chunk(1 << 16, '\0');
-  // A failed read sets badbit and ends the loop; the bytes before it stay.
-  while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
-    content.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
-    if (!file) {
-      break;
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+    content.append(chunk.data(), got);
+    if (got < chunk.size()) {
+      return content;
     }
   }
-  return content;
 }
 
-int32_t LoadClassTableFrom(const std::filesystem::path& directory, ClassTable& table) {
-  const std::optional<std::string> text = ReadTableFile(directory / CLASS_FILE_NAME);
+int32_t StoreClassTable(const std::optional<std::string>& text, ClassTable& table) {
   table = text ? ParseClassTable(*text) : ClassTable{};
   return static_cast<int32_t>(table.rows.size());
 }
 
-int32_t LoadCValueTableFrom(const std::filesystem::path& directory, CValueTable& table) {
-  const std::optional<std::string> text = ReadTableFile(directory / CVALUE_FILE_NAME);
+int32_t StoreCValueTable(const std::optional<std::string>& text, CValueTable& table) {
   table = text ? ParseCValueTable(*text) : CValueTable{};
   return static_cast<int32_t>(table.rows.size());
 }
 
-// An empty directory joined with a file name gives the bare name, which
-// opens in the current directory.
-int32_t LoadClassTable(ClassTable& table) { return LoadClassTableFrom({}, table); }
-int32_t LoadCValueTable(CValueTable& table) { return LoadCValueTableFrom({}, table); }
+// The bare name opens in the current directory.
+int32_t LoadClassTable(ClassTable& table) {
+  return StoreClassTable(ReadOpenedFile(std::fopen(CLASS_FILE_NAME, "rb")), table);
+}
+int32_t LoadCValueTable(CValueTable& table) {
+  return StoreCValueTable(ReadOpenedFile(std::fopen(CVALUE_FILE_NAME, "rb")), table);
+}
 
 std::string ClassEntryText(const ClassRecord& row) {
   return row.code + ' ' + row.name + ' ' + row.secondName;

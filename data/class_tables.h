@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,14 @@ CValueTable ParseCValueTable(std::string_view text);
 // The whole content of a file, or nothing when it cannot be opened. A read
 // error ends the reading; what was read stays.
 std::optional<std::string> ReadTableFile(const std::filesystem::path& path);
+// The same from a file already opened (or nothing for none), which it closes.
+// Plain stdio: a file stream or a path object would bring the whole locale
+// machinery into the Windows program, which names its tables bare.
+std::optional<std::string> ReadOpenedFile(std::FILE* opened);
+
+// The table from a file's content, or empty when there was none; the row count.
+int32_t StoreClassTable(const std::optional<std::string>& text, ClassTable& table);
+int32_t StoreCValueTable(const std::optional<std::string>& text, CValueTable& table);
 
 inline constexpr const char* CLASS_FILE_NAME = "classxp.txt";
 inline constexpr const char* CVALUE_FILE_NAME = "cvalue.txt";

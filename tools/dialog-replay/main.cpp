@@ -102,6 +102,10 @@ int Run(int argc, char** argv) {
       std::cout << USAGE << "back ends in this build: " << BackendNames(backends) << "\n";
       return EXIT_PLAYED;
     }
+    if (arg == "--version") {
+      std::cout << "dialog-replay " VARNOTH_VERSION "\n";
+      return EXIT_PLAYED;
+    }
     if (arg == "--seed" || arg == "--backend") {
       if (k + 1 >= argc) return BadInvocation(arg + " needs a value");
       const std::string value = argv[++k];

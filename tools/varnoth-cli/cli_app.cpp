@@ -339,6 +339,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
       "statpoints, level plans, class rankings and charts.",
       "varnoth-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "varnoth-cli " VARNOTH_VERSION);
   app.footer("Bad input ends with a message on standard error and exit status 2.");
 
   CLI::App* stats = app.add_subcommand("stats", "The five stats of statpoints under multipliers");

@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "ui/dialog_number.h"
+#include "ui/fltk/program_icon.h"
 
 namespace varnoth {
 
@@ -77,6 +79,11 @@ MainWindow::MainWindow(const DialogProcedure& procedure, DialogBaseUnits units)
 
   Build(units);
   end();
+  // The desktop's menu entry and task list know the program by this class
+  // and picture (FLTK's own are the defaults). The window keeps a copy.
+  xclass("varnoth");
+  const Fl_RGB_Image programIcon(PROGRAM_ICON_RGB, PROGRAM_ICON_SIZE, PROGRAM_ICON_SIZE, 3);
+  icon(&programIcon);
   // Fixed size: the window manager then offers no sizing and no maximize.
   size_range(w(), h(), w(), h());
   // Only the window's close command reaches this callback as a close;
