@@ -14,7 +14,7 @@ std::vector<ReplayBackend> ReplayBackends() {
   // Dumps are compared byte for byte with the other builds' output, so the
   // C runtime must not turn each line end into CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
-  return {{"headless", OpenHeadlessDriver}, {"win32", OpenWin32Driver}};
+  return {{"headless", OpenHeadlessDriver, nullptr}, {"win32", OpenWin32Driver, nullptr}};
 }
 
 }  // namespace varnoth

@@ -3,6 +3,7 @@
 #include "ui/fltk/dialog_driver.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include <memory>
 
@@ -164,6 +165,14 @@ void Destroy(void* self) {
 }
 
 }  // namespace
+
+bool ConnectFltkDisplay() {
+  if (fl_display) return true;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  fl_open_display(display);
+  return true;
+}
 
 DialogDriver OpenFltkDriver(const DialogProcedure& procedure) {
   auto* driver = new FltkDriver(procedure);
