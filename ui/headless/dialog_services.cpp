@@ -196,7 +196,7 @@ void UserClick(HeadlessDialog& dialog, int32_t id) {
 void UserSetText(HeadlessDialog& dialog, int32_t id, std::string_view text) {
   HeadlessControl* field = InputTarget(dialog, id, ControlKind::Edit);
   if (!field || (field->digitsOnly && !AllDigits(text))) return;
-  field->text = std::string(text);
+  field->text = std::string(CutToFieldLimit(text));
   NotifyChanged(dialog, *field);
   AfterUserAction(dialog);
 }
@@ -206,7 +206,7 @@ void UserTypeText(HeadlessDialog& dialog, int32_t id, std::string_view text) {
     // Looked up again for every key: a handler may have ended the dialog.
     HeadlessControl* field = InputTarget(dialog, id, ControlKind::Edit);
     if (!field) return;
-    if (field->digitsOnly && !IsDigit(c)) continue;
+    if ((field->digitsOnly && !IsDigit(c)) || !FieldHasRoom(field->text.size())) continue;
     field->text.push_back(c);
     NotifyChanged(dialog, *field);
     AfterUserAction(dialog);
