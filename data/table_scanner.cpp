@@ -50,18 +50,26 @@ std::optional<char> Peek(TableScanner& scanner) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// False when only white space was left.
+// False when only white space was left. Runs of white space, however long,
+// are passed a piece at a time (a carriage return is white space here too,
+// as it is dropped wherever it stands).
 bool SkipSpace(TableScanner& scanner) {
-  for (;;) {
-    const std::optional<char> c = Peek(scanner);
-    if (!c) {
+  while (Fill(scanner)) {
+    const std::string_view piece = scanner.piece;
+    std::size_t at = scanner.position;
+    while (at < piece.size() && IsTableSpace(piece[at])) {
+      ++at;
+    }
+    scanner.position = at;
+    if (at < piece.size()) {
+      if (piece[at] != END_OF_TEXT) {
+        return true;
+      }
+      EndText(scanner);
       return false;
     }
-    if (!IsTableSpace(*c)) {
-      return true;
-    }
-    ++scanner.position;
   }
+  return false;
 }
 
 }  // namespace
