@@ -40,10 +40,12 @@ struct DialogSnapshot {
 // - pick: if list `id` is enabled and `index` names an entry, selects it and
 //   sends CBN_SELCHANGE; otherwise nothing.
 // - click: if button `id` is enabled and visible, BN_CLICKED; otherwise nothing.
-// - setText: replaces the whole text in one edit (one EN_CHANGE); a
-//   digits-only field refuses a text holding anything but 0 to 9.
+// - setText: replaces the whole text in one edit (one EN_CHANGE), cut at
+//   FIELD_TEXT_LIMIT bytes; a digits-only field refuses a text holding
+//   anything but 0 to 9.
 // - typeText: appends the characters one by one, each raising EN_CHANGE; a
-//   digits-only field refuses each non-digit.
+//   digits-only field refuses each non-digit, and a full field (at
+//   FIELD_TEXT_LIMIT bytes) every character.
 // - pressEnter / pressEscape: command ID_OK / ID_CANCEL with code 0.
 // - closeWindow: the window's close command (MSG_CLOSE).
 struct DialogDriver {
