@@ -26,12 +26,12 @@ struct ListSnapshot {
 // What the dialog shows, read back from the dialog itself.
 struct DialogSnapshot {
   bool ended = false;
-  std::optional<intptr_t> result;       // set once ended
-  std::vector<ShownMessage> messages;   // every message box so far, oldest first
+  std::optional<intptr_t> result;         // set once ended
+  std::vector<ShownMessage> messages;     // every message box so far, oldest first
   std::map<int32_t, std::string> fields;  // every single-line edit field by id
-  std::string note;                     // the Note field, line breaks as CR LF
+  std::string note;                       // the Note field, line breaks as CR LF
   std::map<int32_t, ListSnapshot> lists;  // IDC_CLASS, IDC_GENDER, IDC_LEVEL_TO
-  std::map<int32_t, bool> enabled;      // the lists and the buttons
+  std::map<int32_t, bool> enabled;        // the lists and the buttons
 };
 
 // The user actions. Each does nothing once the dialog has ended; after each,
@@ -63,10 +63,10 @@ struct DialogDriver {
 
 // The ids a snapshot reports, in id order.
 inline const std::vector<int32_t>& SnapshotFieldIds() {
-  static const std::vector<int32_t> ids = {1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012,
-                                           1013, 1014, 1019, 1020, 1021, 1022, 1023, 1025, 1026, 1030,
-                                           1031, 1032, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045,
-                                           1046, 1047};
+  static const std::vector<int32_t> ids = {1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010,
+                                           1011, 1012, 1013, 1014, 1019, 1020, 1021, 1022,
+                                           1023, 1025, 1026, 1030, 1031, 1032, 1038, 1039,
+                                           1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047};
   return ids;
 }
 inline const std::vector<int32_t>& SnapshotListIds() {
