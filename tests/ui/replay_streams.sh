@@ -39,6 +39,13 @@ printf '\357\273\277dump\n' >bom.script
 expect 3 "^line 1: unknown action '\\\\xEF\\\\xBB\\\\xBFdump'\$" "$replay" bom.script
 printf 'dump\r\r\n' >cr.script
 expect 3 "^line 1: unknown action 'dump\\\\r'\$" "$replay" cr.script
+# One line costs at most the line limit, however long the line is.
+{ printf 'dump\nset 1019 '; head -c 2000000 /dev/zero | tr '\0' 7; printf '\ndump\n'; } >long.script
+expect 3 '^line 2: longer than 1048576 bytes$' "$replay" long.script
+if [ "$(wc -l <out.txt)" != 1 ]; then
+  echo "FAILED: long.script printed $(wc -l <out.txt) dumps, expected 1"
+  failures=$((failures + 1))
+fi
 if [ "$has_fltk" = fltk ]; then
   expect 2 '^dialog-replay: no display for the fltk back end (set DISPLAY)$' \
     env -u DISPLAY "$replay" --backend fltk one.script
