@@ -354,10 +354,16 @@ void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text)
 
 uint32_t MainWindow::ReadFieldNumber(void* dialog, int32_t id) {
   MainWindow& self = Self(dialog);
-  if (FieldInput* field = self.Field(id)) return ReadDialogNumber(FromDisplayText(field->value()));
+  // Read from the shown UTF-8 as it stands: digits and blanks are the same
+  // bytes there, and no byte of a longer character is either, so the number
+  // is the same without a copy of the whole text on every keystroke.
+  if (FieldInput* field = self.Field(id)) {
+    return ReadDialogNumber(std::string_view(field->value(), static_cast<size_t>(field->size())));
+  }
   if (self.note_ && self.Control(id) == self.note_) return ReadDialogNumber(self.note_->Text());
   if (ListControl* list = self.List(id)) {
-    return ReadDialogNumber(FromDisplayText(list->input()->value()));
+    const Fl_Input* input = list->input();
+    return ReadDialogNumber(std::string_view(input->value(), static_cast<size_t>(input->size())));
   }
   NoSuchControl("readFieldNumber", id);
 }
