@@ -2,6 +2,9 @@
 // tables, the four output forms, and every refusal with exit status 2.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,9 +23,10 @@ CliResult RunCommand(std::vector<std::string> args) {
 }
 
 // Every command reads the tables from --tables; the fixture keeps them small.
+// They go right after the command, so that a case may end in an option
+// missing its value.
 CliResult RunOn(const TableDir& tables, std::vector<std::string> args) {
-  args.push_back("--tables");
-  args.push_back(tables.str());
+  args.insert(args.begin() + (args.empty() ? 0 : 1), {"--tables", tables.str()});
   return RunCommand(std::move(args));
 }
 
@@ -111,27 +115,28 @@ step  level  class      HPP     MPP     PAP     MAP     SPP   HP  MP  PA  MA  SP
    3     10  9       591246  244756   46098   50004   62807    1   1   1   1   1
    4      5  00      450476  195806   43988   45769   57487   27  11   2   2   3
 )"},
-      {"rank a level-up: the C value 0 of 4C and 9 grows most; a tie keeps table order",
+      {"rank a level-up by the PA it gives; a tie keeps table order; the classes without their "
+       "data come last, marked",
        {"rank", "--stat", "pa", "--to", "10"},
-       R"(rank: PAP from level 1 to 10 as each class, male, most growth first; start: each class's lowest Base Class and Start statpoints
-rank  class  name         C PA  PAP at 1  PAP at 10  change  PA at 10
-   1  4C     Cooper          0     81920     819200  737280        62
-   2  9      Hermit          0     81920     819200  737280         1
-   3  4D     Thatcher       80     81920      91019    9099         6
-   4  4B     Chandler       90     81920      90020    8100         5
-   5  00     Apprentice    100     81920      89219    7299         5
-   6  41     Lanternmoth   106     81920      88805    6885         3
+       R"(rank: PAP from level 1 to 10 as each class, male, the highest PA at 10 first, then the most growth; start: each class's lowest Base Class and Start statpoints
+rank  class  name         C PA  PAP at 1  PAP at 10  change  PA at 10  note
+   1  4D     Thatcher       80     81920      91019    9099         6
+   2  4B     Chandler       90     81920      90020    8100         5
+   3  00     Apprentice    100     81920      89219    7299         5
+   4  41     Lanternmoth   106     81920      88805    6885         3
+   -  4C     Cooper          0     81920     819200  737280        62  no C values
+   -  9      Hermit          0     81920     819200  737280         1  no multipliers, no C values
 )"},
-      {"rank a level-down from given statpoints: least loss first",
+      {"rank a level-down from given statpoints: the highest HP at the end first",
        {"rank", "--stat", "hp", "--from", "20", "--to", "10", "--statpoints", "1000000,1,1,1,1"},
-       R"(rank: HPP from level 20 to 10 as each class, male, least loss first; start: statpoints 1000000,1,1,1,1 at level 20
-rank  class  name         C HP  HPP at 20  HPP at 10   change  HP at 10
-   1  41     Lanternmoth    13    1000000     687500  -312500        31
-   2  00     Apprentice     12    1000000     677420  -322580        41
-   3  4B     Chandler       11    1000000     666670  -333330        44
-   4  4D     Thatcher       10    1000000     655177  -344823        47
-   5  4C     Cooper          0    1000000     473688  -526312        37
-   6  9      Hermit          0    1000000     473688  -526312         1
+       R"(rank: HPP from level 20 to 10 as each class, male, the highest HP at 10 first, then the least loss; start: statpoints 1000000,1,1,1,1 at level 20
+rank  class  name         C HP  HPP at 20  HPP at 10   change  HP at 10  note
+   1  4D     Thatcher       10    1000000     655177  -344823        47
+   2  4B     Chandler       11    1000000     666670  -333330        44
+   3  00     Apprentice     12    1000000     677420  -322580        41
+   4  41     Lanternmoth    13    1000000     687500  -312500        31
+   -  4C     Cooper          0    1000000     473688  -526312        37  no C values
+   -  9      Hermit          0    1000000     473688  -526312         1  no multipliers, no C values
 )"},
   };
   for (const GoldenCase& c : cases) {
@@ -281,9 +286,9 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
       {{"stats", "--statpoints", "1,2,3", "--multipliers", "1,1,1,1,1"},
        "--statpoints: \"1,2,3\" must be five numbers"},
       {{"stats", "--statpoints", "1,2,x,4,5", "--multipliers", "1,1,1,1,1"},
-       "--statpoints (PA): \"x\" is not a number"},
+       "--statpoints (PAP): \"x\" is not a number"},
       {{"stats", "--statpoints", "1,2,3,4,4294967296", "--multipliers", "1,1,1,1,1"},
-       "--statpoints (SP): \"4294967296\" is out of range"},
+       "--statpoints (SPP): \"4294967296\" is out of range"},
       {{"stats", "--statpoints", "1,2,3,4,5"},
        "give exactly one of --class CODE and --multipliers"},
       {{"stats", "--statpoints", "1,2,3,4,5", "--class", "4b"},
@@ -296,8 +301,9 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "--seed: \"4294967296\" is out of range"},
       {{"start", "--class", "00", "--gender", "male", "--seed=-1"},
        "--seed: \"-1\" is not a number"},
-      {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--range"}, "excludes"},
-      {{"start", "--gender", "male"}, "--class is required"},
+      {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--range"},
+       "--seed and --range: give only one of them (see varnoth-cli start --help)"},
+      {{"start", "--gender", "male"}, "--class: required (see varnoth-cli start --help)"},
       {plan({"4B:100"}),
        "step 1 \"4B:100\": \"100\" is out of range, expected a whole number from 1 to 99"},
       {plan({"4B:0"}), "\"0\" is out of range"},
@@ -315,18 +321,18 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
       {{"plan", "--class", "00", "--gender", "male", "4B:20"},
        "give exactly one of --seed N and --statpoints"},
       {{"plan", "--class", "00", "--gender", "male", "--statpoints", "0,1,1,1,1"},
-       "--statpoints (HP): \"0\" is out of range, expected a whole number from 1 to 16777215"},
+       "--statpoints (HPP): \"0\" is out of range, expected a whole number from 1 to 16777215"},
       {{"plot", "--class", "00", "--gender", "male", "--seed", "1", "4C:100"},
        "\"100\" is out of range"},
       {{"rank", "--stat", "xp"}, "--stat: \"xp\" is not a stat"},
       {{"rank", "--stat", "hp", "--to", "100"}, "--to: \"100\" is out of range"},
       {{"rank", "--stat", "hp", "--from", "7", "--to", "7"}, "--to: equals --from (7)"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--class", "00", "--tables", empty.str()},
-       "--tables: cannot read classxp.txt in \"" + empty.str() + "\""},
+       "--tables: cannot read classxp.txt in \"" + empty.str() + "\": no such file or directory"},
       {{"rank", "--stat", "hp", "--tables", noCValues.str()},
        "cvalue.txt in \"" + noCValues.str() + "\" holds no C value rows"},
-      {{"fly"}, "unknown command \"fly\", expected stats, start, plan, rank or plot"},
-      {{}, "A subcommand is required"},
+      {{"fly"}, "unknown command \"fly\", expected stats, start, plan, rank, plot or classes"},
+      {{}, "give a command: stats, start, plan, rank, plot or classes (see varnoth-cli --help)"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--multipliers", "1,1,1,1,1", "--colour", "red"},
        "--colour"},
   };
@@ -344,8 +350,72 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
   }
 }
 
+// CLI11's refusals, empty values and unreadable tables, each in the tool's
+// own words: what is wrong, with which argument, and why.
+TEST(CliErrors, MessagesSpeakWithOneVoice) {
+  const TableDir tables;
+  const cli_test::TempDir odd;
+  std::filesystem::create_directory(odd.path() / "classxp.txt");
+  odd.Write("cvalue.txt", cli_test::FIXTURE_CVALUES);
+  const cli_test::TempDir fifo;
+  ASSERT_EQ(mkfifo((fifo.path() / "classxp.txt").c_str(), 0600), 0);
+  const std::vector<ErrorCase> cases = {
+      {{"rank", "--stat", "hp", "--stat", "mp"},
+       "varnoth-cli: --stat: given more than once (see varnoth-cli rank --help)\n"},
+      {{"stats", "--statpoints", "1,1,1,1,1", "--class", "00", "extra"},
+       "varnoth-cli: unexpected argument extra (see varnoth-cli stats --help)\n"},
+      {{"start", "--class", "00", "--gender", "male", "--seed"},
+       "varnoth-cli: --seed: needs a value (see varnoth-cli start --help)\n"},
+      {{"start", "--class", "00", "--gender", "male", "--count", "2", "--range"},
+       "varnoth-cli: --count and --range: give only one of them (see varnoth-cli start --help)\n"},
+      {{"start", "--class", "00", "--gender", "", "--seed", "1"},
+       "varnoth-cli: --gender: empty, give a value\n"},
+      {{"start", "--class", "00", "--gender", "male", "--seed", ""},
+       "varnoth-cli: --seed: empty, give a value\n"},
+      {{"rank", "--stat", "hp", "--format", ""}, "varnoth-cli: --format: empty, give a value\n"},
+      {{"classes", "--tables", ""}, "varnoth-cli: --tables: empty, give a value\n"},
+      {{"start", "--class", "00", "--gender", "male", "--count", "0"},
+       "varnoth-cli: --count: \"0\" is out of range, expected a whole number from 1 to 1000000\n"},
+      {{"classes", "--tables", odd.str()},
+       "varnoth-cli: --tables: cannot read classxp.txt in \"" + odd.str() + "\": not a file\n"},
+      // A FIFO would block the open; it is refused unopened.
+      {{"classes", "--tables", fifo.str()},
+       "varnoth-cli: --tables: cannot read classxp.txt in \"" + fifo.str() + "\": not a file\n"},
+      {{"plot", "--class", "00", "--gender", "male", "--seed", "1", "--format", "csv"},
+       "varnoth-cli: --format: \"csv\" is not a form of chart, expected svg\n"},
+  };
+  for (const ErrorCase& c : cases) {
+    const bool namesTables = std::find(c.args.begin(), c.args.end(), "--tables") != c.args.end();
+    const CliResult result = namesTables ? RunCommand(c.args) : RunOn(tables, c.args);
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    EXPECT_EQ(result.status, 2) << line;
+    EXPECT_EQ(result.out, "") << line;
+    EXPECT_EQ(result.err, c.message) << line;
+  }
+}
+
+// The words a user types are taken in any case, as --gender always was.
+TEST(CliInput, FormatAndGenderInAnyCase) {
+  const TableDir tables;
+  const std::vector<std::string> start = {"start", "--class", "00", "--seed", "1"};
+  auto run = [&](const std::string& gender, const std::string& format) {
+    std::vector<std::string> args = start;
+    args.insert(args.end(), {"--gender", gender, "--format", format});
+    return RunOn(tables, args);
+  };
+  const CliResult lower = run("female", "json");
+  ASSERT_EQ(lower.status, 0) << lower.err;
+  for (const auto& [gender, format] : std::vector<std::pair<std::string, std::string>>{
+           {"Female", "JSON"}, {"FEMALE", "Json"}}) {
+    const CliResult other = run(gender, format);
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out, lower.out) << gender << " " << format;
+  }
+}
+
 TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot"}) {
+  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes"}) {
     const CliResult result = RunCommand({command, "--help"});
     EXPECT_EQ(result.status, 0) << command;
     EXPECT_NE(result.out.find("varnoth-cli " + command), std::string::npos) << result.out;
@@ -353,7 +423,7 @@ TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
   }
   const CliResult top = RunCommand({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot"}) {
+  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes"}) {
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   }
 }
@@ -375,8 +445,10 @@ TEST(CliProgram, ReadsTheCurrentDirectoryAndReportsOnTheRightStream) {
       elsewhere.path());
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err,
-            "varnoth-cli: --tables: cannot read classxp.txt in the current directory\n");
+  // No --tables was given, so the message names the directory that was used.
+  EXPECT_EQ(missing.err, "varnoth-cli: cannot read classxp.txt in the current directory (" +
+                             std::filesystem::canonical(elsewhere.path()).string() +
+                             "): no such file or directory\n");
 }
 
 }  // namespace
