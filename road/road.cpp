@@ -61,8 +61,8 @@ StatRow BaseClassAndStart(Gender gender, const ClassRecord& row, RandomSource& s
   return statpoints;
 }
 
-void BaseClassAndStarts(Gender gender, const ClassRecord& row, RandomSource& source,
-                        uint32_t count, const std::function<void(const StatRow&)>& visit) {
+void BaseClassAndStarts(Gender gender, const ClassRecord& row, RandomSource& source, uint32_t count,
+                        const std::function<void(const StatRow&)>& visit) {
   // Start reads the code from the entry text, so a one-character code is
   // followed by the entry's space, exactly as the dialog passes it.
   const ClassCode code = ClassCodeOf(ClassEntryText(row));

@@ -36,8 +36,8 @@ StatRow BaseClassAndStart(Gender gender, const ClassRecord& row, RandomSource& s
 // Base Class, then Start pressed count times in a row: each press draws on
 // from the source and keeps what Start does not set. visit gets the
 // statpoints after each press.
-void BaseClassAndStarts(Gender gender, const ClassRecord& row, RandomSource& source,
-                        uint32_t count, const std::function<void(const StatRow&)>& visit);
+void BaseClassAndStarts(Gender gender, const ClassRecord& row, RandomSource& source, uint32_t count,
+                        const std::function<void(const StatRow&)>& visit);
 // The lowest and highest of them.
 StatpointRange BaseClassAndStartRange(Gender gender, const ClassRecord& row);
 

@@ -1,9 +1,9 @@
 // varnoth-cli's commands as a user sees them: golden outputs on small
 // tables, the four output forms, and every refusal with exit status 2.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "tests/cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
+#include "tools/varnoth-cli/output_table.h"
 
 namespace varnoth {
 namespace {
@@ -255,10 +256,15 @@ TEST(CliFormats, TableBytesAreQuotedEscapedAndShownSafely) {
 // seed is printed, and giving it back draws the same statpoints.
 TEST(CliGolden, StartWithoutASeedPrintsTheClockSeedItUsed) {
   const TableDir tables;
+  const int64_t before = static_cast<int64_t>(std::time(nullptr));
   const CliResult rolled =
       RunOn(tables, {"start", "--class", "00", "--gender", "male", "--format", "json"});
+  const int64_t after = static_cast<int64_t>(std::time(nullptr));
   ASSERT_EQ(rolled.status, 0) << rolled.err;
   const nlohmann::json row = nlohmann::json::parse(rolled.out)["rows"][0];
+  // The clock's seconds, not a constant.
+  EXPECT_GE(row["seed"].get<int64_t>(), before);
+  EXPECT_LE(row["seed"].get<int64_t>(), after);
   const CliResult again =
       RunOn(tables, {"start", "--class", "00", "--gender", "male", "--seed",
                      std::to_string(row["seed"].get<int64_t>()), "--format", "json"});
@@ -406,8 +412,8 @@ TEST(CliInput, FormatAndGenderInAnyCase) {
   };
   const CliResult lower = run("female", "json");
   ASSERT_EQ(lower.status, 0) << lower.err;
-  for (const auto& [gender, format] : std::vector<std::pair<std::string, std::string>>{
-           {"Female", "JSON"}, {"FEMALE", "Json"}}) {
+  for (const auto& [gender, format] :
+       std::vector<std::pair<std::string, std::string>>{{"Female", "JSON"}, {"FEMALE", "Json"}}) {
     const CliResult other = run(gender, format);
     EXPECT_EQ(other.status, 0) << other.err;
     EXPECT_EQ(other.out, lower.out) << gender << " " << format;
@@ -449,6 +455,103 @@ TEST(CliProgram, ReadsTheCurrentDirectoryAndReportsOnTheRightStream) {
   EXPECT_EQ(missing.err, "varnoth-cli: cannot read classxp.txt in the current directory (" +
                              std::filesystem::canonical(elsewhere.path()).string() +
                              "): no such file or directory\n");
+}
+
+// A full disk, a full device and a reader that went away must not pass for
+// success, whether the output fails at its first piece or at the last flush.
+TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
+  const TableDir tables;
+  const std::vector<std::string> small = {"start", "--class", "00", "--gender",
+                                          "male",  "--seed",  "1"};
+  // Far more than a stdio buffer: it fails while rows are still being written.
+  const std::vector<std::string> large = {"plan",          "--class", "00",       "--gender",
+                                          "male",          "--seed",  "1",        "00:99",
+                                          "--every-level", "00:1",    "--format", "json"};
+  struct Case {
+    std::string name;
+    cli_test::ChildSetup setup;
+    std::string reason;
+  };
+  cli_test::ChildSetup full;
+  full.stdoutPath = "/dev/full";
+  cli_test::ChildSetup pipe;
+  pipe.stdoutClosedPipe = true;
+  cli_test::ChildSetup disk;
+  disk.fileSizeLimit = 100;
+  const std::vector<Case> cases = {{"/dev/full", full, "no space left on device"},
+                                   {"a closed pipe", pipe, "broken pipe"},
+                                   {"a full disk", disk, "file too large"}};
+  for (const Case& c : cases) {
+    for (const auto& args : {small, large}) {
+      const cli_test::ChildResult done =
+          cli_test::RunChild(VARNOTH_CLI_PROGRAM, args, tables.path(), c.setup);
+      EXPECT_EQ(done.status, 1) << c.name << " " << args[0];
+      EXPECT_EQ(done.err, "varnoth-cli: cannot write standard output: " + c.reason + "\n")
+          << c.name << " " << args[0];
+    }
+  }
+  // Help is output too.
+  const cli_test::ChildResult help =
+      cli_test::RunChild(VARNOTH_CLI_PROGRAM, {"--help"}, tables.path(), full);
+  EXPECT_EQ(help.status, 1);
+}
+
+// Every level of a long road is written as it is walked: the rows stream out
+// in every form, and a refused step still writes nothing.
+TEST(CliFormats, EveryLevelRowsStreamAndARefusedStepWritesNothing) {
+  const TableDir tables;
+  std::vector<std::string> plan = {"plan", "--class", "00", "--gender",
+                                   "male", "--seed",  "1",  "--every-level"};
+  for (int i = 0; i < 20; ++i) plan.push_back(i % 2 == 0 ? "4B:99" : "4B:1");
+  for (const std::string format : {"text", "csv", "json", "markdown"}) {
+    std::vector<std::string> args = plan;
+    args.insert(args.end(), {"--format", format});
+    std::size_t pieces = 0;
+    std::string text;
+    std::vector<std::string> full = args;
+    full.insert(full.begin(), "varnoth-cli");
+    full.insert(full.end(), {"--tables", tables.str()});
+    const CliResult result = RunCli(full, [&](std::string_view piece) {
+      ++pieces;
+      text += piece;
+      return std::optional<std::string>();
+    });
+    ASSERT_EQ(result.status, 0) << result.err;
+    // A row at a time: 1 + 20 * 98 rows.
+    EXPECT_GT(pieces, 1961u) << format;
+    if (format == "json") {
+      const nlohmann::json document = nlohmann::json::parse(text);
+      ASSERT_EQ(document["rows"].size(), 1961u);
+      EXPECT_EQ(document["rows"][1960]["level"], 1);
+      // The same document nlohmann writes itself (not printed when it differs:
+      // it is long).
+      EXPECT_TRUE(nlohmann::ordered_json::parse(text).dump(2) + "\n" == text);
+    }
+    args.push_back("4B:1");
+    const CliResult refused = RunOn(tables, args);
+    EXPECT_EQ(refused.status, 2) << format;
+    EXPECT_EQ(refused.out, "") << format;
+  }
+}
+
+// A code of a megabyte is cut in text and Markdown, so rows stay narrow;
+// CSV and JSON keep every byte.
+TEST(CliFormats, OverlongCellsAreCutWithAnEllipsisInTextAndMarkdown) {
+  const std::string code(1 << 20, 'Z');
+  const TableDir tables(code + " Long Name 100 100 100 100 100 0 0 x\n" + cli_test::FIXTURE_CLASSES,
+                        cli_test::FIXTURE_CVALUES);
+  const std::string cut = std::string(MAX_CELL_WIDTH - 1, 'Z') + "\xE2\x80\xA6";
+  for (const std::string format : {"text", "markdown"}) {
+    const CliResult result = RunOn(tables, {"rank", "--stat", "hp", "--format", format});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_LT(result.out.size(), 4000u) << format;
+    EXPECT_NE(result.out.find(cut), std::string::npos) << format;
+  }
+  const CliResult csv = RunOn(tables, {"rank", "--stat", "hp", "--format", "csv"});
+  EXPECT_NE(csv.out.find("," + code + ","), std::string::npos);
+  const CliResult json = RunOn(tables, {"classes", "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["rows"][0]["class"], code);
 }
 
 }  // namespace

@@ -3,19 +3,19 @@
 // partial output behind; then it writes a row at a time.
 #include "tools/varnoth-cli/cli_app.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "chart/road_chart.h"
 #include "data/class_tables.h"
@@ -98,8 +98,8 @@ ClassTable LoadClasses(const std::string& tables) {
 CValueTable LoadCValues(const std::string& tables) {
   CValueTable table = ParseCValueTable(LoadText(tables, CVALUE_FILE_NAME));
   if (table.rows.empty()) {
-    throw BadInput(TablesArgument(tables), std::string(CVALUE_FILE_NAME) + " in " +
-                                               Where(tables) + " holds no C value rows");
+    throw BadInput(TablesArgument(tables), std::string(CVALUE_FILE_NAME) + " in " + Where(tables) +
+                                               " holds no C value rows");
   }
   return table;
 }
@@ -235,8 +235,7 @@ PlanInput ReadPlan(const Arguments& a) {
     seed = ParseNumber("--seed", a.seed, 0, U32_MAX);
   } else {
     // What a statpoint field of the dialog takes.
-    input.request.startStatpoints =
-        ParseStatpoints("--statpoints", a.statpoints, 1, STATPOINT_CAP);
+    input.request.startStatpoints = ParseStatpoints("--statpoints", a.statpoints, 1, STATPOINT_CAP);
   }
   for (std::size_t i = 0; i < a.steps.size(); ++i) {
     input.steps.push_back(ParsePlanStep("step " + std::to_string(i + 1), a.steps[i]));
@@ -428,7 +427,8 @@ void Classes(const Arguments& a, OutputFormat format, Output& out) {
     const ClassRecord& row = classes.rows[i];
     const std::string entry = ClassEntryText(row);
     const ClassValues values = ClassValuesOf(classes, cValues, entry);
-    const bool inWindow = std::find(window.begin(), window.end(), static_cast<int32_t>(i)) != window.end();
+    const bool inWindow =
+        std::find(window.begin(), window.end(), static_cast<int32_t>(i)) != window.end();
     Row cells{row.code, row.name, row.secondName};
     AppendStatRow(cells, values.multipliers);
     AppendStatRow(cells, values.cValues);
@@ -488,8 +488,8 @@ void AddPlanOptions(CLI::App& command, Arguments& a) {
 std::string ParseErrorMessage(const CLI::ParseError& error) {
   const std::string what = error.what();
   auto endsWith = [&](const std::string& tail) {
-    return what.size() >= tail.size() && what.compare(what.size() - tail.size(), tail.size(),
-                                                      tail) == 0;
+    return what.size() >= tail.size() &&
+           what.compare(what.size() - tail.size(), tail.size(), tail) == 0;
   };
   const std::size_t colon = what.find(": ");
   const std::string name = colon == std::string::npos ? what : what.substr(0, colon);
@@ -616,8 +616,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   if (args.size() > 1 && !args[1].empty() && args[1][0] != '-' &&
       std::find(COMMANDS.begin(), COMMANDS.end(), args[1]) == COMMANDS.end()) {
     result.status = 2;
-    result.err = "varnoth-cli: unknown command \"" + args[1] + "\", expected " +
-                 CommandList() + "\n";
+    result.err =
+        "varnoth-cli: unknown command \"" + args[1] + "\", expected " + CommandList() + "\n";
     return result;
   }
   std::vector<const char*> argv;
@@ -636,8 +636,7 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
     for (const CLI::App* command : app.get_subcommands()) where += " " + command->get_name();
     // The tool promises one status for every kind of bad command line.
     result.status = 2;
-    result.err = "varnoth-cli: " + ParseErrorMessage(e) + " (see " + where +
-                 " --help)\n";
+    result.err = "varnoth-cli: " + ParseErrorMessage(e) + " (see " + where + " --help)\n";
     return result;
   }
 

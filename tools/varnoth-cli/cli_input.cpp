@@ -18,10 +18,9 @@ StatRow ParseFive(std::string_view argument, std::string_view text, uint32_t low
     const std::size_t comma = text.find(',', begin);
     const bool last = i + 1 == row.size();
     if (last != (comma == std::string_view::npos)) {
-      throw BadInput(std::string(argument), Quoted(text) +
-                                                " must be five numbers separated by commas (" +
-                                                names[0] + "," + names[1] + "," + names[2] + "," +
-                                                names[3] + "," + names[4] + ")");
+      throw BadInput(std::string(argument),
+                     Quoted(text) + " must be five numbers separated by commas (" + names[0] + "," +
+                         names[1] + "," + names[2] + "," + names[3] + "," + names[4] + ")");
     }
     const std::string_view part = text.substr(begin, last ? std::string_view::npos : comma - begin);
     row[i] = ParseNumber(std::string(argument) + " (" + names[i] + ")", part, lowest, highest);

@@ -26,8 +26,7 @@ std::string Cut(std::string utf8) {
   std::size_t characters = 0;
   std::size_t end = 0;
   while (end < utf8.size()) {
-    if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 &&
-        ++characters == MAX_CELL_WIDTH) {
+    if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && ++characters == MAX_CELL_WIDTH) {
       break;
     }
     ++end;
@@ -213,9 +212,10 @@ void WriteTable(const Table& table, OutputFormat format, Output& out) {
 std::string FormatTable(const Table& table, OutputFormat format) {
   std::string text;
   Output out{[&](std::string_view piece) -> std::optional<std::string> {
-    text += piece;
-    return std::nullopt;
-  }, std::nullopt};
+               text += piece;
+               return std::nullopt;
+             },
+             std::nullopt};
   WriteTable(table, format, out);
   return text;
 }
