@@ -86,6 +86,25 @@ seed     HPP     MPP    PAP    MAP    SPP  HP  MP  PA  MA  SP
 seed     HPP     MPP    PAP    MAP    SPP  HP  MP  PA  MA  SP
    1  573570  109286  83010  93576  81920  35   6   5   5   5
 )"},
+      {"start pressed three times: the first press is the single Start's draw",
+       {"start", "--class", "00", "--gender", "female", "--seed", "1", "--count", "3"},
+       R"(Base Class and Start: female, class 00 Apprentice Novice, Start pressed 3 times
+seed  start     HPP     MPP    PAP    MAP    SPP  HP  MP  PA  MA  SP
+   1      1  458882  256742  65536  81920  98304  28  15   4   5   6
+   1      2  459842  257416  65536  81920  98304  28  15   4   5   6
+   1      3  465869  246972  65536  81920  98304  28  15   4   5   6
+)"},
+      {"classes: what each entry shows, the job window, what is missing",
+       {"classes"},
+       R"(classes: the multipliers and C values each entry shows; every class can start (Base Class), those of the job window can also be changed to
+class  name         second name   HP   MP   PA   MA   SP  C HP  C MP  C PA  C MA  C SP  job window  note
+00     Apprentice   Novice       100  100  100  100  100    12    16   100    50    50  no
+41     Lanternmoth  Dustwing      75  140   60  150  135    13    15   106    44    30  no
+4B     Chandler     Waxworker    110   95  100  105   95    11    15    90    60    50  yes
+4C     Cooper       Hoopdriver   130   60  125   60   95     0     0     0     0     0  yes         no C values
+4D     Thatcher     Reedlayer    120   70  115   70  110    10    20    80    70    40  yes
+9      Hermit       Recluse        0    0    0    0    0     0     0     0     0     0  yes         no multipliers, no C values
+)"},
       {"start range of a special zodiac code",
        {"start", "--class", "41", "--gender", "zodiac-beast", "--range"},
        R"(Base Class and Start: zodiac-beast, class 41 Lanternmoth Dustwing, the lowest and highest draws
@@ -218,8 +237,10 @@ TEST(CliFormats, CsvJsonAndMarkdownCarryTheSameRows) {
 // of 128 or more must not break any form nor reach a terminal raw.
 TEST(CliFormats, TableBytesAreQuotedEscapedAndShownSafely) {
   const TableDir tables(
-      "4B Tin,\"k|er\x1b[2J \xe9t\xe9 1 1 1 1 1 0 0 x\n",  // name: Tin,"k|er ESC[2J
-      "4B x y 1 1 1 1 1\n");
+      "4B Tin,\"k|er\x1b[2J \xe9t\xe9 1 1 1 1 1 0 0 x\n"  // name: Tin,"k|er ESC[2J
+      "4C C1\x9b"
+      "2J\x85 a 1 1 1 1 1 0 0 x\n",  // CSI and NEL, the C1 controls
+      "4B x y 1 1 1 1 1\n4C x y 1 1 1 1 1\n");
   const std::vector<std::string> rank = {"rank", "--stat", "hp", "--to", "2", "--format"};
   auto withFormat = [&](const std::string& format) {
     std::vector<std::string> args = rank;
@@ -232,6 +253,12 @@ TEST(CliFormats, TableBytesAreQuotedEscapedAndShownSafely) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find(shown), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find('\x1b'), std::string::npos);
+  // Bytes 128 to 159 would be C1 controls once shown as characters.
+  EXPECT_NE(text.out.find("C1\xef\xbf\xbd"
+                          "2J\xef\xbf\xbd"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("\xc2\x9b"), std::string::npos);
 
   const CliResult csv = withFormat("csv");
   EXPECT_NE(csv.out.find("\"Tin,\"\"k|er\xef\xbf\xbd[2J\""), std::string::npos) << csv.out;

@@ -453,27 +453,36 @@ std::string CommandList() {
 }
 
 void AddTables(CLI::App& command, Arguments& a) {
-  command.add_option(
-      "--tables", a.tables,
-      "Directory holding classxp.txt and cvalue.txt (default: the current directory)");
+  command
+      .add_option("--tables", a.tables,
+                  "Directory holding classxp.txt and cvalue.txt (default: the current directory)")
+      ->type_name("DIR");
 }
 
 void AddFormat(CLI::App& command, Arguments& a) {
-  command.add_option("--format", a.format,
-                     "Output form: text (default), csv, json or markdown, in any case");
+  command
+      .add_option("--format", a.format,
+                  "Output form: text (default), csv, json or markdown, in any case")
+      ->type_name("FORM");
 }
 
 void AddPlanOptions(CLI::App& command, Arguments& a) {
   command.add_option("--class", a.classCode, "Code of the starting class, as in classxp.txt")
+      ->type_name("CODE")
       ->required();
   command.add_option("--gender", a.gender, "male, female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER")
       ->required();
-  command.add_option("--seed", a.seed,
-                     "Seed of the random source (0 to 4294967295) for Base Class and Start; "
-                     "this or --statpoints is required");
-  command.add_option("--statpoints", a.statpoints,
-                     "Level 1 statpoints HPP,MPP,PAP,MAP,SPP instead of a roll (each 1 to "
-                     "16777215); this or --seed is required");
+  command
+      .add_option("--seed", a.seed,
+                  "Seed of the random source (0 to 4294967295) for Base Class and Start; "
+                  "this or --statpoints is required")
+      ->type_name("N");
+  command
+      .add_option("--statpoints", a.statpoints,
+                  "Level 1 statpoints HPP,MPP,PAP,MAP,SPP instead of a roll (each 1 to "
+                  "16777215); this or --seed is required")
+      ->type_name("LIST");
   command.add_option("STEP", a.steps,
                      "CODE:LEVEL picks class CODE (the starting class, or for male and female a "
                      "class of the job window), then LEVEL, then Update; CODE:= or CODE alone "
@@ -549,24 +558,35 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
       "cannot be written, with exit status 1.");
 
   CLI::App* stats = app.add_subcommand("stats", "The five stats of statpoints under multipliers");
-  stats->add_option("--statpoints", a.statpoints, "HPP,MPP,PAP,MAP,SPP")->required();
-  stats->add_option("--class", a.classCode, "Take the multipliers of this class code");
-  stats->add_option("--multipliers", a.multipliers, "Class multipliers HP,MP,PA,MA,SP");
-  stats->add_option("--gender", a.gender,
-                    "male (default), female, zodiac-beast or monster, in any case");
+  stats->add_option("--statpoints", a.statpoints, "HPP,MPP,PAP,MAP,SPP")
+      ->type_name("LIST")
+      ->required();
+  stats->add_option("--class", a.classCode, "Take the multipliers of this class code")
+      ->type_name("CODE");
+  stats->add_option("--multipliers", a.multipliers, "Class multipliers HP,MP,PA,MA,SP")
+      ->type_name("LIST");
+  stats
+      ->add_option("--gender", a.gender,
+                   "male (default), female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER");
   stats->footer("One of --class and --multipliers is required.");
   AddFormat(*stats, a);
   AddTables(*stats, a);
 
   CLI::App* start = app.add_subcommand("start", "The statpoints Base Class then Start give");
-  start->add_option("--class", a.classCode, "Class code")->required();
+  start->add_option("--class", a.classCode, "Class code")->type_name("CODE")->required();
   start->add_option("--gender", a.gender, "male, female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER")
       ->required();
   CLI::Option* seed =
-      start->add_option("--seed", a.seed, "Seed of the random source (default: the clock)");
-  CLI::Option* count = start->add_option(
-      "--count", a.count,
-      "Press Start N times in a row (1 to 1000000), each press drawing on from the seed");
+      start->add_option("--seed", a.seed, "Seed of the random source (default: the clock)")
+          ->type_name("N");
+  CLI::Option* count =
+      start
+          ->add_option(
+              "--count", a.count,
+              "Press Start N times in a row (1 to 1000000), each press drawing on from the seed")
+          ->type_name("N");
   start->add_flag("--range", a.range, "The lowest and highest statpoints that can be drawn")
       ->excludes(seed)
       ->excludes(count);
@@ -581,22 +601,28 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
 
   CLI::App* rank = app.add_subcommand(
       "rank", "Every class ranked by the stat that levelling from one level to another gives");
-  rank->add_option("--stat", a.stat, "hp, mp, pa, ma or sp, in any case")->required();
+  rank->add_option("--stat", a.stat, "hp, mp, pa, ma or sp, in any case")
+      ->type_name("STAT")
+      ->required();
   rank->add_option("--gender", a.gender,
-                   "male (default), female, zodiac-beast or monster, in any case");
-  rank->add_option("--from", a.from, "Level to start from (default 1)");
-  rank->add_option("--to", a.to, "Level to reach (default 99)");
+                   "male (default), female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER");
+  rank->add_option("--from", a.from, "Level to start from (default 1)")->type_name("LEVEL");
+  rank->add_option("--to", a.to, "Level to reach (default 99)")->type_name("LEVEL");
   rank->add_option("--statpoints", a.statpoints,
                    "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
-                   "class's lowest start)");
+                   "class's lowest start)")
+      ->type_name("LIST");
   AddFormat(*rank, a);
   AddTables(*rank, a);
 
   CLI::App* plot = app.add_subcommand(
       "plot", "An SVG chart of the five stats along a road (the arguments of plan)");
   AddPlanOptions(*plot, a);
-  plot->add_option("--format", a.format, "svg, the one form of a chart (default)");
-  plot->add_option("--output", a.output, "File to write the SVG to (default: standard output)");
+  plot->add_option("--format", a.format, "svg, the one form of a chart (default)")
+      ->type_name("FORM");
+  plot->add_option("--output", a.output, "File to write the SVG to (default: standard output)")
+      ->type_name("FILE");
   plot->footer(
       "One of --seed and --statpoints is required. The chart always follows every level; "
       "--every-level is taken so that a plan's command line draws as it is.");
