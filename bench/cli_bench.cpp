@@ -34,22 +34,16 @@ void BM_PlanEveryLevel(benchmark::State& state, const char* format) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
 }
-BENCHMARK_CAPTURE(BM_PlanEveryLevel, text, "text")
-    ->Arg(100)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlanEveryLevel, csv, "csv")
-    ->Arg(100)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlanEveryLevel, json, "json")
-    ->Arg(100)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlanEveryLevel, markdown, "markdown")
-    ->Arg(100)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+const bool REGISTERED = [] {
+  for (const char* format : {"text", "csv", "json", "markdown"}) {
+    benchmark::RegisterBenchmark(("BM_PlanEveryLevel/" + std::string(format)).c_str(),
+                                 BM_PlanEveryLevel, format)
+        ->Arg(100)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace varnoth

@@ -34,6 +34,15 @@ std::optional<int32_t> StepClassRow(const ClassTable& classes, const PlanRequest
   return std::nullopt;
 }
 
+// The stats of statpoints under the multipliers that row's entry shows on
+// this road.
+StatRow StatsOnRoad(const ClassTable& classes, const CValueTable& cValues,
+                    const PlanRequest& request, int32_t row, const StatRow& statpoints) {
+  return ComputeStats(statpoints,
+                      RoadClassValues(classes, cValues, request.startRow, row).multipliers,
+                      request.gender);
+}
+
 }  // namespace
 
 ClassValues ClassValuesOf(const ClassTable& classes, const CValueTable& cValues,
@@ -103,10 +112,7 @@ std::optional<RoadError> WalkRoad(const ClassTable& classes, const CValueTable& 
   RoadPoint point;
   point.classRow = request.startRow;
   point.statpoints = request.startStatpoints;
-  point.stats = ComputeStats(
-      point.statpoints,
-      RoadClassValues(classes, cValues, request.startRow, request.startRow).multipliers,
-      request.gender);
+  point.stats = StatsOnRoad(classes, cValues, request, request.startRow, point.statpoints);
   visit(point);
 
   for (std::size_t i = 0; i < request.steps.size(); ++i) {
@@ -179,10 +185,7 @@ PlanResult ChartRoad(const ClassTable& classes, const CValueTable& cValues,
         RoadPoint pick = before;
         pick.step = point.step;
         pick.classRow = point.classRow;
-        pick.stats = ComputeStats(
-            pick.statpoints,
-            RoadClassValues(classes, cValues, request.startRow, point.classRow).multipliers,
-            request.gender);
+        pick.stats = StatsOnRoad(classes, cValues, request, point.classRow, pick.statpoints);
         result.points.push_back(pick);
       }
     }
