@@ -397,6 +397,9 @@ TEST(CliErrors, MessagesSpeakWithOneVoice) {
        "varnoth-cli: --stat: given more than once (see varnoth-cli rank --help)\n"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--class", "00", "extra"},
        "varnoth-cli: unexpected argument extra (see varnoth-cli stats --help)\n"},
+      // A misspelt option is named, not the required one it was meant to be.
+      {{"start", "--clas", "00", "--gender", "male", "--seed", "1"},
+       "varnoth-cli: unexpected argument --clas (see varnoth-cli start --help)\n"},
       {{"start", "--class", "00", "--gender", "male", "--seed"},
        "varnoth-cli: --seed: needs a value (see varnoth-cli start --help)\n"},
       {{"start", "--class", "00", "--gender", "male", "--count", "2", "--range"},

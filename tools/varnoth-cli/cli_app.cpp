@@ -527,6 +527,21 @@ std::string ParseErrorMessage(const CLI::ParseError& error) {
   return message;
 }
 
+// CLI11 checks for missing options before unknown ones, so a misspelt option
+// would be reported as the required one it was meant to be; the misspelling
+// is what the user needs to hear of.
+std::optional<std::string> UnknownOption(const CLI::App& command,
+                                         const std::vector<std::string>& args) {
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    if (arg.rfind("--", 0) != 0) continue;
+    const std::string name = arg.substr(0, arg.find('='));
+    if (command.get_option_no_throw(name) == nullptr) return name;
+  }
+  return std::nullopt;
+}
+
 // An option given with an empty value is a slip, not a request for the
 // default: --seed "" must not quietly seed from the clock.
 void RefuseEmptyValues(const CLI::App& command) {
@@ -659,10 +674,16 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
       return finish();
     }
     std::string where = "varnoth-cli";
-    for (const CLI::App* command : app.get_subcommands()) where += " " + command->get_name();
+    std::string message = ParseErrorMessage(e);
+    for (const CLI::App* command : app.get_subcommands()) {
+      where += " " + command->get_name();
+      if (const std::optional<std::string> unknown = UnknownOption(*command, args)) {
+        message = "unexpected argument " + *unknown;
+      }
+    }
     // The tool promises one status for every kind of bad command line.
     result.status = 2;
-    result.err = "varnoth-cli: " + ParseErrorMessage(e) + " (see " + where + " --help)\n";
+    result.err = "varnoth-cli: " + message + " (see " + where + " --help)\n";
     return result;
   }
 
