@@ -24,6 +24,9 @@ constexpr const char* DIALOG_REPLAY = VARNOTH_DIALOG_REPLAY;
 constexpr const char* DIALOG_REPLAY = "";
 #endif
 
+// A step's level when the step picks a class and nothing more (CODE:=).
+constexpr int32_t CLASS_ALONE = -1;
+
 struct RoadCase {
   std::string name;
   std::string tables;  // a directory; empty for the fixture tables
@@ -70,10 +73,12 @@ std::string SessionScript(const ClassTable& classes, const RoadCase& c) {
   }
   script << "dump\n";
   for (const auto& [code, level] : c.steps) {
-    script << "pick " << IDC_CLASS << " " << EntryAfterBaseClass(classes, c, code) << "\n"
-           << "pick " << IDC_LEVEL_TO << " " << level << "\n"
-           << "click " << IDC_UPDATE << "\n"
-           << "dump\n";
+    script << "pick " << IDC_CLASS << " " << EntryAfterBaseClass(classes, c, code) << "\n";
+    if (level != CLASS_ALONE) {
+      script << "pick " << IDC_LEVEL_TO << " " << level << "\n"
+             << "click " << IDC_UPDATE << "\n";
+    }
+    script << "dump\n";
   }
   return script.str();
 }
@@ -103,6 +108,14 @@ TEST(PlanAgainstDialog, EveryStepShowsThePlansNumbers) {
        "",
        {{"4C", 99}, {"4D", 1}, {"4B", 50}}},
       {"zodiac beast, special code", "", "zodiac-beast", 2, "41", 5, "", {{"41", 60}, {"41", 2}}},
+      {"class changes alone between level changes",
+       "",
+       "male",
+       0,
+       "00",
+       3,
+       "",
+       {{"4B", CLASS_ALONE}, {"4B", 40}, {"4D", CLASS_ALONE}, {"00", CLASS_ALONE}, {"4C", 20}}},
       {"monster, the highest seed", "", "monster", 3, "00", 4294967295u, "", {{"00", 33}}},
       {"typed statpoints at the cap",
        "",
@@ -141,7 +154,9 @@ TEST(PlanAgainstDialog, EveryStepShowsThePlansNumbers) {
     } else {
       args.insert(args.end(), {"--statpoints", c.statpoints});
     }
-    for (const auto& [code, level] : c.steps) args.push_back(code + ":" + std::to_string(level));
+    for (const auto& [code, level] : c.steps) {
+      args.push_back(code + ":" + (level == CLASS_ALONE ? "=" : std::to_string(level)));
+    }
     const CliResult plan = RunCli(args);
     ASSERT_EQ(plan.status, 0) << c.name << "\n" << plan.err;
     const nlohmann::json rows = nlohmann::json::parse(plan.out)["rows"];
