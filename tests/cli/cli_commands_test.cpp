@@ -392,6 +392,8 @@ TEST(CliErrors, MessagesSpeakWithOneVoice) {
   odd.Write("cvalue.txt", cli_test::FIXTURE_CVALUES);
   const cli_test::TempDir fifo;
   ASSERT_EQ(mkfifo((fifo.path() / "classxp.txt").c_str(), 0600), 0);
+  std::vector<std::string> manySteps = {"plot", "--class", "00", "--gender", "male", "--seed", "1"};
+  for (int i = 0; i < 1001; ++i) manySteps.push_back(i % 2 == 0 ? "00:99" : "00:1");
   const std::vector<ErrorCase> cases = {
       {{"rank", "--stat", "hp", "--stat", "mp"},
        "varnoth-cli: --stat: given more than once (see varnoth-cli rank --help)\n"},
@@ -419,6 +421,9 @@ TEST(CliErrors, MessagesSpeakWithOneVoice) {
        "varnoth-cli: --tables: cannot read classxp.txt in \"" + fifo.str() + "\": not a file\n"},
       {{"plot", "--class", "00", "--gender", "male", "--seed", "1", "--format", "csv"},
        "varnoth-cli: --format: \"csv\" is not a form of chart, expected svg\n"},
+      {manySteps,
+       "varnoth-cli: STEP: 1001 steps, a chart takes at most 1000 (plan prints any "
+       "number)\n"},
   };
   for (const ErrorCase& c : cases) {
     const bool namesTables = std::find(c.args.begin(), c.args.end(), "--tables") != c.args.end();

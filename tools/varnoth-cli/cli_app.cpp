@@ -315,9 +315,17 @@ void WriteChartFile(const std::string& path, const std::string& svg) {
   refuse(error);
 }
 
+// A chart holds every level of its road, up to 98 a step; past this many
+// steps its lines are a blur on 660 pixels, and its memory grows with them.
+constexpr std::size_t MAX_CHART_STEPS = 1000;
+
 void Plot(const Arguments& a, Output& out) {
   if (LowerCase(a.format) != "svg") {
     throw BadInput("--format", "\"" + a.format + "\" is not a form of chart, expected svg");
+  }
+  if (a.steps.size() > MAX_CHART_STEPS) {
+    throw BadInput("STEP", std::to_string(a.steps.size()) + " steps, a chart takes at most " +
+                               std::to_string(MAX_CHART_STEPS) + " (plan prints any number)");
   }
   const PlanInput input = ReadPlan(a);
   RequireRoad(input.classes, input.cValues, input.request, input.steps);
