@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <sstream>
 
 #include "road/bug_check.h"
@@ -72,11 +73,25 @@ uint64_t TickStep(uint64_t highest) {
   }
 }
 
+// x is the road's progress: the number of level changes made so far, so that
+// a level-down is drawn after the level-up it follows, never over it, and a
+// class pick, which keeps the level, stays where it happens.
+std::vector<int32_t> Progress(const std::vector<RoadPoint>& road) {
+  std::vector<int32_t> progress(road.size(), 0);
+  for (std::size_t i = 1; i < road.size(); ++i) {
+    progress[i] = progress[i - 1] + (road[i].level != road[i - 1].level ? 1 : 0);
+  }
+  return progress;
+}
+
 struct Scale {
   double left, right, top, bottom;
+  int32_t lastProgress;
   uint64_t highest;
-  double X(int32_t level) const {
-    return left + (right - left) * (level - 1) / double(MAX_LEVEL - 1);
+  double X(int32_t progress) const {
+    // A road that never changes level is one place, drawn in the middle.
+    if (lastProgress == 0) return (left + right) / 2;
+    return left + (right - left) * progress / double(lastProgress);
   }
   double Y(uint64_t value) const {
     return bottom - (bottom - top) * double(value) / double(highest);
@@ -95,17 +110,44 @@ void Label(std::ostringstream& svg, double x, double y, const std::string& ancho
       << "\"" << extra << ">" << escapedText << "</text>\n";
 }
 
+// The levels named under the x axis: where the road starts and ends and
+// where each step ends, then every tenth level, each only where it does not
+// crowd a label already placed.
+std::vector<std::size_t> LevelMarks(const std::vector<RoadPoint>& road, const Scale& scale,
+                                    const std::vector<int32_t>& progress) {
+  constexpr double GAP = 22;
+  std::vector<std::size_t> wanted{0, road.size() - 1};
+  for (std::size_t i = 0; i + 1 < road.size(); ++i) {
+    if (road[i + 1].step != road[i].step) wanted.push_back(i);
+  }
+  for (std::size_t i = 0; i < road.size(); ++i) {
+    if (road[i].level % 10 == 0) wanted.push_back(i);
+  }
+  std::vector<std::size_t> placed;
+  for (const std::size_t i : wanted) {
+    const double x = scale.X(progress[i]);
+    const bool crowded = std::any_of(placed.begin(), placed.end(), [&](std::size_t other) {
+      return std::abs(scale.X(progress[other]) - x) < GAP;
+    });
+    if (!crowded) placed.push_back(i);
+  }
+  return placed;
+}
+
 void Panel(std::ostringstream& svg, const ClassTable& classes, const std::vector<RoadPoint>& road,
-           int stat, double panelTop) {
+           const std::vector<int32_t>& progress, int stat, double panelTop) {
   uint32_t most = 1;
   for (const RoadPoint& point : road) most = std::max(most, point.stats[stat]);
   const uint64_t step = TickStep(most);
-  const Scale scale{LEFT, WIDTH - RIGHT, panelTop + TOP, panelTop + PANEL_HEIGHT - BOTTOM,
+  const Scale scale{LEFT,
+                    WIDTH - RIGHT,
+                    panelTop + TOP,
+                    panelTop + PANEL_HEIGHT - BOTTOM,
+                    progress.back(),
                     (most + step - 1) / step * step};
 
   svg << "<g class=\"panel\" id=\"panel-" << STAT_NAMES[stat] << "\">\n";
-  // The panel's name sits at the right, clear of the class labels that crowd
-  // level 1.
+  // The panel's name sits at the right, clear of the class labels.
   Label(svg, scale.right, panelTop + 14, "end", STAT_NAMES[stat], " font-weight=\"bold\"");
 
   // Axes, ticks and grid.
@@ -117,40 +159,52 @@ void Panel(std::ostringstream& svg, const ClassTable& classes, const std::vector
     if (value != 0) Line(svg, scale.left, y, scale.right, y, "stroke=\"#e4e4e4\"");
     Label(svg, scale.left - 7, y + 4, "end", std::to_string(value));
   }
-  for (const int32_t level : {1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 99}) {
-    const double x = scale.X(level);
+  for (const std::size_t i : LevelMarks(road, scale, progress)) {
+    const double x = scale.X(progress[i]);
     Line(svg, x, scale.bottom, x, scale.bottom + 4, "stroke=\"#000\"");
-    Label(svg, x, scale.bottom + 16, "middle", std::to_string(level));
+    Label(svg, x, scale.bottom + 16, "middle", std::to_string(road[i].level),
+          " class=\"level-mark\"");
   }
-  Label(svg, (scale.left + scale.right) / 2, scale.bottom + 32, "middle", "level");
+  Label(svg, (scale.left + scale.right) / 2, scale.bottom + 32, "middle",
+        "level, in the order the road takes them");
   const double middle = (scale.top + scale.bottom) / 2;
   Label(svg, 18, middle, "middle", STAT_NAMES[stat],
         " transform=\"rotate(-90 18 " + Number(middle) + ")\"");
 
-  // Where the road takes up a class: the start, and every step whose class
-  // differs from the one before. The point before a step's first level is
-  // where the class pick happens.
-  int marks = 0;
+  // Where the road takes up a class: the start, and every pick of another
+  // class, drawn at the level where the pick happens.
+  int row = 0;
+  double lastX = -1000;
   for (std::size_t i = 0; i < road.size(); ++i) {
-    const bool changes = i == 0 || (road[i].classRow != road[i - 1].classRow);
-    if (!changes) continue;
-    const int32_t level = i == 0 ? road[i].level : road[i - 1].level;
-    const double x = scale.X(level);
+    if (i != 0 && road[i].classRow == road[i - 1].classRow) continue;
+    const double x = scale.X(progress[i]);
     Line(svg, x, scale.top, x, scale.bottom,
          "class=\"class-change\" stroke=\"#888\" stroke-dasharray=\"4 3\"");
-    // Staggered so that marks close together stay readable.
-    Label(svg, x + 3, scale.top - 2 - 10.0 * (marks % 2), "start",
+    // A label close to the one before goes a row higher, so that picks at
+    // one level stay readable, the later above.
+    row = x - lastX < 30 ? (row + 1) % 3 : 0;
+    lastX = x;
+    Label(svg, x + 3, scale.top - 2 - 10.0 * row, "start",
           XmlText(classes.rows[road[i].classRow].code), " class=\"class-label\" font-size=\"10\"");
-    ++marks;
   }
 
   svg << "<polyline class=\"stat\" data-stat=\"" << STAT_NAMES[stat] << "\" fill=\"none\" stroke=\""
       << STAT_COLOURS[stat] << "\" stroke-width=\"1.5\" points=\"";
   for (std::size_t i = 0; i < road.size(); ++i) {
-    svg << (i ? " " : "") << Number(scale.X(road[i].level)) << ","
+    svg << (i ? " " : "") << Number(scale.X(progress[i])) << ","
         << Number(scale.Y(road[i].stats[stat]));
   }
-  svg << "\"/>\n</g>\n";
+  svg << "\"/>\n";
+  // A road that stays at one level has no length to draw: its points are
+  // drawn as dots.
+  if (scale.lastProgress == 0) {
+    for (const RoadPoint& point : road) {
+      svg << "<circle class=\"point\" cx=\"" << Number(scale.X(0)) << "\" cy=\""
+          << Number(scale.Y(point.stats[stat])) << "\" r=\"3\" fill=\"" << STAT_COLOURS[stat]
+          << "\"/>\n";
+    }
+  }
+  svg << "</g>\n";
 }
 
 }  // namespace
@@ -167,8 +221,9 @@ std::string RoadChartSvg(const ClassTable& classes, const std::vector<RoadPoint>
       << "<title>" << XmlText(title) << "</title>\n"
       << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   Label(svg, WIDTH / 2, 24, "middle", XmlText(title), " font-size=\"14\"");
+  const std::vector<int32_t> progress = Progress(road);
   for (int stat = 0; stat < 5; ++stat) {
-    Panel(svg, classes, road, stat, TITLE_HEIGHT + stat * PANEL_HEIGHT);
+    Panel(svg, classes, road, progress, stat, TITLE_HEIGHT + stat * PANEL_HEIGHT);
   }
   svg << "</svg>\n";
   return svg.str();

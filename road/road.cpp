@@ -34,6 +34,15 @@ std::optional<int32_t> StepClassRow(const ClassTable& classes, const PlanRequest
   return std::nullopt;
 }
 
+// The stats of statpoints under the multipliers that row's entry shows on
+// this road.
+StatRow StatsOnRoad(const ClassTable& classes, const CValueTable& cValues,
+                    const PlanRequest& request, int32_t row, const StatRow& statpoints) {
+  return ComputeStats(statpoints,
+                      RoadClassValues(classes, cValues, request.startRow, row).multipliers,
+                      request.gender);
+}
+
 }  // namespace
 
 ClassValues ClassValuesOf(const ClassTable& classes, const CValueTable& cValues,
@@ -56,13 +65,22 @@ std::optional<int32_t> FindClassCode(const ClassTable& classes, std::string_view
 }
 
 StatRow BaseClassAndStart(Gender gender, const ClassRecord& row, RandomSource& source) {
+  StatRow statpoints{};
+  BaseClassAndStarts(gender, row, source, 1, [&](const StatRow& drawn) { statpoints = drawn; });
+  return statpoints;
+}
+
+void BaseClassAndStarts(Gender gender, const ClassRecord& row, RandomSource& source, uint32_t count,
+                        const std::function<void(const StatRow&)>& visit) {
   // Start reads the code from the entry text, so a one-character code is
   // followed by the entry's space, exactly as the dialog passes it.
   const ClassCode code = ClassCodeOf(ClassEntryText(row));
   StatRow statpoints{};
   ApplyBaseClass(gender, code, statpoints);
-  RollStartStatpoints(gender, code, statpoints, source);
-  return statpoints;
+  for (uint32_t i = 0; i < count; ++i) {
+    RollStartStatpoints(gender, code, statpoints, source);
+    visit(statpoints);
+  }
 }
 
 StatpointRange BaseClassAndStartRange(Gender gender, const ClassRecord& row) {
@@ -94,10 +112,7 @@ std::optional<RoadError> WalkRoad(const ClassTable& classes, const CValueTable& 
   RoadPoint point;
   point.classRow = request.startRow;
   point.statpoints = request.startStatpoints;
-  point.stats = ComputeStats(
-      point.statpoints,
-      RoadClassValues(classes, cValues, request.startRow, request.startRow).multipliers,
-      request.gender);
+  point.stats = StatsOnRoad(classes, cValues, request, request.startRow, point.statpoints);
   visit(point);
 
   for (std::size_t i = 0; i < request.steps.size(); ++i) {
@@ -158,14 +173,38 @@ PlanResult PlanRoad(const ClassTable& classes, const CValueTable& cValues,
   return result;
 }
 
+PlanResult ChartRoad(const ClassTable& classes, const CValueTable& cValues,
+                     const PlanRequest& request) {
+  PlanRequest everyLevel = request;
+  everyLevel.everyLevel = true;
+  PlanResult result;
+  result.error = WalkRoad(classes, cValues, everyLevel, [&](const RoadPoint& point) {
+    if (!result.points.empty()) {
+      const RoadPoint before = result.points.back();
+      if (point.classRow != before.classRow && point.level != before.level) {
+        RoadPoint pick = before;
+        pick.step = point.step;
+        pick.classRow = point.classRow;
+        pick.stats = StatsOnRoad(classes, cValues, request, point.classRow, pick.statpoints);
+        result.points.push_back(pick);
+      }
+    }
+    result.points.push_back(point);
+  });
+  return result;
+}
+
 std::vector<RankEntry> RankClasses(const ClassTable& classes, const CValueTable& cValues,
                                    const RankRequest& request) {
   std::vector<RankEntry> entries;
   for (std::size_t i = 0; i < classes.rows.size(); ++i) {
     const ClassRecord& row = classes.rows[i];
-    const ClassValues values = ClassValuesOf(classes, cValues, ClassEntryText(row));
+    const std::string entryText = ClassEntryText(row);
+    const ClassValues values = ClassValuesOf(classes, cValues, entryText);
     RankEntry entry;
     entry.classRow = static_cast<int32_t>(i);
+    entry.hasMultipliers = FindClassRow(classes, entryText).has_value();
+    entry.hasCValues = FindCValueRow(cValues, entryText).has_value();
     entry.cValue = values.cValues[request.stat];
 
     std::optional<StatRow> start = request.statpoints;
@@ -188,11 +227,16 @@ std::vector<RankEntry> RankClasses(const ClassTable& classes, const CValueTable&
     }
     entries.push_back(entry);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const RankEntry& a, const RankEntry& b) {
-    const bool aRanked = a.start && a.end;
-    const bool bRanked = b.start && b.end;
-    if (aRanked != bRanked) return aRanked;
-    return aRanked && a.Change() > b.Change();
+  // Groups: ranked, no result, no data.
+  auto group = [](const RankEntry& entry) {
+    if (!entry.HasData()) return 2;
+    return entry.HasResult() ? 0 : 1;
+  };
+  std::stable_sort(entries.begin(), entries.end(), [&](const RankEntry& a, const RankEntry& b) {
+    if (group(a) != group(b)) return group(a) < group(b);
+    if (group(a) != 0) return false;
+    if (*a.stat != *b.stat) return *a.stat > *b.stat;
+    return a.Change() > b.Change();
   });
   return entries;
 }

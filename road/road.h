@@ -33,6 +33,11 @@ std::optional<int32_t> FindClassCode(const ClassTable& classes, std::string_view
 // The statpoints of Base Class followed by Start for the class of row, from
 // the all-zero statpoints the dialog holds before its first Base Class.
 StatRow BaseClassAndStart(Gender gender, const ClassRecord& row, RandomSource& source);
+// Base Class, then Start pressed count times in a row: each press draws on
+// from the source and keeps what Start does not set. visit gets the
+// statpoints after each press.
+void BaseClassAndStarts(Gender gender, const ClassRecord& row, RandomSource& source, uint32_t count,
+                        const std::function<void(const StatRow&)>& visit);
 // The lowest and highest of them.
 StatpointRange BaseClassAndStartRange(Gender gender, const ClassRecord& row);
 
@@ -100,6 +105,13 @@ struct PlanResult {
 PlanResult PlanRoad(const ClassTable& classes, const CValueTable& cValues,
                     const PlanRequest& request);
 
+// The road as a chart draws it: every level (whatever request.everyLevel
+// says), and where a step changes both class and level, first the class
+// pick itself: the level and statpoints kept, the stats under the new class.
+// A class change so shows at the one level where it happens.
+PlanResult ChartRoad(const ClassTable& classes, const CValueTable& cValues,
+                     const PlanRequest& request);
+
 struct RankRequest {
   Gender gender = Male;
   StatIndex stat = HP;
@@ -113,15 +125,23 @@ struct RankRequest {
 
 struct RankEntry {
   int32_t classRow = 0;
+  // Whether the class's entry finds its rows: without them the dialog shows
+  // zeros, and the numbers below follow from those zeros.
+  bool hasMultipliers = false;
+  bool hasCValues = false;
   uint32_t cValue = 0;            // of the ranked stat
   std::optional<uint32_t> start;  // the statpoint at `from`
   std::optional<uint32_t> end;    // the statpoint at `to`; none when the model gives no result
   std::optional<uint32_t> stat;   // the stat at `to` under the class's multipliers
   int64_t Change() const { return int64_t{*end} - int64_t{*start}; }
+  bool HasResult() const { return start && end; }
+  bool HasData() const { return hasMultipliers && hasCValues; }
 };
 
-// Every class row, the largest change first (most growth up, least loss
-// down); ties keep table order; classes without a result come last.
+// Every class row: first those with their data and a result, the highest
+// stat at `to` first, then the largest change of the statpoint (most growth
+// up, least loss down); then the classes without a result; last those whose
+// entry finds no multipliers or no C values. Ties keep table order.
 std::vector<RankEntry> RankClasses(const ClassTable& classes, const CValueTable& cValues,
                                    const RankRequest& request);
 

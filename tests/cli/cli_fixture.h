@@ -3,9 +3,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,35 +81,59 @@ struct ChildResult {
   std::string err;
 };
 
+// Where the child's standard output goes, and what it may write.
+struct ChildSetup {
+  std::string stdoutPath;         // a file or device to write to instead of a collected file
+  bool stdoutClosedPipe = false;  // a pipe whose reader has gone before the child writes
+  long fileSizeLimit = -1;        // RLIMIT_FSIZE in bytes: a disk that fills up
+};
+
 // Runs program with args in directory cwd, as a user at a shell would, and
 // collects its exit status and both output streams.
 inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                            const std::filesystem::path& cwd) {
+                            const std::filesystem::path& cwd, const ChildSetup& setup = {}) {
   TempDir streams;
-  const std::string outPath = (streams.path() / "out").string();
+  const std::string outPath =
+      setup.stdoutPath.empty() ? (streams.path() / "out").string() : setup.stdoutPath;
   const std::string errPath = (streams.path() / "err").string();
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  int pipeEnds[2] = {-1, -1};
+  if (setup.stdoutClosedPipe) {
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    // The reader is gone before the child exists, so every write fails.
+    close(pipeEnds[0]);
+  }
 
   const pid_t child = fork();
   if (child == 0) {
     // Only async-signal-safe calls between fork and exec.
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = setup.stdoutClosedPipe
+                        ? pipeEnds[1]
+                        : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (setup.fileSizeLimit >= 0) {
+      // Past the limit a write fails with EFBIG instead of killing the child.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit),
+                         static_cast<rlim_t>(setup.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (setup.stdoutClosedPipe) close(pipeEnds[1]);
   ChildResult result;
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   }
-  result.out = ReadWhole(outPath);
+  if (setup.stdoutPath.empty() && !setup.stdoutClosedPipe) result.out = ReadWhole(outPath);
   result.err = ReadWhole(errPath);
   return result;
 }

@@ -24,6 +24,9 @@ constexpr const char* DIALOG_REPLAY = VARNOTH_DIALOG_REPLAY;
 constexpr const char* DIALOG_REPLAY = "";
 #endif
 
+// A step's level when the step picks a class and nothing more (CODE:=).
+constexpr int32_t CLASS_ALONE = -1;
+
 struct RoadCase {
   std::string name;
   std::string tables;  // a directory; empty for the fixture tables
@@ -70,10 +73,12 @@ std::string SessionScript(const ClassTable& classes, const RoadCase& c) {
   }
   script << "dump\n";
   for (const auto& [code, level] : c.steps) {
-    script << "pick " << IDC_CLASS << " " << EntryAfterBaseClass(classes, c, code) << "\n"
-           << "pick " << IDC_LEVEL_TO << " " << level << "\n"
-           << "click " << IDC_UPDATE << "\n"
-           << "dump\n";
+    script << "pick " << IDC_CLASS << " " << EntryAfterBaseClass(classes, c, code) << "\n";
+    if (level != CLASS_ALONE) {
+      script << "pick " << IDC_LEVEL_TO << " " << level << "\n"
+             << "click " << IDC_UPDATE << "\n";
+    }
+    script << "dump\n";
   }
   return script.str();
 }
@@ -103,6 +108,14 @@ TEST(PlanAgainstDialog, EveryStepShowsThePlansNumbers) {
        "",
        {{"4C", 99}, {"4D", 1}, {"4B", 50}}},
       {"zodiac beast, special code", "", "zodiac-beast", 2, "41", 5, "", {{"41", 60}, {"41", 2}}},
+      {"class changes alone between level changes",
+       "",
+       "male",
+       0,
+       "00",
+       3,
+       "",
+       {{"4B", CLASS_ALONE}, {"4B", 40}, {"4D", CLASS_ALONE}, {"00", CLASS_ALONE}, {"4C", 20}}},
       {"monster, the highest seed", "", "monster", 3, "00", 4294967295u, "", {{"00", 33}}},
       {"typed statpoints at the cap",
        "",
@@ -141,7 +154,9 @@ TEST(PlanAgainstDialog, EveryStepShowsThePlansNumbers) {
     } else {
       args.insert(args.end(), {"--statpoints", c.statpoints});
     }
-    for (const auto& [code, level] : c.steps) args.push_back(code + ":" + std::to_string(level));
+    for (const auto& [code, level] : c.steps) {
+      args.push_back(code + ":" + (level == CLASS_ALONE ? "=" : std::to_string(level)));
+    }
     const CliResult plan = RunCli(args);
     ASSERT_EQ(plan.status, 0) << c.name << "\n" << plan.err;
     const nlohmann::json rows = nlohmann::json::parse(plan.out)["rows"];
@@ -173,6 +188,55 @@ TEST(PlanAgainstDialog, EveryStepShowsThePlansNumbers) {
             << where << ", " << key;
       }
     }
+  }
+}
+
+// start --count N is Start pressed N times after one Base Class: each press
+// draws on from the same source and keeps what Start does not set.
+TEST(StartCountAgainstDialog, EveryPressShowsTheRowsNumbers) {
+  if (std::string(DIALOG_REPLAY).empty()) GTEST_SKIP() << "dialog-replay is not built";
+  const cli_test::TableDir fixture;
+  struct Case {
+    std::string gender;
+    int32_t genderIndex;
+    std::string code;
+    int32_t row;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"female", 1, "4B", 2}, {"zodiac-beast", 2, "41", 1}, {"monster", 3, "00", 0}}) {
+    const CliResult start =
+        RunCli({"varnoth-cli", "start", "--class", c.code, "--gender", c.gender, "--seed", "99",
+                "--count", "4", "--format", "json", "--tables", fixture.str()});
+    ASSERT_EQ(start.status, 0) << start.err;
+    const nlohmann::json rows = nlohmann::json::parse(start.out)["rows"];
+    ASSERT_EQ(rows.size(), 4u);
+
+    std::ostringstream script;
+    script << "pick " << IDC_CLASS << " " << c.row << "\npick " << IDC_GENDER << " "
+           << c.genderIndex << "\nclick " << IDC_BASE_CLASS << "\n";
+    for (int i = 0; i < 4; ++i) script << "click " << IDC_START << "\ndump\n";
+    const cli_test::TempDir work;
+    work.Write("start.script", script.str());
+    const cli_test::ChildResult played = cli_test::RunChild(
+        DIALOG_REPLAY, {"--seed", "99", (work.path() / "start.script").string()}, fixture.path());
+    ASSERT_EQ(played.status, 0) << played.err;
+    std::istringstream lines(played.out);
+    std::size_t i = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) continue;
+      ASSERT_LT(i, rows.size());
+      const nlohmann::json dump = nlohmann::json::parse(line);
+      EXPECT_EQ(rows[i]["start"], i + 1);
+      const std::vector<std::pair<int, std::string>> columns = {
+          {IDC_HPP, "hpp"}, {IDC_MPP, "mpp"}, {IDC_PAP, "pap"}, {IDC_MAP, "map"}, {IDC_SPP, "spp"},
+          {IDC_HP, "hp"},   {IDC_MP, "mp"},   {IDC_PA, "pa"},   {IDC_MA, "ma"},   {IDC_SP, "sp"}};
+      for (const auto& [id, key] : columns) {
+        EXPECT_EQ(FieldNumber(dump, id), std::to_string(rows[i][key].get<int64_t>()))
+            << c.gender << " press " << i + 1 << ", " << key;
+      }
+      ++i;
+    }
+    EXPECT_EQ(i, rows.size()) << c.gender;
   }
 }
 

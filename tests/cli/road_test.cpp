@@ -134,8 +134,49 @@ TEST(PlanRoad, AChangeWithoutAResultIsRefusedAndRanksLast) {
   const CliResult rank = RunCli({"varnoth-cli", "rank", "--stat", "hp", "--to", "3", "--tables",
                                  tables.str(), "--format", "csv"});
   EXPECT_EQ(rank.status, 0) << rank.err;
-  const std::string last = rank.out.substr(rank.out.rfind('\n', rank.out.size() - 2) + 1);
-  EXPECT_EQ(last, ",4B,Chandler,4294967295,491520,,,\n") << rank.out;
+  // After the ranked class and before those without a C value row.
+  EXPECT_NE(rank.out.find("\n1,00,Apprentice,12,491520,567138,75618,34,\n"
+                          ",4B,Chandler,4294967295,491520,,,,no result\n,41,"),
+            std::string::npos)
+      << rank.out;
+}
+
+// More classes than std::sort sorts by insertion, so that an unstable sort
+// would show: equal classes keep table order, in every group.
+TEST(RankClasses, TiesKeepTableOrderAndClassesWithoutDataComeLast) {
+  std::string classText;
+  std::string cValueText;
+  for (int i = 0; i < 40; ++i) {
+    const std::string code = std::to_string(10 + i);
+    // Every fourth class has no C value row; every fifth grows its HP more
+    // (a smaller C value) and so ranks first.
+    const bool stronger = i % 5 == 0;
+    classText += code + " c" + code + " x 100 100 100 100 100 0 0 x\n";
+    if (i % 4 != 0) {
+      cValueText += code + " c" + code + " x " + (stronger ? "5" : "12") + " 16 100 50 50\n";
+    }
+  }
+  const ClassTable classes = ParseClassTable(classText);
+  const CValueTable cValues = ParseCValueTable(cValueText);
+  ASSERT_EQ(classes.rows.size(), 40u);
+  RankRequest request;
+  request.to = 30;
+  const std::vector<RankEntry> entries = RankClasses(classes, cValues, request);
+  ASSERT_EQ(entries.size(), 40u);
+  std::vector<int32_t> expected;
+  for (const int group : {0, 1, 2}) {
+    for (int32_t i = 0; i < 40; ++i) {
+      const int of = i % 4 == 0 ? 2 : i % 5 == 0 ? 0 : 1;
+      if (of == group) expected.push_back(i);
+    }
+  }
+  std::vector<int32_t> order;
+  for (const RankEntry& entry : entries) order.push_back(entry.classRow);
+  EXPECT_EQ(order, expected);
+  for (const RankEntry& entry : entries) {
+    EXPECT_EQ(entry.HasData(), entry.classRow % 4 != 0) << entry.classRow;
+  }
+  EXPECT_GT(*entries.front().stat, *entries[6].stat);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// The commands and their arguments. Each command builds its whole output
-// before anything is printed, so a refusal leaves no partial output behind.
+// The commands and their arguments. Each command checks all its input, the
+// whole road included, before it writes anything, so a refusal leaves no
+// partial output behind; then it writes a row at a time.
 #include "tools/varnoth-cli/cli_app.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -34,13 +39,14 @@ constexpr uint32_t U32_MAX = 4294967295u;
 // so that each message says what was expected.
 struct Arguments {
   std::string tables;
-  std::string format = "text";
+  std::string format;  // text, or svg for a chart, when not given
   std::string statpoints;
   std::string classCode;
   std::string multipliers;
   std::string gender;
   std::string seed;
   bool range = false;
+  std::string count;
   std::vector<std::string> steps;
   bool everyLevel = false;
   std::string stat;
@@ -49,21 +55,41 @@ struct Arguments {
   std::string output;
 };
 
+// Messages about the tables name --tables only when it was given.
+std::string TablesArgument(const std::string& tables) { return tables.empty() ? "" : "--tables"; }
+
 std::string Where(const std::string& tables) {
-  return tables.empty() ? "the current directory" : "\"" + tables + "\"";
+  if (!tables.empty()) return "\"" + tables + "\"";
+  std::error_code ignored;
+  return "the current directory (" + std::filesystem::current_path(ignored).string() + ")";
 }
 
-void RequireOpened(const TableFileStatus& status, const std::string& tables, const char* fileName) {
-  if (status.state == TableFileState::NotOpened || status.state == TableFileState::NotAFile) {
-    throw BadInput("--tables", std::string("cannot read ") + fileName + " in " + Where(tables));
+// The reading of a table went wrong where it must not for the tool: the
+// file could not be opened, is no file, or failed while being read.
+void RequireRead(const TableFileStatus& status, const std::string& tables, const char* fileName) {
+  std::string reason;
+  switch (status.state) {
+    case TableFileState::Read:
+    case TableFileState::LimitReached:
+      return;
+    case TableFileState::NotAFile:
+      // A directory, a FIFO or a device is no table, and a FIFO would block.
+      reason = "not a file";
+      break;
+    case TableFileState::NotOpened:
+    case TableFileState::ReadError:
+      reason = AfterColon(status.reason);
+      break;
   }
+  throw BadInput(TablesArgument(tables),
+                 std::string("cannot read ") + fileName + " in " + Where(tables) + ": " + reason);
 }
 
 ClassTable LoadClasses(const std::string& tables) {
   ClassTableFile read = ReadClassTableFile(std::filesystem::path(tables) / CLASS_FILE_NAME);
-  RequireOpened(read.status, tables, CLASS_FILE_NAME);
+  RequireRead(read.status, tables, CLASS_FILE_NAME);
   if (read.table.rows.empty()) {
-    throw BadInput("--tables",
+    throw BadInput(TablesArgument(tables),
                    std::string(CLASS_FILE_NAME) + " in " + Where(tables) + " holds no class rows");
   }
   return std::move(read.table);
@@ -71,10 +97,10 @@ ClassTable LoadClasses(const std::string& tables) {
 
 CValueTable LoadCValues(const std::string& tables) {
   CValueTableFile read = ReadCValueTableFile(std::filesystem::path(tables) / CVALUE_FILE_NAME);
-  RequireOpened(read.status, tables, CVALUE_FILE_NAME);
+  RequireRead(read.status, tables, CVALUE_FILE_NAME);
   if (read.table.rows.empty()) {
-    throw BadInput("--tables", std::string(CVALUE_FILE_NAME) + " in " + Where(tables) +
-                                   " holds no C value rows");
+    throw BadInput(TablesArgument(tables), std::string(CVALUE_FILE_NAME) + " in " + Where(tables) +
+                                               " holds no C value rows");
   }
   return std::move(read.table);
 }
@@ -90,14 +116,14 @@ void AddStatRowColumns(Table& table, const std::array<const char*, 5>& labels,
   for (std::size_t i = 0; i < labels.size(); ++i) table.columns.push_back({labels[i], keys[i]});
 }
 
-void AppendStatRow(std::vector<Cell>& cells, const StatRow& row) {
+void AppendStatRow(Row& cells, const StatRow& row) {
   for (const uint32_t value : row) cells.emplace_back(int64_t{value});
 }
 
 // stats ------------------------------------------------------------------
 
-std::string Stats(const Arguments& a, OutputFormat format) {
-  const StatRow statpoints = ParseStatRow("--statpoints", a.statpoints, 0, U32_MAX);
+void Stats(const Arguments& a, OutputFormat format, Output& out) {
+  const StatRow statpoints = ParseStatpoints("--statpoints", a.statpoints, 0, U32_MAX);
   const Gender gender = ParseGender("--gender", a.gender);
   if (a.classCode.empty() == a.multipliers.empty()) {
     throw BadInput("--class/--multipliers", "give exactly one of --class CODE and --multipliers");
@@ -126,15 +152,20 @@ std::string Stats(const Arguments& a, OutputFormat format) {
     table.rows.push_back({std::string(STAT_LABELS[i]), int64_t{statpoints[i]},
                           int64_t{multipliers[i]}, int64_t{stats[i]}});
   }
-  return FormatTable(table, format);
+  WriteTable(table, format, out);
 }
 
 // start ------------------------------------------------------------------
 
-std::string Start(const Arguments& a, OutputFormat format) {
+// As many Starts as anyone would press; a larger count is a typing slip.
+constexpr uint32_t MAX_START_COUNT = 1000000;
+
+void Start(const Arguments& a, OutputFormat format, Output& out) {
   const Gender gender = ParseGender("--gender", a.gender);
   const bool seeded = !a.seed.empty();
   const uint32_t seed = seeded ? ParseNumber("--seed", a.seed, 0, U32_MAX) : 0;
+  const bool counted = !a.count.empty();
+  const uint32_t count = counted ? ParseNumber("--count", a.count, 1, MAX_START_COUNT) : 1;
   const ClassTable classes = LoadClasses(a.tables);
   const ClassRecord& row = classes.rows[RequireClassCode(classes, "--class", a.classCode)];
   const StatRow multipliers =
@@ -147,29 +178,40 @@ std::string Start(const Arguments& a, OutputFormat format) {
     table.columns = {{"bound", "bound"}};
   } else {
     table.columns = {{"seed", "seed"}};
+    if (counted) {
+      table.caption += ", Start pressed " + std::to_string(count) + " times";
+      table.columns.push_back({"start", "start"});
+    }
   }
   AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
   AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
 
-  auto addRow = [&](Cell first, const StatRow& statpoints) {
-    std::vector<Cell> cells{std::move(first)};
+  auto statRow = [&](Row cells, const StatRow& statpoints) {
     AppendStatRow(cells, statpoints);
     AppendStatRow(cells, ComputeStats(statpoints, multipliers, gender));
-    table.rows.push_back(std::move(cells));
+    return cells;
   };
   if (a.range) {
     const StatpointRange range = BaseClassAndStartRange(gender, row);
-    addRow(std::string("lowest"), range.lowest);
-    addRow(std::string("highest"), range.highest);
+    table.rows.push_back(statRow({std::string("lowest")}, range.lowest));
+    table.rows.push_back(statRow({std::string("highest")}, range.highest));
   } else {
     // Without a seed, the clock seeds the source as the program itself does;
-    // the seed is printed so that the draw can be had again.
+    // the seed is printed so that the draws can be had again.
     const uint32_t used = seeded ? seed : static_cast<uint32_t>(std::time(nullptr));
-    RandomSource source;
-    SeedRandom(source, used);
-    addRow(int64_t{used}, BaseClassAndStart(gender, row, source));
+    table.moreRows = [&, used](const RowVisitor& visit) {
+      RandomSource source;
+      SeedRandom(source, used);
+      int64_t press = 0;
+      BaseClassAndStarts(gender, row, source, count, [&](const StatRow& statpoints) {
+        if (out.Failed()) return;
+        Row first{int64_t{used}};
+        if (counted) first.emplace_back(++press);
+        visit(statRow(std::move(first), statpoints));
+      });
+    };
   }
-  return FormatTable(table, format);
+  WriteTable(table, format, out);
 }
 
 // plan and plot ------------------------------------------------------------
@@ -186,7 +228,7 @@ PlanInput ReadPlan(const Arguments& a) {
   PlanInput input;
   input.request.gender = ParseGender("--gender", a.gender);
   if (a.seed.empty() == a.statpoints.empty()) {
-    throw BadInput("--seed/--statpoints", "give exactly one of --seed N and --statpoints");
+    throw BadInput("--seed/--statpoints", "give exactly one of --seed N and --statpoints LIST");
   }
   const bool seeded = !a.seed.empty();
   uint32_t seed = 0;
@@ -194,7 +236,7 @@ PlanInput ReadPlan(const Arguments& a) {
     seed = ParseNumber("--seed", a.seed, 0, U32_MAX);
   } else {
     // What a statpoint field of the dialog takes.
-    input.request.startStatpoints = ParseStatRow("--statpoints", a.statpoints, 1, STATPOINT_CAP);
+    input.request.startStatpoints = ParseStatpoints("--statpoints", a.statpoints, 1, STATPOINT_CAP);
   }
   for (std::size_t i = 0; i < a.steps.size(); ++i) {
     input.steps.push_back(ParsePlanStep("step " + std::to_string(i + 1), a.steps[i]));
@@ -217,10 +259,11 @@ PlanInput ReadPlan(const Arguments& a) {
   return input;
 }
 
-std::string Plan(const Arguments& a, OutputFormat format) {
-  PlanInput input = ReadPlan(a);
-  input.request.everyLevel = a.everyLevel;
-  const std::vector<RoadPoint> road =
+void Plan(const Arguments& a, OutputFormat format, Output& out) {
+  const PlanInput input = ReadPlan(a);
+  // The whole road is walked once before anything is written, so that a step
+  // the dialog refuses leaves no partial table.
+  const std::vector<RoadPoint> steps =
       RequireRoad(input.classes, input.cValues, input.request, input.steps);
 
   Table table;
@@ -228,27 +271,87 @@ std::string Plan(const Arguments& a, OutputFormat format) {
   table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
   AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
   AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
-  for (const RoadPoint& point : road) {
-    std::vector<Cell> cells{int64_t{point.step}, int64_t{point.level},
-                            input.classes.rows[point.classRow].code};
+  auto pointRow = [&](const RoadPoint& point) {
+    Row cells{int64_t{point.step}, int64_t{point.level}, input.classes.rows[point.classRow].code};
     AppendStatRow(cells, point.statpoints);
     AppendStatRow(cells, point.stats);
-    table.rows.push_back(std::move(cells));
+    return cells;
+  };
+  if (!a.everyLevel) {
+    for (const RoadPoint& point : steps) table.rows.push_back(pointRow(point));
+  } else {
+    // Every level is made again as it is written: 98 rows a step add up.
+    table.moreRows = [&](const RowVisitor& visit) {
+      PlanRequest request = input.request;
+      request.everyLevel = true;
+      WalkRoad(input.classes, input.cValues, request, [&](const RoadPoint& point) {
+        if (!out.Failed()) visit(pointRow(point));
+      });
+    };
   }
-  return FormatTable(table, format);
+  WriteTable(table, format, out);
 }
 
-std::string Plot(const Arguments& a) {
-  PlanInput input = ReadPlan(a);
-  input.request.everyLevel = true;
-  const std::vector<RoadPoint> road =
-      RequireRoad(input.classes, input.cValues, input.request, input.steps);
-  return RoadChartSvg(input.classes, road, input.caption);
+// The chart is written beside the file and renamed over it once it is
+// whole, so that a failed write leaves the old file as it was.
+void WriteChartFile(const std::string& path, const std::string& svg) {
+  auto refuse = [&](int error) {
+    throw BadInput("--output", "cannot write \"" + path + "\": " + ErrorReason(error));
+  };
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) refuse(errno);
+  // mkstemp makes the file private; the chart gets what a new file gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+  for (std::size_t done = 0; error == 0 && done < svg.size();) {
+    const ssize_t written = write(fd, svg.data() + done, svg.size() - done);
+    if (written < 0 && errno != EINTR) error = errno;
+    if (written > 0) done += static_cast<std::size_t>(written);
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) return;
+  unlink(temporary.c_str());
+  refuse(error);
+}
+
+// A chart holds every level of its road, up to 98 a step; past this many
+// steps its lines are a blur on 660 pixels, and its memory grows with them.
+constexpr std::size_t MAX_CHART_STEPS = 1000;
+
+void Plot(const Arguments& a, Output& out) {
+  if (LowerCase(a.format) != "svg") {
+    throw BadInput("--format", "\"" + a.format + "\" is not a form of chart, expected svg");
+  }
+  if (a.steps.size() > MAX_CHART_STEPS) {
+    throw BadInput("STEP", std::to_string(a.steps.size()) + " steps, a chart takes at most " +
+                               std::to_string(MAX_CHART_STEPS) + " (plan prints any number)");
+  }
+  const PlanInput input = ReadPlan(a);
+  RequireRoad(input.classes, input.cValues, input.request, input.steps);
+  const PlanResult road = ChartRoad(input.classes, input.cValues, input.request);
+  const std::string svg = RoadChartSvg(input.classes, road.points, input.caption);
+  if (a.output.empty() || a.output == "-") {
+    out.Write(svg);
+  } else {
+    WriteChartFile(a.output, svg);
+  }
 }
 
 // rank -------------------------------------------------------------------
 
-std::string Rank(const Arguments& a, OutputFormat format) {
+// What a class's entry lacks: its numbers then stand on the zeros the dialog
+// shows, and mean nothing for play.
+std::string DataNote(bool hasMultipliers, bool hasCValues) {
+  if (!hasMultipliers && !hasCValues) return "no multipliers, no C values";
+  if (!hasMultipliers) return "no multipliers";
+  if (!hasCValues) return "no C values";
+  return "";
+}
+
+void Rank(const Arguments& a, OutputFormat format, Output& out) {
   RankRequest request;
   request.stat = ParseStat("--stat", a.stat);
   request.gender = ParseGender("--gender", a.gender);
@@ -261,7 +364,7 @@ std::string Rank(const Arguments& a, OutputFormat format) {
   if (!a.statpoints.empty()) {
     // Any statpoints a character can hold: a committed level-up may leave one
     // above the cap, a level-down one at 0.
-    request.statpoints = ParseStatRow("--statpoints", a.statpoints, 0, U32_MAX);
+    request.statpoints = ParseStatpoints("--statpoints", a.statpoints, 0, U32_MAX);
   }
   const ClassTable classes = LoadClasses(a.tables);
   const CValueTable cValues = LoadCValues(a.tables);
@@ -273,7 +376,8 @@ std::string Rank(const Arguments& a, OutputFormat format) {
   const bool up = request.to > request.from;
   Table table;
   table.caption = "rank: " + statpoint + " from level " + from + " to " + to + " as each class, " +
-                  GenderWord(request.gender) + (up ? ", most growth first" : ", least loss first") +
+                  GenderWord(request.gender) + ", the highest " + STAT_LABELS[request.stat] +
+                  " at " + to + " first, then " + (up ? "the most growth" : "the least loss") +
                   "; start: ";
   if (request.statpoints) {
     table.caption += "statpoints " + FormatRow(*request.statpoints) + " at level " + from;
@@ -288,110 +392,283 @@ std::string Rank(const Arguments& a, OutputFormat format) {
                    {statpoint + " at " + from, "start"},
                    {statpoint + " at " + to, "end"},
                    {"change", "change"},
-                   {std::string(STAT_LABELS[request.stat]) + " at " + to, "stat"}};
+                   {std::string(STAT_LABELS[request.stat]) + " at " + to, "stat"},
+                   {"note", "note"}};
   auto optional = [](const std::optional<uint32_t>& value) -> Cell {
     return value ? Cell(int64_t{*value}) : Cell();
   };
   int64_t rank = 0;
   for (const RankEntry& entry : entries) {
     const ClassRecord& row = classes.rows[entry.classRow];
-    const bool ranked = entry.start && entry.end;
+    // Only a class with its data and a result has a place in the ranking.
+    const bool ranked = entry.HasData() && entry.HasResult();
+    std::string note = DataNote(entry.hasMultipliers, entry.hasCValues);
+    if (note.empty() && !entry.HasResult()) note = "no result";
     table.rows.push_back({ranked ? Cell(++rank) : Cell(), row.code, row.name, int64_t{entry.cValue},
                           optional(entry.start), optional(entry.end),
-                          ranked ? Cell(entry.Change()) : Cell(), optional(entry.stat)});
+                          entry.HasResult() ? Cell(entry.Change()) : Cell(), optional(entry.stat),
+                          note});
   }
-  return FormatTable(table, format);
+  WriteTable(table, format, out);
+}
+
+// classes ------------------------------------------------------------------
+
+void Classes(const Arguments& a, OutputFormat format, Output& out) {
+  const ClassTable classes = LoadClasses(a.tables);
+  const CValueTable cValues = LoadCValues(a.tables);
+  const std::vector<int32_t> window = JobWindowRows(classes);
+  Table table;
+  table.caption =
+      "classes: the multipliers and C values each entry shows; every class can start (Base "
+      "Class), those of the job window can also be changed to";
+  table.columns = {{"class", "class"}, {"name", "name"}, {"second name", "second_name"}};
+  for (std::size_t i = 0; i < STAT_LABELS.size(); ++i) {
+    table.columns.push_back({STAT_LABELS[i], std::string("multiplier_") + STAT_KEYS[i]});
+  }
+  for (std::size_t i = 0; i < STAT_LABELS.size(); ++i) {
+    table.columns.push_back(
+        {std::string("C ") + STAT_LABELS[i], std::string("c_value_") + STAT_KEYS[i]});
+  }
+  table.columns.push_back({"job window", "job_window"});
+  table.columns.push_back({"note", "note"});
+  for (std::size_t i = 0; i < classes.rows.size(); ++i) {
+    const ClassRecord& row = classes.rows[i];
+    const std::string entry = ClassEntryText(row);
+    const ClassValues values = ClassValuesOf(classes, cValues, entry);
+    const bool inWindow =
+        std::find(window.begin(), window.end(), static_cast<int32_t>(i)) != window.end();
+    Row cells{row.code, row.name, row.secondName};
+    AppendStatRow(cells, values.multipliers);
+    AppendStatRow(cells, values.cValues);
+    cells.emplace_back(std::string(inWindow ? "yes" : "no"));
+    cells.emplace_back(DataNote(FindClassRow(classes, entry).has_value(),
+                                FindCValueRow(cValues, entry).has_value()));
+    table.rows.push_back(std::move(cells));
+  }
+  WriteTable(table, format, out);
 }
 
 // the command line -----------------------------------------------------------
 
+const std::vector<std::string> COMMANDS = {"stats", "start", "plan", "rank", "plot", "classes"};
+
+std::string CommandList() {
+  std::string list;
+  for (std::size_t i = 0; i < COMMANDS.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == COMMANDS.size() ? " or " : ", ") + COMMANDS[i];
+  }
+  return list;
+}
+
 void AddTables(CLI::App& command, Arguments& a) {
-  command.add_option(
-      "--tables", a.tables,
-      "Directory holding classxp.txt and cvalue.txt (default: the current directory)");
+  command
+      .add_option("--tables", a.tables,
+                  "Directory holding classxp.txt and cvalue.txt (default: the current directory)")
+      ->type_name("DIR");
 }
 
 void AddFormat(CLI::App& command, Arguments& a) {
-  command.add_option("--format", a.format, "Output form: text (default), csv, json or markdown");
+  command
+      .add_option("--format", a.format,
+                  "Output form: text (default), csv, json or markdown, in any case")
+      ->type_name("FORM");
 }
 
 void AddPlanOptions(CLI::App& command, Arguments& a) {
   command.add_option("--class", a.classCode, "Code of the starting class, as in classxp.txt")
+      ->type_name("CODE")
       ->required();
-  command.add_option("--gender", a.gender, "male, female, zodiac-beast or monster")->required();
-  command.add_option("--seed", a.seed,
-                     "Seed of the random source (0 to 4294967295) for Base Class and Start");
-  command.add_option(
-      "--statpoints", a.statpoints,
-      "Level 1 statpoints HPP,MPP,PAP,MAP,SPP instead of a roll (each 1 to 16777215)");
+  command.add_option("--gender", a.gender, "male, female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER")
+      ->required();
+  command
+      .add_option("--seed", a.seed,
+                  "Seed of the random source (0 to 4294967295) for Base Class and Start; "
+                  "this or --statpoints is required")
+      ->type_name("N");
+  command
+      .add_option("--statpoints", a.statpoints,
+                  "Level 1 statpoints HPP,MPP,PAP,MAP,SPP instead of a roll (each 1 to "
+                  "16777215); this or --seed is required")
+      ->type_name("LIST");
   command.add_option("STEP", a.steps,
-                     "CODE:LEVEL: level from the current level to LEVEL as class CODE (the "
-                     "starting class, or for male and female a class of the job window)");
+                     "CODE:LEVEL picks class CODE (the starting class, or for male and female a "
+                     "class of the job window), then LEVEL, then Update; CODE:= or CODE alone "
+                     "picks the class and keeps the level");
+  command.add_flag("--every-level", a.everyLevel,
+                   "A row for every level, not only after each step");
   AddTables(command, a);
+}
+
+// CLI11's refusals in the tool's words. Its texts are matched, since its
+// errors carry no option names of their own.
+std::string ParseErrorMessage(const CLI::ParseError& error) {
+  const std::string what = error.what();
+  auto endsWith = [&](const std::string& tail) {
+    return what.size() >= tail.size() &&
+           what.compare(what.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  const std::size_t colon = what.find(": ");
+  const std::string name = colon == std::string::npos ? what : what.substr(0, colon);
+  if (what == "A subcommand is required") return "give a command: " + CommandList();
+  if (endsWith(" is required")) {
+    return what.substr(0, what.size() - std::string(" is required").size()) + ": required";
+  }
+  if (what.find("required but received") != std::string::npos) {
+    return name + ": given more than once";
+  }
+  if (endsWith(" missing") && colon != std::string::npos) return name + ": needs a value";
+  const std::size_t excludes = what.find(" excludes ");
+  if (excludes != std::string::npos) {
+    return what.substr(0, excludes) + " and " + what.substr(excludes + 10) +
+           ": give only one of them";
+  }
+  for (const std::string lead : {"The following argument was not expected: ",
+                                 "The following arguments were not expected: "}) {
+    if (what.rfind(lead, 0) == 0) return "unexpected argument " + what.substr(lead.size());
+  }
+  std::string message = what;
+  if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z' && message.size() > 1 &&
+      message[1] >= 'a' && message[1] <= 'z') {
+    message[0] = static_cast<char>(message[0] - 'A' + 'a');
+  }
+  return message;
+}
+
+// CLI11 checks for missing options before unknown ones, so a misspelt option
+// would be reported as the required one it was meant to be; the misspelling
+// is what the user needs to hear of.
+std::optional<std::string> UnknownOption(const CLI::App& command,
+                                         const std::vector<std::string>& args) {
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    if (arg.rfind("--", 0) != 0) continue;
+    const std::string name = arg.substr(0, arg.find('='));
+    if (command.get_option_no_throw(name) == nullptr) return name;
+  }
+  return std::nullopt;
+}
+
+// An option given with an empty value is a slip, not a request for the
+// default: --seed "" must not quietly seed from the clock.
+void RefuseEmptyValues(const CLI::App& command) {
+  for (const CLI::Option* option : command.get_options()) {
+    if (option->get_positional() || option->get_type_size() == 0 || option->count() == 0) {
+      continue;
+    }
+    for (const std::string& value : option->results()) {
+      if (value.empty()) throw BadInput(option->get_name(), "empty, give a value");
+    }
+  }
 }
 
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& args) {
+std::string OutputFailureMessage(std::string_view reason) {
+  return "varnoth-cli: cannot write standard output: " + std::string(reason) + "\n";
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& writer) {
   Arguments a;
   CLI::App app{
       "The calculations of the stat dialog, from the command line: stats, starting "
-      "statpoints, level plans, class rankings and charts.",
+      "statpoints, level plans, class rankings, charts and the class table.",
       "varnoth-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "varnoth-cli " VARNOTH_VERSION);
-  app.footer("Bad input ends with a message on standard error and exit status 2.");
+  app.footer(
+      "Bad input ends with a message on standard error and exit status 2; an output that "
+      "cannot be written, with exit status 1.");
 
   CLI::App* stats = app.add_subcommand("stats", "The five stats of statpoints under multipliers");
-  stats->add_option("--statpoints", a.statpoints, "HPP,MPP,PAP,MAP,SPP")->required();
-  stats->add_option("--class", a.classCode, "Take the multipliers of this class code");
-  stats->add_option("--multipliers", a.multipliers, "Class multipliers HP,MP,PA,MA,SP");
-  stats->add_option("--gender", a.gender, "male (default), female, zodiac-beast or monster")
-      ->default_str("male");
+  stats->add_option("--statpoints", a.statpoints, "HPP,MPP,PAP,MAP,SPP")
+      ->type_name("LIST")
+      ->required();
+  stats->add_option("--class", a.classCode, "Take the multipliers of this class code")
+      ->type_name("CODE");
+  stats->add_option("--multipliers", a.multipliers, "Class multipliers HP,MP,PA,MA,SP")
+      ->type_name("LIST");
+  stats
+      ->add_option("--gender", a.gender,
+                   "male (default), female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER");
+  stats->footer("One of --class and --multipliers is required.");
   AddFormat(*stats, a);
   AddTables(*stats, a);
 
   CLI::App* start = app.add_subcommand("start", "The statpoints Base Class then Start give");
-  start->add_option("--class", a.classCode, "Class code")->required();
-  start->add_option("--gender", a.gender, "male, female, zodiac-beast or monster")->required();
+  start->add_option("--class", a.classCode, "Class code")->type_name("CODE")->required();
+  start->add_option("--gender", a.gender, "male, female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER")
+      ->required();
   CLI::Option* seed =
-      start->add_option("--seed", a.seed, "Seed of the random source (default: the clock)");
+      start->add_option("--seed", a.seed, "Seed of the random source (default: the clock)")
+          ->type_name("N");
+  CLI::Option* count =
+      start
+          ->add_option(
+              "--count", a.count,
+              "Press Start N times in a row (1 to 1000000), each press drawing on from the seed")
+          ->type_name("N");
   start->add_flag("--range", a.range, "The lowest and highest statpoints that can be drawn")
-      ->excludes(seed);
+      ->excludes(seed)
+      ->excludes(count);
   AddFormat(*start, a);
   AddTables(*start, a);
 
   CLI::App* plan = app.add_subcommand(
       "plan", "A road of level changes and class changes, a row per step or per level");
   AddPlanOptions(*plan, a);
-  plan->add_flag("--every-level", a.everyLevel, "A row for every level, not only after each step");
   AddFormat(*plan, a);
+  plan->footer("One of --seed and --statpoints is required.");
 
   CLI::App* rank = app.add_subcommand(
-      "rank", "Every class ranked by what levelling from one level to another does to a statpoint");
-  rank->add_option("--stat", a.stat, "hp, mp, pa, ma or sp")->required();
-  rank->add_option("--gender", a.gender, "male (default), female, zodiac-beast or monster");
-  rank->add_option("--from", a.from, "Level to start from (default 1)");
-  rank->add_option("--to", a.to, "Level to reach (default 99)");
+      "rank", "Every class ranked by the stat that levelling from one level to another gives");
+  rank->add_option("--stat", a.stat, "hp, mp, pa, ma or sp, in any case")
+      ->type_name("STAT")
+      ->required();
+  rank->add_option("--gender", a.gender,
+                   "male (default), female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER");
+  rank->add_option("--from", a.from, "Level to start from (default 1)")->type_name("LEVEL");
+  rank->add_option("--to", a.to, "Level to reach (default 99)")->type_name("LEVEL");
   rank->add_option("--statpoints", a.statpoints,
                    "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
-                   "class's lowest start)");
+                   "class's lowest start)")
+      ->type_name("LIST");
   AddFormat(*rank, a);
   AddTables(*rank, a);
 
   CLI::App* plot = app.add_subcommand(
       "plot", "An SVG chart of the five stats along a road (the arguments of plan)");
   AddPlanOptions(*plot, a);
-  plot->add_option("--output", a.output, "File to write the SVG to (default: standard output)");
+  plot->add_option("--format", a.format, "svg, the one form of a chart (default)")
+      ->type_name("FORM");
+  plot->add_option("--output", a.output, "File to write the SVG to (default: standard output)")
+      ->type_name("FILE");
+  plot->footer(
+      "One of --seed and --statpoints is required. The chart always follows every level; "
+      "--every-level is taken so that a plan's command line draws as it is.");
+
+  CLI::App* classes = app.add_subcommand(
+      "classes", "Every class: code, names, multipliers, C values and where it is offered");
+  AddFormat(*classes, a);
+  AddTables(*classes, a);
 
   CliResult result;
+  Output out{writer, std::nullopt};
+  auto finish = [&]() {
+    if (out.failure) result = CliResult{1, "", OutputFailureMessage(*out.failure)};
+    return result;
+  };
   // Left to CLI11, a misspelt command would only be told that one is required.
-  const std::vector<std::string> commands = {"stats", "start", "plan", "rank", "plot"};
   if (args.size() > 1 && !args[1].empty() && args[1][0] != '-' &&
-      std::find(commands.begin(), commands.end(), args[1]) == commands.end()) {
+      std::find(COMMANDS.begin(), COMMANDS.end(), args[1]) == COMMANDS.end()) {
     result.status = 2;
-    result.err = "varnoth-cli: unknown command \"" + args[1] +
-                 "\", expected stats, start, plan, rank or plot\n";
+    result.err =
+        "varnoth-cli: unknown command \"" + args[1] + "\", expected " + CommandList() + "\n";
     return result;
   }
   std::vector<const char*> argv;
@@ -399,40 +676,60 @@ CliResult RunCli(const std::vector<std::string>& args) {
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& e) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = app.exit(e, out, err);
-    result.out = out.str();
+    if (e.get_exit_code() == 0) {
+      std::ostringstream help;
+      std::ostringstream ignored;
+      app.exit(e, help, ignored);
+      out.Write(help.str());
+      return finish();
+    }
+    std::string where = "varnoth-cli";
+    std::string message = ParseErrorMessage(e);
+    for (const CLI::App* command : app.get_subcommands()) {
+      where += " " + command->get_name();
+      if (const std::optional<std::string> unknown = UnknownOption(*command, args)) {
+        message = "unexpected argument " + *unknown;
+      }
+    }
     // The tool promises one status for every kind of bad command line.
-    result.status = code == 0 ? 0 : 2;
-    result.err = code == 0 ? "" : "varnoth-cli: " + err.str();
+    result.status = 2;
+    result.err = "varnoth-cli: " + message + " (see " + where + " --help)\n";
     return result;
   }
 
-  if (a.gender.empty()) a.gender = "male";
   try {
-    if (*stats) {
-      result.out = Stats(a, ParseOutputFormat("--format", a.format));
-    } else if (*start) {
-      result.out = Start(a, ParseOutputFormat("--format", a.format));
-    } else if (*plan) {
-      result.out = Plan(a, ParseOutputFormat("--format", a.format));
-    } else if (*rank) {
-      result.out = Rank(a, ParseOutputFormat("--format", a.format));
-    } else if (*plot) {
-      const std::string svg = Plot(a);
-      if (a.output.empty() || a.output == "-") {
-        result.out = svg;
-      } else {
-        std::ofstream file(a.output, std::ios::out | std::ios::binary | std::ios::trunc);
-        file << svg;
-        file.close();
-        if (!file) throw BadInput("--output", "cannot write \"" + a.output + "\"");
+    for (const CLI::App* command : app.get_subcommands()) RefuseEmptyValues(*command);
+    if (a.gender.empty()) a.gender = "male";
+    if (a.format.empty()) a.format = *plot ? "svg" : "text";
+    if (*plot) {
+      Plot(a, out);
+    } else {
+      const OutputFormat format = ParseOutputFormat("--format", a.format);
+      if (*stats) {
+        Stats(a, format, out);
+      } else if (*start) {
+        Start(a, format, out);
+      } else if (*plan) {
+        Plan(a, format, out);
+      } else if (*rank) {
+        Rank(a, format, out);
+      } else if (*classes) {
+        Classes(a, format, out);
       }
     }
   } catch (const BadInput& e) {
-    result = CliResult{2, "", std::string("varnoth-cli: ") + e.what() + "\n"};
+    return CliResult{2, "", "varnoth-cli: " + std::string(e.what()) + "\n"};
   }
+  return finish();
+}
+
+CliResult RunCli(const std::vector<std::string>& args) {
+  std::string text;
+  CliResult result = RunCli(args, [&](std::string_view piece) -> std::optional<std::string> {
+    text += piece;
+    return std::nullopt;
+  });
+  result.out = std::move(text);
   return result;
 }
 

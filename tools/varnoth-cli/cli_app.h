@@ -1,21 +1,32 @@
-// varnoth-cli's commands: stats, start, plan, rank and plot, on the dialog's
-// own model and class data.
+// varnoth-cli's commands: stats, start, plan, rank, plot and classes, on the
+// dialog's own model and class data.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tools/varnoth-cli/output_table.h"
 
 namespace varnoth {
 
 struct CliResult {
-  int status = 0;   // 0 done (also after --help), 2 bad input
-  std::string out;  // the whole output, or nothing when status is 2
-  std::string err;  // the message of a refusal
+  int status = 0;   // 0 done (also after --help), 1 the output failed, 2 bad input
+  std::string out;  // the output, when RunCli collects it
+  std::string err;  // the message of a refusal or a failed output
 };
 
 // Runs one command line; args[0] is the program name. Tables are read from
-// the current directory unless --tables names another. Nothing is written
-// anywhere but into the result, except the file a plot's --output names.
+// the current directory unless --tables names another. The output goes
+// through writer a piece at a time, and only once the whole command line has
+// been checked, so bad input writes nothing; the first failed write ends the
+// command with status 1. Nothing else is written but the file a plot's
+// --output names.
+CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& writer);
+// The same, with the output collected in the result.
 CliResult RunCli(const std::vector<std::string>& args);
+
+// The message for an output that could not be written, and why.
+std::string OutputFailureMessage(std::string_view reason);
 
 }  // namespace varnoth

@@ -2,7 +2,7 @@
 #include "tools/varnoth-cli/cli_input.h"
 
 #include <array>
-#include <cctype>
+#include <cstring>
 
 namespace varnoth {
 
@@ -10,13 +10,45 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+StatRow ParseFive(std::string_view argument, std::string_view text, uint32_t lowest,
+                  uint32_t highest, const std::array<const char*, 5>& names) {
+  StatRow row{};
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::size_t comma = text.find(',', begin);
+    const bool last = i + 1 == row.size();
+    if (last != (comma == std::string_view::npos)) {
+      throw BadInput(std::string(argument),
+                     Quoted(text) + " must be five numbers separated by commas (" + names[0] + "," +
+                         names[1] + "," + names[2] + "," + names[3] + "," + names[4] + ")");
+    }
+    const std::string_view part = text.substr(begin, last ? std::string_view::npos : comma - begin);
+    row[i] = ParseNumber(std::string(argument) + " (" + names[i] + ")", part, lowest, highest);
+    begin = comma + 1;
+  }
+  return row;
 }
 
 }  // namespace
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string ErrorReason(int errorNumber) { return AfterColon(std::strerror(errorNumber)); }
+
+std::string AfterColon(std::string reason) {
+  // The system's words begin a sentence; here they follow a colon.
+  if (reason.size() > 1 && reason[0] >= 'A' && reason[0] <= 'Z' && reason[1] >= 'a' &&
+      reason[1] <= 'z') {
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  }
+  return reason;
+}
 
 uint32_t ParseNumber(std::string_view argument, std::string_view text, uint32_t lowest,
                      uint32_t highest) {
@@ -43,25 +75,16 @@ uint32_t ParseNumber(std::string_view argument, std::string_view text, uint32_t 
 
 StatRow ParseStatRow(std::string_view argument, std::string_view text, uint32_t lowest,
                      uint32_t highest) {
-  static constexpr std::array<const char*, 5> NAMES = {"HP", "MP", "PA", "MA", "SP"};
-  StatRow row{};
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const std::size_t comma = text.find(',', begin);
-    const bool last = i + 1 == row.size();
-    if (last != (comma == std::string_view::npos)) {
-      throw BadInput(std::string(argument),
-                     Quoted(text) + " must be five numbers separated by commas (HP,MP,PA,MA,SP)");
-    }
-    const std::string_view part = text.substr(begin, last ? std::string_view::npos : comma - begin);
-    row[i] = ParseNumber(std::string(argument) + " (" + NAMES[i] + ")", part, lowest, highest);
-    begin = comma + 1;
-  }
-  return row;
+  return ParseFive(argument, text, lowest, highest, {"HP", "MP", "PA", "MA", "SP"});
+}
+
+StatRow ParseStatpoints(std::string_view argument, std::string_view text, uint32_t lowest,
+                        uint32_t highest) {
+  return ParseFive(argument, text, lowest, highest, {"HPP", "MPP", "PAP", "MAP", "SPP"});
 }
 
 Gender ParseGender(std::string_view argument, std::string_view text) {
-  const std::string word = Lower(text);
+  const std::string word = LowerCase(text);
   if (word == "male") return Male;
   if (word == "female") return Female;
   if (word == "zodiac-beast") return ZodiacBeast;
@@ -90,7 +113,7 @@ int32_t ParseLevel(std::string_view argument, std::string_view text) {
 
 StatIndex ParseStat(std::string_view argument, std::string_view text) {
   static constexpr std::array<const char*, 5> WORDS = {"hp", "mp", "pa", "ma", "sp"};
-  const std::string word = Lower(text);
+  const std::string word = LowerCase(text);
   for (int i = 0; i < 5; ++i) {
     if (word == WORDS[i]) return static_cast<StatIndex>(i);
   }

@@ -14,11 +14,22 @@ namespace varnoth {
 
 // Bad input at the tool's edge: which argument, and what was wrong with it.
 // Thrown by the parsers and the commands, turned into exit status 2 by RunCli.
+// An empty argument names none: the problem is the whole message.
 struct BadInput : std::runtime_error {
   BadInput(std::string argument, const std::string& problem)
-      : std::runtime_error(argument + ": " + problem), argument(std::move(argument)) {}
+      : std::runtime_error(argument.empty() ? problem : argument + ": " + problem),
+        argument(std::move(argument)) {}
   std::string argument;
 };
+
+// text in lower case (ASCII letters only).
+std::string LowerCase(std::string_view text);
+
+// The system's reason for an errno value, in the tool's voice ("no such file
+// or directory").
+std::string ErrorReason(int errorNumber);
+// The system's words for a failure, to follow a colon.
+std::string AfterColon(std::string reason);
 
 // An unsigned decimal from lowest to highest: digits only, no sign, no blanks.
 uint32_t ParseNumber(std::string_view argument, std::string_view text, uint32_t lowest,
@@ -27,6 +38,9 @@ uint32_t ParseNumber(std::string_view argument, std::string_view text, uint32_t 
 // Five comma-separated numbers, HP MP PA MA SP, each from lowest to highest.
 StatRow ParseStatRow(std::string_view argument, std::string_view text, uint32_t lowest,
                      uint32_t highest);
+// The same for statpoints, whose messages name HPP MPP PAP MAP SPP.
+StatRow ParseStatpoints(std::string_view argument, std::string_view text, uint32_t lowest,
+                        uint32_t highest);
 
 // male, female, zodiac-beast or monster, in any case.
 Gender ParseGender(std::string_view argument, std::string_view text);

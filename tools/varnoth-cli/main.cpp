@@ -1,16 +1,31 @@
 // varnoth-cli's entry point: the command line in, the output or the message out.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/varnoth-cli/cli_app.h"
+#include "tools/varnoth-cli/cli_input.h"
 
 int main(int argc, char** argv) {
+  // A reader that goes away must show as a failed write, not end the program
+  // unseen.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv, argv + argc);
-  const varnoth::CliResult result = varnoth::RunCli(args);
-  std::fwrite(result.out.data(), 1, result.out.size(), stdout);
+  varnoth::CliResult result =
+      varnoth::RunCli(args, [](std::string_view piece) -> std::optional<std::string> {
+        if (std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size()) {
+          return std::nullopt;
+        }
+        return varnoth::ErrorReason(errno);
+      });
+  // What is still buffered fails only here, on a full disk for instance.
+  if (result.status != 1 && std::fflush(stdout) != 0) {
+    result.status = 1;
+    result.err = varnoth::OutputFailureMessage(varnoth::ErrorReason(errno));
+  }
   std::fwrite(result.err.data(), 1, result.err.size(), stderr);
-  // A full disk or a closed pipe must not pass for success.
-  if (std::fflush(stdout) != 0 && result.status == 0) return 1;
   return result.status;
 }

@@ -1,5 +1,5 @@
-// Formatting of the commands' tables. Each form is built whole in a string so
-// that a command prints everything or nothing.
+// Formatting of the commands' tables, a row at a time: text and Markdown look
+// at every row once to fit the columns and once more to write them.
 #include "tools/varnoth-cli/output_table.h"
 
 #include <algorithm>
@@ -19,21 +19,42 @@ std::size_t DisplayWidth(std::string_view utf8) {
   }));
 }
 
+// At most MAX_CELL_WIDTH characters of a UTF-8 text, the last an ellipsis
+// when it was cut.
+std::string Cut(std::string utf8) {
+  if (DisplayWidth(utf8) <= MAX_CELL_WIDTH) return utf8;
+  std::size_t characters = 0;
+  std::size_t end = 0;
+  while (end < utf8.size()) {
+    if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && ++characters == MAX_CELL_WIDTH) {
+      break;
+    }
+    ++end;
+  }
+  utf8.resize(end);
+  return utf8 + "\xE2\x80\xA6";  // U+2026
+}
+
 std::string CellText(const Cell& cell, std::string_view empty) {
   if (const auto* number = std::get_if<int64_t>(&cell)) return std::to_string(*number);
   if (const auto* text = std::get_if<std::string>(&cell)) return DisplayText(*text);
   return std::string(empty);
 }
 
+void ForEachRow(const Table& table, const RowVisitor& visit) {
+  auto checked = [&](const Row& row) {
+    CheckBug(row.size() == table.columns.size(), "a table row without a cell per column");
+    visit(row);
+  };
+  for (const Row& row : table.rows) checked(row);
+  if (table.moreRows) table.moreRows(checked);
+}
+
 // A column is right-aligned when it holds numbers and no text.
-std::vector<bool> NumberColumns(const Table& table) {
-  std::vector<bool> numeric(table.columns.size(), true);
-  for (const auto& row : table.rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      if (std::holds_alternative<std::string>(row[i])) numeric[i] = false;
-    }
+void NoteTextColumns(const Row& row, std::vector<bool>& numeric) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (std::holds_alternative<std::string>(row[i])) numeric[i] = false;
   }
-  return numeric;
 }
 
 std::string Pad(const std::string& text, std::size_t width, bool right) {
@@ -41,26 +62,17 @@ std::string Pad(const std::string& text, std::size_t width, bool right) {
   return right ? fill + text : text + fill;
 }
 
-std::string FormatText(const Table& table) {
-  const std::vector<bool> numeric = NumberColumns(table);
-  std::vector<std::vector<std::string>> lines;
-  std::vector<std::string> heading;
-  for (const Column& column : table.columns) heading.push_back(column.label);
-  lines.push_back(heading);
-  for (const auto& row : table.rows) {
-    std::vector<std::string> line;
-    for (const Cell& cell : row) line.push_back(CellText(cell, "-"));
-    lines.push_back(line);
-  }
-  std::vector<std::size_t> widths(table.columns.size(), 0);
-  for (const auto& line : lines) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      widths[i] = std::max(widths[i], DisplayWidth(line[i]));
+void WriteText(const Table& table, Output& out) {
+  std::vector<bool> numeric(table.columns.size(), true);
+  std::vector<std::size_t> widths;
+  for (const Column& column : table.columns) widths.push_back(DisplayWidth(column.label));
+  ForEachRow(table, [&](const Row& row) {
+    NoteTextColumns(row, numeric);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      widths[i] = std::max(widths[i], DisplayWidth(Cut(CellText(row[i], "-"))));
     }
-  }
-  std::string out;
-  if (!table.caption.empty()) out += DisplayText(table.caption) + "\n";
-  for (const auto& line : lines) {
+  });
+  auto writeLine = [&](const std::vector<std::string>& line) {
     std::string text;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (i != 0) text += "  ";
@@ -68,9 +80,18 @@ std::string FormatText(const Table& table) {
     }
     // Left-aligned last columns would otherwise leave trailing blanks.
     text.erase(text.find_last_not_of(' ') + 1);
-    out += text + "\n";
-  }
-  return out;
+    out.Write(text + "\n");
+  };
+  if (!table.caption.empty()) out.Write(DisplayText(table.caption) + "\n");
+  std::vector<std::string> heading;
+  for (const Column& column : table.columns) heading.push_back(column.label);
+  writeLine(heading);
+  ForEachRow(table, [&](const Row& row) {
+    if (out.Failed()) return;
+    std::vector<std::string> line;
+    for (const Cell& cell : row) line.push_back(Cut(CellText(cell, "-")));
+    writeLine(line);
+  });
 }
 
 std::string CsvField(const std::string& text) {
@@ -83,24 +104,30 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string FormatCsv(const Table& table) {
-  std::string out;
+void WriteCsv(const Table& table, Output& out) {
+  std::string line;
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
-    out += (i ? "," : "") + CsvField(table.columns[i].key);
+    line += (i ? "," : "") + CsvField(table.columns[i].key);
   }
-  out += "\n";
-  for (const auto& row : table.rows) {
+  out.Write(line + "\n");
+  ForEachRow(table, [&](const Row& row) {
+    if (out.Failed()) return;
+    line.clear();
     for (std::size_t i = 0; i < row.size(); ++i) {
-      out += (i ? "," : "") + CsvField(CellText(row[i], ""));
+      line += (i ? "," : "") + CsvField(CellText(row[i], ""));
     }
-    out += "\n";
-  }
-  return out;
+    out.Write(line + "\n");
+  });
 }
 
-std::string FormatJson(const Table& table) {
-  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-  for (const auto& row : table.rows) {
+// The document nlohmann's dump(2) would give for {"caption", "rows"}, written
+// a row at a time.
+void WriteJson(const Table& table, Output& out) {
+  out.Write("{\n  \"caption\": " + nlohmann::ordered_json(Latin1ToUtf8(table.caption)).dump() +
+            ",\n  \"rows\": [");
+  bool first = true;
+  ForEachRow(table, [&](const Row& row) {
+    if (out.Failed()) return;
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < row.size(); ++i) {
       const Cell& cell = row[i];
@@ -112,11 +139,15 @@ std::string FormatJson(const Table& table) {
         value = Latin1ToUtf8(*text);
       }
     }
-    rows.push_back(std::move(object));
-  }
-  nlohmann::ordered_json document = {{"caption", Latin1ToUtf8(table.caption)},
-                                     {"rows", std::move(rows)}};
-  return document.dump(2) + "\n";
+    std::string indented = first ? "\n    " : ",\n    ";
+    for (const char c : object.dump(2)) {
+      indented += c;
+      if (c == '\n') indented += "    ";
+    }
+    first = false;
+    out.Write(indented);
+  });
+  out.Write(first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 std::string MarkdownCell(const std::string& text) {
@@ -128,50 +159,65 @@ std::string MarkdownCell(const std::string& text) {
   return escaped;
 }
 
-std::string FormatMarkdown(const Table& table) {
-  const std::vector<bool> numeric = NumberColumns(table);
-  std::string out;
-  if (!table.caption.empty()) out += MarkdownCell(DisplayText(table.caption)) + "\n\n";
-  out += "|";
-  for (const Column& column : table.columns) out += " " + MarkdownCell(column.label) + " |";
-  out += "\n|";
-  for (std::size_t i = 0; i < table.columns.size(); ++i) out += numeric[i] ? "---:|" : "---|";
-  out += "\n";
-  for (const auto& row : table.rows) {
-    out += "|";
-    for (const Cell& cell : row) out += " " + MarkdownCell(CellText(cell, "")) + " |";
-    out += "\n";
-  }
-  return out;
+void WriteMarkdown(const Table& table, Output& out) {
+  std::vector<bool> numeric(table.columns.size(), true);
+  ForEachRow(table, [&](const Row& row) { NoteTextColumns(row, numeric); });
+  std::string text;
+  if (!table.caption.empty()) text += MarkdownCell(DisplayText(table.caption)) + "\n\n";
+  text += "|";
+  for (const Column& column : table.columns) text += " " + MarkdownCell(column.label) + " |";
+  text += "\n|";
+  for (std::size_t i = 0; i < table.columns.size(); ++i) text += numeric[i] ? "---:|" : "---|";
+  out.Write(text + "\n");
+  ForEachRow(table, [&](const Row& row) {
+    if (out.Failed()) return;
+    std::string line = "|";
+    for (const Cell& cell : row) line += " " + MarkdownCell(Cut(CellText(cell, ""))) + " |";
+    out.Write(line + "\n");
+  });
 }
 
 }  // namespace
 
+void Output::Write(std::string_view text) {
+  if (failure || text.empty()) return;
+  failure = writer(text);
+}
+
 OutputFormat ParseOutputFormat(std::string_view argument, std::string_view text) {
-  if (text == "text") return OutputFormat::Text;
-  if (text == "csv") return OutputFormat::Csv;
-  if (text == "json") return OutputFormat::Json;
-  if (text == "markdown") return OutputFormat::Markdown;
+  const std::string word = LowerCase(text);
+  if (word == "text") return OutputFormat::Text;
+  if (word == "csv") return OutputFormat::Csv;
+  if (word == "json") return OutputFormat::Json;
+  if (word == "markdown") return OutputFormat::Markdown;
   throw BadInput(std::string(argument), "\"" + DisplayText(text) +
                                             "\" is not a format, expected text, csv, json or "
                                             "markdown");
 }
 
-std::string FormatTable(const Table& table, OutputFormat format) {
-  for (const auto& row : table.rows) {
-    CheckBug(row.size() == table.columns.size(), "a table row without a cell per column");
-  }
+void WriteTable(const Table& table, OutputFormat format, Output& out) {
   switch (format) {
     case OutputFormat::Text:
-      return FormatText(table);
+      return WriteText(table, out);
     case OutputFormat::Csv:
-      return FormatCsv(table);
+      return WriteCsv(table, out);
     case OutputFormat::Json:
-      return FormatJson(table);
+      return WriteJson(table, out);
     case OutputFormat::Markdown:
-      return FormatMarkdown(table);
+      return WriteMarkdown(table, out);
   }
-  return FormatText(table);
+  WriteText(table, out);
+}
+
+std::string FormatTable(const Table& table, OutputFormat format) {
+  std::string text;
+  Output out{[&](std::string_view piece) -> std::optional<std::string> {
+               text += piece;
+               return std::nullopt;
+             },
+             std::nullopt};
+  WriteTable(table, format, out);
+  return text;
 }
 
 }  // namespace varnoth

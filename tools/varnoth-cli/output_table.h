@@ -1,8 +1,10 @@
 // The tables the commands print, in the four output forms: aligned text,
-// CSV, JSON and Markdown; and the safe display of bytes read from a table file.
+// CSV, JSON and Markdown; written piece by piece to a checked output.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,11 +16,26 @@ namespace varnoth {
 
 enum class OutputFormat { Text, Csv, Json, Markdown };
 
-// text, csv, json or markdown; BadInput naming argument otherwise.
+// text, csv, json or markdown, in any case; BadInput naming argument otherwise.
 OutputFormat ParseOutputFormat(std::string_view argument, std::string_view text);
+
+// Takes the output piece by piece, in order; returns why a piece could not be
+// written, or nothing when it was.
+using OutputWriter = std::function<std::optional<std::string>(std::string_view)>;
+
+// A command's output. After the first failed write nothing more is written and
+// the reason is kept, so a long output stops costing anything once it failed.
+struct Output {
+  OutputWriter writer;
+  std::optional<std::string> failure;
+  void Write(std::string_view text);
+  bool Failed() const { return failure.has_value(); }
+};
 
 // An empty cell, a number or a text of table bytes.
 using Cell = std::variant<std::monostate, int64_t, std::string>;
+using Row = std::vector<Cell>;
+using RowVisitor = std::function<void(const Row&)>;
 
 struct Column {
   std::string label;  // the heading in text and Markdown
@@ -28,13 +45,24 @@ struct Column {
 struct Table {
   std::string caption;  // what the rows are; a line above text and Markdown, a key in JSON
   std::vector<Column> columns;
-  std::vector<std::vector<Cell>> rows;  // each as long as columns
+  std::vector<Row> rows;  // each as long as columns
+  // Rows made on demand after `rows`, for outputs too long to hold. Called
+  // once for each pass over the table (text and Markdown make two, to fit the
+  // columns), it must give the same rows every time.
+  std::function<void(const RowVisitor&)> moreRows;
 };
+
+// The widest a cell of text or Markdown output is drawn, in characters; a
+// longer one is cut and ends with an ellipsis. CSV and JSON keep every byte.
+inline constexpr std::size_t MAX_CELL_WIDTH = 40;
 
 // Text: caption, then columns aligned with numbers to the right. CSV: a header
 // of keys, no caption. JSON: {"caption": ..., "rows": [{key: value, ...}]},
 // empty cells as null. Markdown: the caption, a blank line and a pipe table.
-// Every form ends with a line end.
+// Every form ends with a line end. Memory stays that of one row, whatever the
+// number of rows moreRows gives.
+void WriteTable(const Table& table, OutputFormat format, Output& out);
+// The same, collected in a string.
 std::string FormatTable(const Table& table, OutputFormat format);
 
 }  // namespace varnoth
