@@ -584,9 +584,13 @@ PressOdds WalkPresses(const StartQuestion& question, uint32_t firstState, uint64
   odds.states = states;
   odds.presses = presses;
   const uint64_t draws = question.met.size();
-  if (!question.fixedMet || std::none_of(question.met.begin(), question.met.end(), Constrained)) {
+  const bool neverMet = !question.fixedMet || std::any_of(question.met.begin(), question.met.end(),
+                                                          [](const std::vector<uint8_t>& met) {
+                                                            return CountMet(met) == 0;
+                                                          });
+  if (neverMet || std::none_of(question.met.begin(), question.met.end(), Constrained)) {
     // Every press is alike.
-    const bool met = question.fixedMet;
+    const bool met = !neverMet;
     odds.met = met ? states : 0;
     if (cycle) {
       odds.firstMet = odds.met;

@@ -17,6 +17,7 @@
 #include "model/stat_formula.h"
 #include "road/road.h"
 #include "tools/varnoth-cli/cli_input.h"
+#include "tools/varnoth-cli/odds_command.h"
 #include "tools/varnoth-cli/output_table.h"
 #include "tools/varnoth-cli/road_input.h"
 
@@ -383,14 +384,18 @@ CliResult RunCli(const std::vector<std::string>& args) {
   AddPlanOptions(*plot, a);
   plot->add_option("--output", a.output, "File to write the SVG to (default: standard output)");
 
+  const OddsCommand odds = AddOddsCommand(app, [](const std::string& dir) {
+    return OddsTables{LoadClasses(dir), LoadCValues(dir)};
+  });
+
   CliResult result;
   // Left to CLI11, a misspelt command would only be told that one is required.
-  const std::vector<std::string> commands = {"stats", "start", "plan", "rank", "plot"};
+  const std::vector<std::string> commands = {"stats", "start", "plan", "rank", "plot", "odds"};
   if (args.size() > 1 && !args[1].empty() && args[1][0] != '-' &&
       std::find(commands.begin(), commands.end(), args[1]) == commands.end()) {
     result.status = 2;
     result.err = "varnoth-cli: unknown command \"" + args[1] +
-                 "\", expected stats, start, plan, rank or plot\n";
+                 "\", expected stats, start, plan, rank, plot or odds\n";
     return result;
   }
   std::vector<const char*> argv;
@@ -418,6 +423,8 @@ CliResult RunCli(const std::vector<std::string>& args) {
       result.out = Plan(a, ParseOutputFormat("--format", a.format));
     } else if (*rank) {
       result.out = Rank(a, ParseOutputFormat("--format", a.format));
+    } else if (*odds.command) {
+      result.out = odds.run();
     } else if (*plot) {
       const std::string svg = Plot(a);
       if (a.output.empty() || a.output == "-") {
