@@ -325,7 +325,7 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "--tables: cannot read classxp.txt in \"" + empty.str() + "\""},
       {{"rank", "--stat", "hp", "--tables", noCValues.str()},
        "cvalue.txt in \"" + noCValues.str() + "\" holds no C value rows"},
-      {{"fly"}, "unknown command \"fly\", expected stats, start, plan, rank or plot"},
+      {{"fly"}, "unknown command \"fly\", expected stats, start, plan, rank, plot or odds"},
       {{}, "A subcommand is required"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--multipliers", "1,1,1,1,1", "--colour", "red"},
        "--colour"},
@@ -345,7 +345,7 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
 }
 
 TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot"}) {
+  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "odds"}) {
     const CliResult result = RunCommand({command, "--help"});
     EXPECT_EQ(result.status, 0) << command;
     EXPECT_NE(result.out.find("varnoth-cli " + command), std::string::npos) << result.out;
@@ -353,7 +353,7 @@ TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
   }
   const CliResult top = RunCommand({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot"}) {
+  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "odds"}) {
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   }
 }
