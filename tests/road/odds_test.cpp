@@ -84,18 +84,27 @@ StartQuestion Ask(const Tables& t, const Question& q) {
   return AskStart(outcomes.outcomes, q.conditions);
 }
 
-// One Start from source, judged by the model alone: Base Class, Start, and
-// the road walked from there.
-bool StartMeets(const Tables& t, const Question& q, RandomSource& source) {
-  PlanRequest request = RoadOf(q);
-  request.startStatpoints = BaseClassAndStart(q.gender, t.classes.rows[q.startRow], source);
+// One Start from source, judged by the model alone: Base Class and Start
+// (from the code the dialog passes them), and the road walked from there.
+ClassCode CodeOf(const Tables& t, const Question& q) {
+  return ClassCodeOf(ClassEntryText(t.classes.rows[q.startRow]));
+}
+
+bool StartMeets(const Tables& t, const Question& q, ClassCode code, RandomSource& source) {
+  StatRow statpoints{};
+  ApplyBaseClass(q.gender, code, statpoints);
+  RollStartStatpoints(q.gender, code, statpoints, source);
   const bool onStats =
       std::any_of(q.conditions.begin(), q.conditions.end(),
                   [](const OddsCondition& c) { return c.subject == OddsSubject::Stat; });
-  const PlanResult road = onStats ? PlanRoad(t.classes, t.cValues, request) : PlanResult{};
+  StatRow stats{};
+  if (onStats) {
+    PlanRequest request = RoadOf(q);
+    request.startStatpoints = statpoints;
+    stats = PlanRoad(t.classes, t.cValues, request).points.back().stats;
+  }
   for (const OddsCondition& c : q.conditions) {
-    const StatRow& row =
-        c.subject == OddsSubject::Stat ? road.points.back().stats : request.startStatpoints;
+    const StatRow& row = c.subject == OddsSubject::Stat ? stats : statpoints;
     if (!ConditionHolds(c, row[c.stat])) return false;
   }
   return true;
@@ -146,16 +155,17 @@ TEST(Odds, WalkAgreesWithStartFromEveryStateOfASegment) {
   const Tables t;
   for (const Question& q : Questions()) {
     const StartQuestion question = Ask(t, q);
-    // Roads are slower to walk by hand, so their segment is shorter.
+    const ClassCode code = CodeOf(t, q);
     const uint32_t first = 123456789;
     for (const uint64_t presses : {uint64_t{1}, uint64_t{3}}) {
+      // Roads are slower to walk by hand, so their segment is shorter.
       const uint64_t states = (uint64_t{1} << (q.road.empty() ? 20 : 12)) / presses;
       uint64_t met = 0;
       RandomSource source{first};
       for (uint64_t i = 0; i < states; ++i) {
         RandomSource presser = source;
         bool any = false;
-        for (uint64_t p = 0; p < presses; ++p) any = StartMeets(t, q, presser) || any;
+        for (uint64_t p = 0; p < presses; ++p) any = StartMeets(t, q, code, presser) || any;
         met += any ? 1 : 0;
         NextRandom(source);
       }
@@ -174,11 +184,12 @@ TEST(Odds, FirstStatesOfTheSequenceAgreeWithAPlainLoop) {
   const Tables t;
   const Question& q = Questions()[0];
   constexpr uint64_t STATES = uint64_t{1} << 24;
+  const ClassCode code = CodeOf(t, q);
   uint64_t met = 0;
   RandomSource source{0};
   for (uint64_t i = 0; i < STATES; ++i) {
     RandomSource presser = source;
-    met += StartMeets(t, q, presser) ? 1 : 0;
+    met += StartMeets(t, q, code, presser) ? 1 : 0;
     NextRandom(source);
   }
   EXPECT_EQ(CountStartsFrom(Ask(t, q), 0, STATES, Threads(4)), met);
