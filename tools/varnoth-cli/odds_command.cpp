@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -64,9 +65,10 @@ std::string ConditionText(const OddsCondition& condition) {
   const auto& labels = condition.subject == OddsSubject::Stat ? STAT_LABELS : STATPOINT_LABELS;
   std::string key = labels[condition.stat];
   for (char& c : key) c = static_cast<char>(c - 'A' + 'a');
+  // The last spelling listed: "=" rather than "==".
   const char* op = "";
   for (const Comparison& c : COMPARISONS) {
-    if (c.comparison == condition.comparison && *op == '\0') op = c.text;
+    if (c.comparison == condition.comparison) op = c.text;
   }
   return key + op + std::to_string(condition.value);
 }
