@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "road/bug_check.h"
@@ -46,15 +47,29 @@ void RunParts(int32_t threads, int32_t parts, uint64_t total, const OddsOptions&
   std::atomic<uint64_t> done{0};
   std::mutex mutex;
   std::condition_variable finished;
-  int32_t running = std::min(threads, parts);
+  int32_t running = 0;
   std::vector<std::thread> pool;
   for (int32_t t = 0; t < std::min(threads, parts); ++t) {
-    pool.emplace_back([&] {
-      for (int32_t part = next++; part < parts; part = next++) work(part, done);
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      ++running;
+    }
+    try {
+      pool.emplace_back([&] {
+        for (int32_t part = next++; part < parts; part = next++) work(part, done);
+        const std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        finished.notify_one();
+      });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for still count every part.
       const std::lock_guard<std::mutex> lock(mutex);
       --running;
-      finished.notify_one();
-    });
+      break;
+    }
+  }
+  if (pool.empty()) {
+    for (int32_t part = next++; part < parts; part = next++) work(part, done);
   }
   {
     std::unique_lock<std::mutex> lock(mutex);
