@@ -363,6 +363,8 @@ uint64_t PairCost(const std::vector<uint8_t>& pivot, const std::vector<uint8_t>&
   return CountMet(pivot) * MetSpans(other).size();
 }
 
+constexpr uint64_t PAIR_ALONE_LIMIT = uint64_t{1} << 22;
+
 uint64_t CountPair(const std::vector<uint8_t>& pivot, const std::vector<uint8_t>& other,
                    const Affine& between, const OddsOptions& options) {
   constexpr uint32_t LOW_STATES = 65536;
@@ -378,7 +380,9 @@ uint64_t CountPair(const std::vector<uint8_t>& pivot, const std::vector<uint8_t>
     return uint64_t{prefix[RANDOM_VALUES] - prefix[begin]} + prefix[end - RANDOM_VALUES];
   };
 
-  const int32_t threads = ThreadCount(options.threads);
+  // A small sum is quicker done than handed out to threads.
+  const int32_t threads =
+      PairCost(pivot, other) < PAIR_ALONE_LIMIT ? 1 : ThreadCount(options.threads);
   const int32_t parts = threads * 4;
   std::vector<uint64_t> partCounts(static_cast<std::size_t>(parts), 0);
   RunParts(threads, parts, RANDOM_VALUES, options, [&](int32_t part, std::atomic<uint64_t>& done) {
