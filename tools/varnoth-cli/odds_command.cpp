@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::array<const char*, 5> STATPOINT_LABELS = {"HPP", "MPP", "PAP", "MAP", "SPP"};
 constexpr std::array<const char*, 5> STAT_LABELS = {"HP", "MP", "PA", "MA", "SP"};
+// The keys of conditions, as typed in any case.
+constexpr std::array<const char*, 5> STATPOINT_KEYS = {"hpp", "mpp", "pap", "map", "spp"};
+constexpr std::array<const char*, 5> STAT_KEYS = {"hp", "mp", "pa", "ma", "sp"};
 constexpr uint32_t HISTOGRAM_BINS = 8;
 
 struct OddsArguments {
@@ -62,9 +65,8 @@ std::string Trimmed(std::string_view text) {
 }
 
 std::string ConditionText(const OddsCondition& condition) {
-  const auto& labels = condition.subject == OddsSubject::Stat ? STAT_LABELS : STATPOINT_LABELS;
-  std::string key = labels[condition.stat];
-  for (char& c : key) c = static_cast<char>(c - 'A' + 'a');
+  const auto& keys = condition.subject == OddsSubject::Stat ? STAT_KEYS : STATPOINT_KEYS;
+  const std::string key = keys[condition.stat];
   // The last spelling listed: "=" rather than "==".
   const char* op = "";
   for (const Comparison& c : COMPARISONS) {
@@ -84,13 +86,9 @@ OddsCondition ParseCondition(const std::string& text) {
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   OddsCondition condition;
   bool known = false;
-  for (int i = 0; i < 5; ++i) {
-    std::string statpoint = STATPOINT_LABELS[i];
-    std::string stat = STAT_LABELS[i];
-    for (char& c : statpoint) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : stat) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (key == statpoint || key == stat) {
-      condition.subject = key == stat ? OddsSubject::Stat : OddsSubject::Statpoint;
+  for (std::size_t i = 0; i < STAT_KEYS.size(); ++i) {
+    if (key == STATPOINT_KEYS[i] || key == STAT_KEYS[i]) {
+      condition.subject = key == STAT_KEYS[i] ? OddsSubject::Stat : OddsSubject::Statpoint;
       condition.stat = static_cast<StatIndex>(i);
       known = true;
     }
