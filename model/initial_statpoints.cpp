@@ -8,10 +8,6 @@ namespace varnoth {
 
 namespace {
 
-constexpr uint32_t RANDOM_MULTIPLIER = 22695477;  // 0x015A4E35
-constexpr uint32_t RANDOM_INCREMENT = 1;
-constexpr uint32_t RANDOM_MAX = 0x7FFF;
-
 constexpr uint32_t LOW_PA_MA = 65536;    // 0x10000
 constexpr uint32_t HIGH_PA_MA = 81920;   // 0x14000
 constexpr uint32_t USUAL_SPP = 98304;    // 0x18000
@@ -57,13 +53,14 @@ std::optional<StartPlan> StartPlanFor(Gender gender, ClassCode code) {
   return std::nullopt;
 }
 
-// Applies a plan, taking each drawn value from pick(draw).
+// Applies a plan, taking each drawn value from pick(stat, draw) in the order
+// of the draws.
 template <typename Pick>
 void ApplyStartPlan(const StartPlan& plan, StatRow& statpoints, Pick pick) {
-  statpoints[HP] = pick(plan.hpp);
-  statpoints[MP] = pick(plan.mpp);
-  if (plan.pap) statpoints[PA] = pick(*plan.pap);
-  if (plan.map) statpoints[MA] = pick(*plan.map);
+  statpoints[HP] = pick(HP, plan.hpp);
+  statpoints[MP] = pick(MP, plan.mpp);
+  if (plan.pap) statpoints[PA] = pick(PA, *plan.pap);
+  if (plan.map) statpoints[MA] = pick(MA, *plan.map);
   if (plan.spp) statpoints[SP] = *plan.spp;
 }
 
@@ -74,7 +71,7 @@ void ApplyUsualBase(StatRow& statpoints) {
   statpoints[SP] = USUAL_SPP;
 }
 
-uint32_t HighestDraw(Draw draw) {
+uint32_t HighestDraw(StatIndex, Draw draw) {
   const uint32_t highestOffset = draw.modulus - 1 < RANDOM_MAX ? draw.modulus - 1 : RANDOM_MAX;
   return draw.base + highestOffset;
 }
@@ -87,9 +84,8 @@ void SeedRandom(RandomSource& source, uint32_t seed) {
 }
 
 uint32_t NextRandom(RandomSource& source) {
-  // The generator relies on the wrap modulo 2^32.
-  source.state = source.state * RANDOM_MULTIPLIER + RANDOM_INCREMENT;
-  return (source.state >> 16) & RANDOM_MAX;
+  source.state = NextRandomState(source.state);
+  return RandomValueOf(source.state);
 }
 
 ClassCode ClassCodeOf(std::string_view entryText) {
@@ -143,8 +139,21 @@ void ApplyBaseClass(Gender gender, ClassCode code, StatRow& statpoints) {
 void RollStartStatpoints(Gender gender, ClassCode code, StatRow& statpoints, RandomSource& source) {
   const std::optional<StartPlan> plan = StartPlanFor(gender, code);
   if (!plan) return;
-  ApplyStartPlan(*plan, statpoints,
-                 [&source](Draw draw) { return draw.base + NextRandom(source) % draw.modulus; });
+  ApplyStartPlan(*plan, statpoints, [&source](StatIndex stat, Draw draw) {
+    return DrawnStatpoint({stat, draw.base, draw.modulus}, NextRandom(source));
+  });
+}
+
+StartDraws StartDrawsFor(Gender gender, ClassCode code) {
+  StartDraws draws;
+  const std::optional<StartPlan> plan = StartPlanFor(gender, code);
+  if (!plan) return draws;
+  StatRow ignored{};
+  ApplyStartPlan(*plan, ignored, [&draws](StatIndex stat, Draw draw) {
+    draws.draws[static_cast<std::size_t>(draws.count++)] = {stat, draw.base, draw.modulus};
+    return uint32_t{0};
+  });
+  return draws;
 }
 
 StatpointRange StartStatpointRange(Gender gender, ClassCode code) {
@@ -152,7 +161,7 @@ StatpointRange StartStatpointRange(Gender gender, ClassCode code) {
   ApplyBaseClass(gender, code, range.lowest);
   ApplyBaseClass(gender, code, range.highest);
   if (const std::optional<StartPlan> plan = StartPlanFor(gender, code)) {
-    ApplyStartPlan(*plan, range.lowest, [](Draw draw) { return draw.base; });
+    ApplyStartPlan(*plan, range.lowest, [](StatIndex, Draw draw) { return draw.base; });
     ApplyStartPlan(*plan, range.highest, HighestDraw);
   }
   return range;

@@ -2,6 +2,7 @@
 // random draws of Start, and the random source they are drawn from.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "stat_row.h"
@@ -12,6 +13,17 @@ namespace varnoth {
 struct RandomSource {
   uint32_t state = 1;
 };
+
+inline constexpr uint32_t RANDOM_MULTIPLIER = 22695477;  // 0x015A4E35
+inline constexpr uint32_t RANDOM_INCREMENT = 1;
+inline constexpr uint32_t RANDOM_MAX = 0x7FFF;
+
+// The state after state; the generator relies on the wrap modulo 2^32.
+inline constexpr uint32_t NextRandomState(uint32_t state) {
+  return state * RANDOM_MULTIPLIER + RANDOM_INCREMENT;
+}
+// The value NextRandom returns on arriving at state: bits 16 to 30.
+inline constexpr uint32_t RandomValueOf(uint32_t state) { return (state >> 16) & RANDOM_MAX; }
 
 // Restarts the source from seed and throws its first value away.
 void SeedRandom(RandomSource& source, uint32_t seed);
@@ -41,6 +53,24 @@ void ApplyBaseClass(Gender gender, ClassCode code, StatRow& statpoints);
 // Monster) from the source and sets SPP for Male and Female. A gender outside
 // 0..3 changes nothing and draws nothing.
 void RollStartStatpoints(Gender gender, ClassCode code, StatRow& statpoints, RandomSource& source);
+
+// One draw of Start: statpoint stat becomes base + (NextRandom() mod modulus).
+struct StartDraw {
+  StatIndex stat = HP;
+  uint32_t base = 0;
+  uint32_t modulus = 1;
+};
+// The draws Start makes, in the order it makes them: two, four, or none for
+// a gender outside 0..3.
+struct StartDraws {
+  int32_t count = 0;
+  std::array<StartDraw, 4> draws{};
+};
+StartDraws StartDrawsFor(Gender gender, ClassCode code);
+// What a draw makes of one value of the random source.
+inline uint32_t DrawnStatpoint(const StartDraw& draw, uint32_t randomValue) {
+  return draw.base + randomValue % draw.modulus;
+}
 
 // The lowest and highest statpoints that Base Class followed by Start can
 // give for gender and code, starting from all-zero statpoints.

@@ -364,8 +364,10 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "--tables: cannot read classxp.txt in \"" + empty.str() + "\": no such file or directory"},
       {{"rank", "--stat", "hp", "--tables", noCValues.str()},
        "cvalue.txt in \"" + noCValues.str() + "\" holds no C value rows"},
-      {{"fly"}, "unknown command \"fly\", expected stats, start, plan, rank, plot or classes"},
-      {{}, "give a command: stats, start, plan, rank, plot or classes (see varnoth-cli --help)"},
+      {{"fly"},
+       "unknown command \"fly\", expected stats, start, plan, rank, plot, classes or odds"},
+      {{},
+       "give a command: stats, start, plan, rank, plot, classes or odds (see varnoth-cli --help)"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--multipliers", "1,1,1,1,1", "--colour", "red"},
        "--colour"},
   };
@@ -456,7 +458,7 @@ TEST(CliInput, FormatAndGenderInAnyCase) {
 }
 
 TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes"}) {
+  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes", "odds"}) {
     const CliResult result = RunCommand({command, "--help"});
     EXPECT_EQ(result.status, 0) << command;
     EXPECT_NE(result.out.find("varnoth-cli " + command), std::string::npos) << result.out;
@@ -464,7 +466,7 @@ TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
   }
   const CliResult top = RunCommand({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes"}) {
+  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes", "odds"}) {
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   }
 }

@@ -225,5 +225,36 @@ TEST(StartStatpointRange, DrawsFillTheRangeExactly) {
   }
 }
 
+// The draws tabled for the odds are the draws Start makes, in its order.
+TEST(StartDrawsFor, ReplaysStart) {
+  struct Case {
+    Gender gender;
+    const char* code;
+    int32_t count;
+  };
+  const std::vector<Case> cases = {{Male, "03", 2},        {Female, "4B", 2},
+                                   {ZodiacBeast, "41", 4}, {ZodiacBeast, "4B", 2},
+                                   {Monster, "00", 4},     {static_cast<Gender>(7), "00", 0}};
+  for (const Case& c : cases) {
+    const StartDraws draws = StartDrawsFor(c.gender, Code(c.code));
+    ASSERT_EQ(draws.count, c.count) << c.code;
+    for (const uint32_t seed : {1u, 99u, 0xFFFFFFFFu}) {
+      RandomSource rolled;
+      SeedRandom(rolled, seed);
+      RandomSource replayed = rolled;
+      StatRow expected{};
+      RollStartStatpoints(c.gender, Code(c.code), expected, rolled);
+      StatRow actual{};
+      if (c.gender == Male || c.gender == Female) actual[SP] = 98304;
+      for (int32_t k = 0; k < draws.count; ++k) {
+        const StartDraw& draw = draws.draws[static_cast<std::size_t>(k)];
+        actual[draw.stat] = DrawnStatpoint(draw, NextRandom(replayed));
+      }
+      EXPECT_EQ(actual, expected) << c.code << " " << seed;
+      EXPECT_EQ(replayed.state, rolled.state);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnoth

@@ -22,6 +22,7 @@
 #include "model/stat_formula.h"
 #include "road/road.h"
 #include "tools/varnoth-cli/cli_input.h"
+#include "tools/varnoth-cli/odds_command.h"
 #include "tools/varnoth-cli/output_table.h"
 #include "tools/varnoth-cli/road_input.h"
 
@@ -451,7 +452,8 @@ void Classes(const Arguments& a, OutputFormat format, Output& out) {
 
 // the command line -----------------------------------------------------------
 
-const std::vector<std::string> COMMANDS = {"stats", "start", "plan", "rank", "plot", "classes"};
+const std::vector<std::string> COMMANDS = {"stats", "start",   "plan", "rank",
+                                           "plot",  "classes", "odds"};
 
 std::string CommandList() {
   std::string list;
@@ -657,6 +659,10 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   AddFormat(*classes, a);
   AddTables(*classes, a);
 
+  const OddsCommand odds = AddOddsCommand(app, [](const std::string& dir) {
+    return OddsTables{LoadClasses(dir), LoadCValues(dir)};
+  });
+
   CliResult result;
   Output out{writer, std::nullopt};
   auto finish = [&]() {
@@ -715,6 +721,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
         Rank(a, format, out);
       } else if (*classes) {
         Classes(a, format, out);
+      } else if (*odds.command) {
+        out.Write(odds.run());
       }
     }
   } catch (const BadInput& e) {

@@ -1,0 +1,434 @@
+// varnoth-cli odds: reads the question, asks road/odds, words the answer.
+// Every number printed is an exact count of states out of 2^32, or a ratio
+// of two such counts rounded only when it is printed.
+#include "tools/varnoth-cli/odds_command.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <numeric>
+#include <optional>
+#include <sstream>
+
+#include "road/bug_check.h"
+#include "road/odds.h"
+#include "tools/varnoth-cli/cli_input.h"
+#include "tools/varnoth-cli/output_table.h"
+#include "tools/varnoth-cli/road_input.h"
+
+namespace varnoth {
+
+namespace {
+
+constexpr std::array<const char*, 5> STATPOINT_LABELS = {"HPP", "MPP", "PAP", "MAP", "SPP"};
+constexpr std::array<const char*, 5> STAT_LABELS = {"HP", "MP", "PA", "MA", "SP"};
+// The keys of conditions, as typed in any case.
+constexpr std::array<const char*, 5> STATPOINT_KEYS = {"hpp", "mpp", "pap", "map", "spp"};
+constexpr std::array<const char*, 5> STAT_KEYS = {"hp", "mp", "pa", "ma", "sp"};
+constexpr uint32_t HISTOGRAM_BINS = 8;
+
+struct OddsArguments {
+  std::string tables;
+  std::string format = "text";
+  std::string classCode;
+  std::string gender;
+  std::vector<std::string> where;
+  std::vector<std::string> road;
+  std::string presses;
+  std::string threads;
+};
+
+// ---- reading the question ----------------------------------------------------
+
+struct Comparison {
+  const char* text;
+  OddsComparison comparison;
+};
+// Longer operators first, so that ">=" is not read as ">".
+constexpr std::array<Comparison, 7> COMPARISONS = {{{">=", OddsComparison::GreaterOrEqual},
+                                                    {"<=", OddsComparison::LessOrEqual},
+                                                    {"!=", OddsComparison::NotEqual},
+                                                    {"==", OddsComparison::Equal},
+                                                    {"=", OddsComparison::Equal},
+                                                    {">", OddsComparison::Greater},
+                                                    {"<", OddsComparison::Less}}};
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return "";
+  return std::string(text.substr(begin, text.find_last_not_of(' ') - begin + 1));
+}
+
+std::string ConditionText(const OddsCondition& condition) {
+  const auto& keys = condition.subject == OddsSubject::Stat ? STAT_KEYS : STATPOINT_KEYS;
+  const std::string key = keys[condition.stat];
+  // The last spelling listed: "=" rather than "==".
+  const char* op = "";
+  for (const Comparison& c : COMPARISONS) {
+    if (c.comparison == condition.comparison) op = c.text;
+  }
+  return key + op + std::to_string(condition.value);
+}
+
+OddsCondition ParseCondition(const std::string& text) {
+  const std::string expected =
+      "expected KEY OPERATOR NUMBER such as hpp>=520000, with a key of hpp, mpp, pap, map, spp "
+      "(statpoints as Start leaves them) or hp, mp, pa, ma, sp (stats at the road's end) and an "
+      "operator of <, <=, =, !=, >= or >";
+  std::size_t keyEnd = 0;
+  while (keyEnd < text.size() && std::isalpha(static_cast<unsigned char>(text[keyEnd]))) ++keyEnd;
+  std::string key = text.substr(0, keyEnd);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  OddsCondition condition;
+  bool known = false;
+  for (std::size_t i = 0; i < STAT_KEYS.size(); ++i) {
+    if (key == STATPOINT_KEYS[i] || key == STAT_KEYS[i]) {
+      condition.subject = key == STAT_KEYS[i] ? OddsSubject::Stat : OddsSubject::Statpoint;
+      condition.stat = static_cast<StatIndex>(i);
+      known = true;
+    }
+  }
+  if (!known) {
+    throw BadInput("--where", "\"" + text + "\" does not begin with a known key; " + expected);
+  }
+  const std::string rest = Trimmed(std::string_view(text).substr(keyEnd));
+  for (const Comparison& c : COMPARISONS) {
+    const std::string_view op = c.text;
+    if (rest.compare(0, op.size(), op) != 0) continue;
+    condition.comparison = c.comparison;
+    condition.value =
+        ParseNumber("--where \"" + text + "\"", Trimmed(rest.substr(op.size())), 0, 4294967295u);
+    return condition;
+  }
+  throw BadInput("--where", "\"" + text + "\" has no operator after its key; " + expected);
+}
+
+std::vector<OddsCondition> ParseConditions(const std::vector<std::string>& where) {
+  std::vector<OddsCondition> conditions;
+  for (const std::string& option : where) {
+    std::size_t begin = 0;
+    while (begin <= option.size()) {
+      const std::size_t comma = std::min(option.find(',', begin), option.size());
+      const std::string text = Trimmed(std::string_view(option).substr(begin, comma - begin));
+      if (text.empty()) {
+        throw BadInput("--where", "\"" + option + "\" holds an empty condition");
+      }
+      conditions.push_back(ParseCondition(text));
+      begin = comma + 1;
+    }
+  }
+  return conditions;
+}
+
+// Steps as plan takes them, one to an argument or several in one separated
+// by blanks (a class code never holds a blank).
+std::vector<PlanStep> ParseRoad(const std::vector<std::string>& road) {
+  std::vector<PlanStep> steps;
+  for (const std::string& option : road) {
+    std::istringstream words(option);
+    for (std::string word; words >> word;) {
+      steps.push_back(ParsePlanStep("--road step " + std::to_string(steps.size() + 1), word));
+    }
+  }
+  return steps;
+}
+
+// ---- numbers for people ---------------------------------------------------------
+
+// numerator / denominator to six decimals, rounded half up; exact integer
+// arithmetic throughout.
+std::string Decimal(uint64_t numerator, uint64_t denominator) {
+  constexpr uint64_t SCALE = 1000000;
+  uint64_t whole = numerator / denominator;
+  // The remainder is below the denominator, at most 2^32, so this stays in range.
+  uint64_t fraction = ((numerator % denominator) * SCALE + denominator / 2) / denominator;
+  if (fraction == SCALE) {
+    ++whole;
+    fraction = 0;
+  }
+  std::string digits = std::to_string(fraction);
+  return std::to_string(whole) + "." + std::string(6 - digits.size(), '0') + digits;
+}
+
+std::string Percent(uint64_t states) { return Decimal(states * 100, RANDOM_STATES) + "%"; }
+
+std::string Fraction(uint64_t numerator, uint64_t denominator) {
+  if (numerator == 0) return "0";
+  const uint64_t divisor = std::gcd(numerator, denominator);
+  return std::to_string(numerator / divisor) + "/" + std::to_string(denominator / divisor);
+}
+
+double Ratio(uint64_t numerator, uint64_t denominator) {
+  return static_cast<double>(numerator) / static_cast<double>(denominator);
+}
+
+Cell Count(uint64_t value) { return Cell(static_cast<int64_t>(value)); }
+
+std::string Tables(const std::vector<std::string>& formatted, OutputFormat format) {
+  std::string out;
+  for (std::size_t i = 0; i < formatted.size(); ++i) {
+    if (i != 0 && format != OutputFormat::Json) out += "\n";
+    out += formatted[i];
+  }
+  return out;
+}
+
+// ---- progress on a terminal -----------------------------------------------------
+
+// A bar on standard error once a count has run for a second, and only when
+// standard error is a terminal; wiped when the count ends.
+class ProgressBar {
+ public:
+  ProgressBar() : began_(std::chrono::steady_clock::now()), enabled_(isatty(STDERR_FILENO) == 1) {}
+  ~ProgressBar() {
+    if (shown_) Draw("\r" + std::string(WIDTH + 20, ' ') + "\r");
+  }
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+
+  std::function<void(uint64_t, uint64_t)> Callback() {
+    if (!enabled_) return {};
+    return [this](uint64_t done, uint64_t total) {
+      if (std::chrono::steady_clock::now() - began_ < std::chrono::seconds(1)) return;
+      const uint64_t filled = total == 0 ? WIDTH : done * WIDTH / total;
+      Draw("\rcounting [" + std::string(filled, '#') + std::string(WIDTH - filled, '.') + "] " +
+           std::to_string(total == 0 ? 100 : done * 100 / total) + "%");
+      shown_ = true;
+    };
+  }
+
+ private:
+  static constexpr uint64_t WIDTH = 40;
+  static void Draw(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+  std::chrono::steady_clock::time_point began_;
+  bool enabled_;
+  bool shown_ = false;
+};
+
+// ---- the command ---------------------------------------------------------------
+
+struct OddsInput {
+  OddsTables tables;
+  PlanRequest road;
+  std::vector<PlanStep> steps;
+  std::vector<OddsCondition> conditions;
+  std::optional<uint64_t> presses;
+  int32_t threads = 0;
+  OutputFormat format = OutputFormat::Text;
+  std::string caption;
+};
+
+OddsInput ReadOdds(const OddsArguments& a, const OddsTablesLoader& load) {
+  OddsInput input;
+  input.format = ParseOutputFormat("--format", a.format);
+  input.road.gender = ParseGender("--gender", a.gender);
+  input.conditions = ParseConditions(a.where);
+  if (!a.presses.empty()) {
+    input.presses = ParseNumber("--presses", a.presses, 1, 4294967295u);
+    if (input.conditions.empty()) {
+      throw BadInput("--presses", "needs --where: the conditions a press must meet");
+    }
+  }
+  if (!a.threads.empty()) {
+    input.threads = static_cast<int32_t>(ParseNumber("--threads", a.threads, 1, 1024));
+  }
+  input.steps = ParseRoad(a.road);
+  for (const PlanStep& step : input.steps) input.road.steps.push_back(step.step);
+  input.tables = load(a.tables);
+  input.road.startRow = RequireClassCode(input.tables.classes, "--class", a.classCode);
+  // A road the dialog refuses is refused from every Start alike; this words
+  // the refusal as plan does.
+  RequireRoad(input.tables.classes, input.tables.cValues, input.road, input.steps);
+
+  const ClassRecord& start = input.tables.classes.rows[input.road.startRow];
+  input.caption = "odds: " + GenderWord(input.road.gender) + ", class " + ClassEntryText(start);
+  if (!input.steps.empty()) {
+    input.caption += ", road";
+    for (const PlanStep& step : input.steps) input.caption += " " + step.text;
+  }
+  return input;
+}
+
+std::string Distribution(const OddsInput& input, const StartOutcomes& outcomes) {
+  Table summary;
+  summary.caption = input.caption + "; what each draw of Start gives over all " +
+                    std::to_string(RANDOM_STATES) + " states of the random source";
+  summary.columns = {{"draw", "draw"},
+                     {"of", "of"},
+                     {"lowest", "lowest"},
+                     {"lower quartile", "lower_quartile"},
+                     {"median", "median"},
+                     {"upper quartile", "upper_quartile"},
+                     {"highest", "highest"},
+                     {"values", "values"},
+                     {"commonest", "commonest"},
+                     {"its states", "commonest_states"},
+                     {"rarest value's states", "rarest_states"}};
+  Table histogram;
+  histogram.caption = "states by span of values";
+  histogram.columns = {{"draw", "draw"}, {"of", "of"},         {"from", "from"},
+                       {"to", "to"},     {"states", "states"}, {"percent", "percent"}};
+  nlohmann::ordered_json draws = nlohmann::ordered_json::array();
+
+  auto add = [&](int64_t draw, const std::string& of, const std::vector<uint32_t>& byValue) {
+    const DistributionSummary s = SummarizeDistribution(DistributionOf(byValue), HISTOGRAM_BINS);
+    summary.rows.push_back({Count(draw), of, Count(s.lowest), Count(s.lowerQuartile),
+                            Count(s.median), Count(s.upperQuartile), Count(s.highest),
+                            Count(s.distinct), Count(s.commonest.value), Count(s.commonest.states),
+                            Count(s.rarest)});
+    nlohmann::ordered_json bins = nlohmann::ordered_json::array();
+    for (const DistributionBin& bin : s.bins) {
+      histogram.rows.push_back({Count(draw), of, Count(bin.lowest), Count(bin.highest),
+                                Count(bin.states), Percent(bin.states)});
+      bins.push_back({{"from", bin.lowest}, {"to", bin.highest}, {"states", bin.states}});
+    }
+    draws.push_back({{"draw", draw},
+                     {"of", of},
+                     {"lowest", s.lowest},
+                     {"lower_quartile", s.lowerQuartile},
+                     {"median", s.median},
+                     {"upper_quartile", s.upperQuartile},
+                     {"highest", s.highest},
+                     {"values", s.distinct},
+                     {"commonest", s.commonest.value},
+                     {"commonest_states", s.commonest.states},
+                     {"rarest_states", s.rarest},
+                     {"histogram", std::move(bins)}});
+  };
+  for (std::size_t k = 0; k < outcomes.draws.size(); ++k) {
+    const DrawOutcomes& draw = outcomes.draws[k];
+    add(static_cast<int64_t>(k + 1), STATPOINT_LABELS[draw.stat], draw.statpoints);
+    if (!input.steps.empty()) {
+      add(static_cast<int64_t>(k + 1), std::string(STAT_LABELS[draw.stat]) + " at the road's end",
+          draw.stats);
+    }
+  }
+  if (input.format == OutputFormat::Json) {
+    const nlohmann::ordered_json document = {{"caption", Latin1ToUtf8(summary.caption)},
+                                             {"total", RANDOM_STATES},
+                                             {"draws", std::move(draws)}};
+    return document.dump(2) + "\n";
+  }
+  return Tables({FormatTable(summary, input.format), FormatTable(histogram, input.format)},
+                input.format);
+}
+
+std::string Answer(const OddsInput& input, const StartQuestion& question) {
+  std::string where;
+  for (const OddsCondition& condition : input.conditions) {
+    where += (where.empty() ? "" : ",") + ConditionText(condition);
+  }
+  const bool onStats =
+      std::any_of(input.conditions.begin(), input.conditions.end(),
+                  [](const OddsCondition& c) { return c.subject == OddsSubject::Stat; });
+  std::string caption = input.caption + ", where " + where;
+  if (onStats && input.steps.empty()) caption += " (stats as Start leaves them, at level 1)";
+
+  ProgressBar bar;
+  OddsOptions options;
+  options.threads = input.threads;
+  options.progress = bar.Callback();
+  Table table;
+  table.caption = caption;
+  table.columns = {{"question", "question"},
+                   {"states", "states"},
+                   {"of", "total"},
+                   {"fraction", "fraction"},
+                   {"percent", "percent"}};
+  auto row = [&](const std::string& what, uint64_t states) {
+    table.rows.push_back({what, Count(states), Count(RANDOM_STATES),
+                          Fraction(states, RANDOM_STATES), Percent(states)});
+  };
+  nlohmann::ordered_json document = {{"caption", Latin1ToUtf8(caption)}};
+
+  if (!input.presses) {
+    const uint64_t count = CountStarts(question, options);
+    row("a Start meets it", count);
+    document["count"] = count;
+    document["total"] = RANDOM_STATES;
+    document["fraction"] = Fraction(count, RANDOM_STATES);
+    document["percent"] = Ratio(count * 100, RANDOM_STATES);
+    if (input.format == OutputFormat::Json) return document.dump(2) + "\n";
+    return FormatTable(table, input.format);
+  }
+
+  const PressOdds odds = WalkPresses(question, 0, RANDOM_STATES, *input.presses, options);
+  const std::string presses = std::to_string(*input.presses);
+  row(*input.presses == 1 ? "the press meets it" : "one of " + presses + " presses meets it",
+      odds.met);
+  row("the first press meets it", odds.firstMet);
+  row("no press ever meets it", odds.neverMet);
+  const uint64_t meeting = RANDOM_STATES - odds.neverMet;
+
+  Table expected;
+  expected.caption = "presses until one meets it, from each state from which one ever does";
+  expected.columns = {{"expected presses", "expected_presses"},
+                      {"exactly", "expected_presses_fraction"},
+                      {"over states", "over_states"}};
+  document["presses"] = *input.presses;
+  document["count"] = odds.met;
+  document["total"] = RANDOM_STATES;
+  document["fraction"] = Fraction(odds.met, RANDOM_STATES);
+  document["percent"] = Ratio(odds.met * 100, RANDOM_STATES);
+  document["first_press_count"] = odds.firstMet;
+  document["never_count"] = odds.neverMet;
+  if (meeting == 0) {
+    expected.rows.push_back({Cell(), Cell(), Count(0)});
+    document["expected_presses"] = nullptr;
+  } else {
+    expected.rows.push_back(
+        {Decimal(odds.pressSum, meeting), Fraction(odds.pressSum, meeting), Count(meeting)});
+    document["expected_presses"] = Ratio(odds.pressSum, meeting);
+    document["expected_presses_fraction"] = Fraction(odds.pressSum, meeting);
+  }
+  // A state that never meets is left out of the mean: its wait has no end.
+  document["expected_over_states"] = meeting;
+  if (input.format == OutputFormat::Json) return document.dump(2) + "\n";
+  return Tables({FormatTable(table, input.format), FormatTable(expected, input.format)},
+                input.format);
+}
+
+std::string RunOdds(const OddsArguments& a, const OddsTablesLoader& load) {
+  const OddsInput input = ReadOdds(a, load);
+  const StartOutcomesResult outcomes =
+      StartOutcomesFor(input.tables.classes, input.tables.cValues, input.road, input.threads);
+  CheckBug(!outcomes.error, "a road the count refuses but plan takes");
+  if (input.conditions.empty()) return Distribution(input, outcomes.outcomes);
+  return Answer(input, AskStart(outcomes.outcomes, input.conditions));
+}
+
+}  // namespace
+
+OddsCommand AddOddsCommand(CLI::App& app, OddsTablesLoader load) {
+  auto a = std::make_shared<OddsArguments>();
+  CLI::App* odds = app.add_subcommand(
+      "odds", "Exact odds of a Start, counted over all 4294967296 states of the random source");
+  odds->add_option("--class", a->classCode, "Code of the starting class, as in classxp.txt")
+      ->required();
+  odds->add_option("--gender", a->gender, "male, female, zodiac-beast or monster")->required();
+  odds->add_option("--where", a->where,
+                   "Conditions a Start must meet, comma-separated, such as "
+                   "\"hpp>=520000,mpp>=240000\": hpp mpp pap map spp as Start leaves them, hp mp "
+                   "pa ma sp at the road's end (without conditions: what each draw gives)");
+  odds->add_option("--road", a->road,
+                   "Steps as plan takes them (CODE:LEVEL, CODE:= or CODE), after which the stat "
+                   "conditions are read");
+  odds->add_option("--presses", a->presses,
+                   "Presses of Start in a row: the odds that at least one meets --where, and "
+                   "the presses to expect");
+  odds->add_option("--threads", a->threads, "Threads to count on (default: one per core)");
+  odds->add_option("--format", a->format, "Output form: text (default), csv, json or markdown");
+  odds->add_option("--tables", a->tables,
+                   "Directory holding classxp.txt and cvalue.txt (default: the current directory)");
+  return {odds, [a, load = std::move(load)] { return RunOdds(*a, load); }};
+}
+
+}  // namespace varnoth

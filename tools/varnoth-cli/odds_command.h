@@ -1,0 +1,27 @@
+// varnoth-cli odds: the exact odds of a Start over every state of the random
+// source, a thin shell over road/odds.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+#include "data/class_tables.h"
+
+namespace varnoth {
+
+struct OddsTables {
+  ClassTable classes;
+  CValueTable cValues;
+};
+// The tables of a --tables directory ("" for the current one), or BadInput.
+using OddsTablesLoader = std::function<OddsTables(const std::string& directory)>;
+
+struct OddsCommand {
+  CLI::App* command = nullptr;
+  // The whole output once the command line is parsed; throws BadInput.
+  std::function<std::string()> run;
+};
+OddsCommand AddOddsCommand(CLI::App& app, OddsTablesLoader load);
+
+}  // namespace varnoth
