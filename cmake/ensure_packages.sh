@@ -27,4 +27,5 @@ RUN_PACKAGES=(cmake make g++ libfltk1.3-dev nlohmann-json3-dev fonts-dejavu-core
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libcli11-dev libpugixml-dev
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 file
-  wine wine32:i386 xvfb xauth xdotool x11-utils xclip imagemagick)
+  wine wine32:i386 xvfb xauth xdotool x11-utils xclip imagemagick
+  emscripten binaryen nodejs chromium chromium-driver python3-selenium)
