@@ -23,4 +23,20 @@ inline std::string Latin1ToUtf8(std::string_view bytes) {
   return utf8;
 }
 
+// As Latin1ToUtf8, with control bytes (0 to 31, 127) shown as U+FFFD, so that
+// a name from a file cannot steer a terminal or break a document.
+inline std::string DisplayText(std::string_view bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      utf8 += "\xEF\xBF\xBD";  // U+FFFD
+    } else {
+      utf8 += Latin1ToUtf8(std::string_view(&c, 1));
+    }
+  }
+  return utf8;
+}
+
 }  // namespace varnoth

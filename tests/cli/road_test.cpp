@@ -1,6 +1,6 @@
 // The road and the ranking beneath the commands: the values a class entry
 // shows, level by level against whole steps, and changes without a result.
-#include "tools/varnoth-cli/road.h"
+#include "road/road.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/level_change.h"
+#include "model/stat_formula.h"
 #include "tests/cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
 
@@ -39,9 +40,7 @@ TEST(ClassValuesOf, ShowsWhatTheDialogShowsForAnEntry) {
   }
 }
 
-PlanStep Step(const std::string& code, int32_t level) {
-  return PlanStep{code + ":" + std::to_string(level), code, level};
-}
+RoadStep Step(const std::string& code, int32_t level) { return RoadStep{code, level}; }
 
 // Every level of a road must land where the whole steps land, also across
 // the cap, a class without C values and level-downs to level 1.
@@ -52,7 +51,7 @@ TEST(PlanRoad, EveryLevelEndsEachStepWhereTheWholeStepEnds) {
     Gender gender;
     int32_t startRow;
     StatRow start;
-    std::vector<PlanStep> steps;
+    std::vector<RoadStep> steps;
   };
   const std::vector<Case> cases = {
       {"up and down through the window",
@@ -69,13 +68,13 @@ TEST(PlanRoad, EveryLevelEndsEachStepWhereTheWholeStepEnds) {
   };
   for (const Case& c : cases) {
     PlanRequest request{c.gender, c.startRow, c.start, c.steps, false};
-    const std::vector<RoadPoint> steps = PlanRoad(t.classes, t.cValues, request);
+    const std::vector<RoadPoint> steps = PlanRoad(t.classes, t.cValues, request).points;
     request.everyLevel = true;
-    const std::vector<RoadPoint> levels = PlanRoad(t.classes, t.cValues, request);
+    const std::vector<RoadPoint> levels = PlanRoad(t.classes, t.cValues, request).points;
     ASSERT_EQ(steps.size(), c.steps.size() + 1) << c.name;
     int32_t expectedLevels = 1;
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
-      expectedLevels += std::abs(c.steps[i].level - steps[i].level);
+      expectedLevels += std::abs(*c.steps[i].level - steps[i].level);
     }
     ASSERT_EQ(static_cast<int32_t>(levels.size()), expectedLevels) << c.name;
     for (std::size_t i = 1; i < levels.size(); ++i) {
@@ -93,7 +92,24 @@ TEST(PlanRoad, EveryLevelEndsEachStepWhereTheWholeStepEnds) {
   }
   // The cap lets 16777214 take its whole first bonus and end above it.
   const PlanRequest capped{Female, 3, {16777214, 1, 1, 1, 1}, {Step("4C", 2)}, false};
-  EXPECT_EQ(PlanRoad(t.classes, t.cValues, capped).back().statpoints[HP], 16777214u * 2);
+  EXPECT_EQ(PlanRoad(t.classes, t.cValues, capped).points.back().statpoints[HP], 16777214u * 2);
+}
+
+// A class picked alone keeps the statpoints and shows them under the new
+// class's multipliers, as picking an entry after Base Class does.
+TEST(PlanRoad, AClassChangeAloneKeepsTheLevelAndTheStatpoints) {
+  const Tables t;
+  const PlanRequest request{
+      Male, 0, {491650, 240358, 81920, 81920, 98304}, {{"4B", 20}, {"4C", std::nullopt}}, false};
+  const PlanResult road = PlanRoad(t.classes, t.cValues, request);
+  ASSERT_FALSE(road.error);
+  ASSERT_EQ(road.points.size(), 3u);
+  EXPECT_EQ(road.points[2].level, 20);
+  EXPECT_EQ(road.points[2].statpoints, road.points[1].statpoints);
+  const ClassValues cooper = RoadClassValues(t.classes, t.cValues, 0, road.points[2].classRow);
+  EXPECT_EQ(road.points[2].stats,
+            ComputeStats(road.points[1].statpoints, cooper.multipliers, Male));
+  EXPECT_NE(road.points[2].stats, road.points[1].stats);
 }
 
 // A C value of 4294967295 makes the divisor of the step from level 1 wrap to 0.

@@ -11,13 +11,14 @@
 #include <optional>
 #include <sstream>
 
+#include "chart/road_chart.h"
 #include "data/class_tables.h"
 #include "model/initial_statpoints.h"
 #include "model/stat_formula.h"
+#include "road/road.h"
 #include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/output_table.h"
-#include "tools/varnoth-cli/road.h"
-#include "tools/varnoth-cli/road_chart.h"
+#include "tools/varnoth-cli/road_input.h"
 
 namespace varnoth {
 
@@ -177,6 +178,7 @@ struct PlanInput {
   ClassTable classes;
   CValueTable cValues;
   PlanRequest request;
+  std::vector<PlanStep> steps;  // as typed, for messages
   std::string caption;
 };
 
@@ -195,7 +197,8 @@ PlanInput ReadPlan(const Arguments& a) {
     input.request.startStatpoints = ParseStatRow("--statpoints", a.statpoints, 1, STATPOINT_CAP);
   }
   for (std::size_t i = 0; i < a.steps.size(); ++i) {
-    input.request.steps.push_back(ParsePlanStep("step " + std::to_string(i + 1), a.steps[i]));
+    input.steps.push_back(ParsePlanStep("step " + std::to_string(i + 1), a.steps[i]));
+    input.request.steps.push_back(input.steps.back().step);
   }
   input.classes = LoadClasses(a.tables);
   input.cValues = LoadCValues(a.tables);
@@ -217,7 +220,8 @@ PlanInput ReadPlan(const Arguments& a) {
 std::string Plan(const Arguments& a, OutputFormat format) {
   PlanInput input = ReadPlan(a);
   input.request.everyLevel = a.everyLevel;
-  const std::vector<RoadPoint> road = PlanRoad(input.classes, input.cValues, input.request);
+  const std::vector<RoadPoint> road =
+      RequireRoad(input.classes, input.cValues, input.request, input.steps);
 
   Table table;
   table.caption = input.caption;
@@ -237,7 +241,8 @@ std::string Plan(const Arguments& a, OutputFormat format) {
 std::string Plot(const Arguments& a) {
   PlanInput input = ReadPlan(a);
   input.request.everyLevel = true;
-  const std::vector<RoadPoint> road = PlanRoad(input.classes, input.cValues, input.request);
+  const std::vector<RoadPoint> road =
+      RequireRoad(input.classes, input.cValues, input.request, input.steps);
   return RoadChartSvg(input.classes, road, input.caption);
 }
 

@@ -100,14 +100,22 @@ StatIndex ParseStat(std::string_view argument, std::string_view text) {
 
 PlanStep ParsePlanStep(std::string_view argument, std::string_view text) {
   const std::size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) {
-    throw BadInput(std::string(argument),
-                   Quoted(text) + " is not a step, expected CODE:LEVEL such as 4B:20");
+  if (colon == 0 || text.empty()) {
+    throw BadInput(std::string(argument), Quoted(text) +
+                                              " is not a step, expected CODE:LEVEL such as 4B:20, "
+                                              "or CODE:= or CODE for a class change alone");
   }
   PlanStep step;
   step.text = std::string(text);
-  step.code = std::string(text.substr(0, colon));
-  step.level = ParseLevel(std::string(argument) + " " + Quoted(text), text.substr(colon + 1));
+  if (colon == std::string_view::npos) {
+    step.step.code = std::string(text);
+    return step;
+  }
+  step.step.code = std::string(text.substr(0, colon));
+  const std::string_view level = text.substr(colon + 1);
+  if (level != "=") {
+    step.step.level = ParseLevel(std::string(argument) + " " + Quoted(text), level);
+  }
   return step;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/stat_row.h"
+#include "road/road.h"
 
 namespace varnoth {
 
@@ -38,11 +39,11 @@ int32_t ParseLevel(std::string_view argument, std::string_view text);
 // hp, mp, pa, ma or sp, in any case.
 StatIndex ParseStat(std::string_view argument, std::string_view text);
 
-// CODE:LEVEL; the code is everything before the last colon.
+// CODE:LEVEL, or CODE:= or CODE alone for a class change at the level the
+// road is at; the code is everything before the last colon.
 struct PlanStep {
   std::string text;  // as given, for messages
-  std::string code;
-  int32_t level = 0;
+  RoadStep step;
 };
 PlanStep ParsePlanStep(std::string_view argument, std::string_view text);
 

@@ -5,25 +5,12 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "tools/varnoth-cli/bug_check.h"
+#include "road/bug_check.h"
 #include "tools/varnoth-cli/cli_input.h"
 
 namespace varnoth {
 
 namespace {
-
-void AppendCodePoint(std::string& out, uint32_t point) {
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xC0 | (point >> 6));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (point >> 12));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  }
-}
 
 // Characters, not bytes: what a terminal column holds.
 std::size_t DisplayWidth(std::string_view utf8) {
@@ -168,16 +155,6 @@ OutputFormat ParseOutputFormat(std::string_view argument, std::string_view text)
   throw BadInput(std::string(argument), "\"" + DisplayText(text) +
                                             "\" is not a format, expected text, csv, json or "
                                             "markdown");
-}
-
-std::string DisplayText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    AppendCodePoint(out, byte < 0x20 || byte == 0x7F ? 0xFFFD : byte);
-  }
-  return out;
 }
 
 std::string FormatTable(const Table& table, OutputFormat format) {

@@ -17,10 +17,6 @@ enum class OutputFormat { Text, Csv, Json, Markdown };
 // text, csv, json or markdown; BadInput naming argument otherwise.
 OutputFormat ParseOutputFormat(std::string_view argument, std::string_view text);
 
-// As Latin1ToUtf8 (ui/byte_text.h), with control bytes (0 to 31, 127) shown as U+FFFD, so that
-// a name from a file cannot steer a terminal or break a document.
-std::string DisplayText(std::string_view bytes);
-
 // An empty cell, a number or a text of table bytes.
 using Cell = std::variant<std::monostate, int64_t, std::string>;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/class_tables.h"
-#include "tools/varnoth-cli/road.h"
+#include "road/road.h"
 
 namespace varnoth {
 

@@ -1,13 +1,13 @@
 // Drawing the road chart. Plain SVG 1.1 with no scripts or external
 // references, so that any viewer shows it as it is.
-#include "tools/varnoth-cli/road_chart.h"
+#include "chart/road_chart.h"
 
 #include <algorithm>
 #include <array>
 #include <sstream>
 
-#include "tools/varnoth-cli/bug_check.h"
-#include "tools/varnoth-cli/output_table.h"
+#include "road/bug_check.h"
+#include "ui/byte_text.h"
 
 namespace varnoth {
 

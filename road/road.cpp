@@ -1,58 +1,37 @@
 // The road and the ranking, walked only through the model's own operations so
 // that every number agrees with what the dialog shows for the same actions.
-#include "tools/varnoth-cli/road.h"
+#include "road/road.h"
 
 #include <algorithm>
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
-#include "tools/varnoth-cli/bug_check.h"
-#include "tools/varnoth-cli/output_table.h"
+#include "road/bug_check.h"
 
 namespace varnoth {
 
 namespace {
 
-// User input is quoted as typed; table bytes go through DisplayText.
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+bool OffersJobWindow(Gender gender) { return gender == Male || gender == Female; }
 
-std::string JobWindowSpan(const ClassTable& classes) {
-  const std::vector<int32_t> window = JobWindowRows(classes);
-  if (window.empty()) return "the class table has no job window (no code beginning with 4B)";
-  return "the job window runs from " + DisplayText(classes.rows[window.front()].code) + " to " +
-         DisplayText(classes.rows[window.back()].code);
-}
-
-// The row a step names, as the dialog's class list offers it after Base Class:
-// the chosen entry first, then for Male and Female the job entries.
-int32_t StepClassRow(const ClassTable& classes, const PlanRequest& request, const PlanStep& step,
-                     const std::string& argument) {
-  const ClassRecord& start = classes.rows[request.startRow];
-  if (start.code == step.code) return request.startRow;
+// The row a step names, as the dialog's class list offers it after Base Class.
+std::optional<int32_t> StepClassRow(const ClassTable& classes, const PlanRequest& request,
+                                    const RoadStep& step, RoadProblem& problem) {
+  if (classes.rows[request.startRow].code == step.code) return request.startRow;
   // An unknown code is reported as such, before the rules of the class list.
-  RequireClassCode(classes, argument, step.code);
-  const bool jobs = request.gender == Male || request.gender == Female;
-  if (!jobs) {
-    throw BadInput(argument, "a " + GenderWord(request.gender) +
-                                 " levels only as its starting class " + DisplayText(start.code) +
-                                 ", not as " + Quoted(step.code));
+  if (!FindClassCode(classes, step.code)) {
+    problem = RoadProblem::UnknownClass;
+    return std::nullopt;
+  }
+  if (!OffersJobWindow(request.gender)) {
+    problem = RoadProblem::OnlyStartingClass;
+    return std::nullopt;
   }
   for (const int32_t windowRow : JobWindowRows(classes)) {
     if (classes.rows[windowRow].code == step.code) return windowRow;
   }
-  throw BadInput(argument, "class " + Quoted(step.code) + " is neither the starting class " +
-                               DisplayText(start.code) + " nor in the job window; " +
-                               JobWindowSpan(classes));
-}
-
-// The entry the dialog lists for a row after Base Class.
-std::string EntryTextAfterBaseClass(const ClassTable& classes, int32_t startRow, int32_t row) {
-  return row == startRow ? ClassEntryText(classes.rows[row]) : JobEntryText(classes.rows[row]);
-}
-
-std::string NoResult(int32_t from, int32_t to) {
-  return "the model gives no result for levelling from " + std::to_string(from) + " to " +
-         std::to_string(to) + " (a C value plus a level wraps to 0)";
+  problem = RoadProblem::NotInJobWindow;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -69,13 +48,11 @@ ClassValues ClassValuesOf(const ClassTable& classes, const CValueTable& cValues,
   return values;
 }
 
-int32_t RequireClassCode(const ClassTable& classes, std::string_view argument,
-                         std::string_view code) {
+std::optional<int32_t> FindClassCode(const ClassTable& classes, std::string_view code) {
   for (std::size_t i = 0; i < classes.rows.size(); ++i) {
     if (classes.rows[i].code == code) return static_cast<int32_t>(i);
   }
-  throw BadInput(std::string(argument), "unknown class code " + Quoted(code) + " (no row of " +
-                                            CLASS_FILE_NAME + " has it; codes are case-sensitive)");
+  return std::nullopt;
 }
 
 StatRow BaseClassAndStart(Gender gender, const ClassRecord& row, RandomSource& source) {
@@ -92,39 +69,70 @@ StatpointRange BaseClassAndStartRange(Gender gender, const ClassRecord& row) {
   return StartStatpointRange(gender, ClassCodeOf(ClassEntryText(row)));
 }
 
-std::vector<RoadPoint> PlanRoad(const ClassTable& classes, const CValueTable& cValues,
-                                const PlanRequest& request) {
+std::vector<int32_t> RoadClassRows(const ClassTable& classes, Gender gender, int32_t startRow) {
+  std::vector<int32_t> rows{startRow};
+  if (OffersJobWindow(gender)) {
+    for (const int32_t row : JobWindowRows(classes)) {
+      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+ClassValues RoadClassValues(const ClassTable& classes, const CValueTable& cValues, int32_t startRow,
+                            int32_t row) {
+  const ClassRecord& record = classes.rows[row];
+  return ClassValuesOf(classes, cValues,
+                       row == startRow ? ClassEntryText(record) : JobEntryText(record));
+}
+
+std::optional<RoadError> WalkRoad(const ClassTable& classes, const CValueTable& cValues,
+                                  const PlanRequest& request,
+                                  const std::function<void(const RoadPoint&)>& visit) {
   CheckBug(request.startRow >= 0 && request.startRow < static_cast<int32_t>(classes.rows.size()),
            "a starting row outside the class table");
-  std::vector<RoadPoint> road;
   RoadPoint point;
   point.classRow = request.startRow;
   point.statpoints = request.startStatpoints;
   point.stats = ComputeStats(
       point.statpoints,
-      ClassValuesOf(classes, cValues, ClassEntryText(classes.rows[request.startRow])).multipliers,
+      RoadClassValues(classes, cValues, request.startRow, request.startRow).multipliers,
       request.gender);
-  road.push_back(point);
+  visit(point);
 
   for (std::size_t i = 0; i < request.steps.size(); ++i) {
-    const PlanStep& step = request.steps[i];
-    const std::string argument = "step " + std::to_string(i + 1) + " " + Quoted(step.text);
-    const int32_t row = StepClassRow(classes, request, step, argument);
-    if (step.level == point.level) {
-      throw BadInput(argument, "the road is already at level " + std::to_string(point.level) +
-                                   "; a step must change the level");
-    }
-    const ClassValues values =
-        ClassValuesOf(classes, cValues, EntryTextAfterBaseClass(classes, request.startRow, row));
-    const std::optional<LevelPreview> whole =
-        PreviewLevelChange(point.level, step.level, point.statpoints, values.cValues);
-    if (!whole) throw BadInput(argument, NoResult(point.level, step.level));
+    const RoadStep& step = request.steps[i];
+    RoadError error;
+    error.step = static_cast<int32_t>(i);
+    error.fromLevel = point.level;
+    error.toLevel = step.level.value_or(point.level);
+    const std::optional<int32_t> row = StepClassRow(classes, request, step, error.problem);
+    if (!row) return error;
+    const ClassValues values = RoadClassValues(classes, cValues, request.startRow, *row);
 
     RoadPoint next = point;
     next.step = static_cast<int32_t>(i + 1);
-    next.classRow = row;
-    const int32_t direction = step.level > point.level ? 1 : -1;
-    while (next.level != step.level) {
+    next.classRow = *row;
+    if (!step.level) {
+      // A class pick alone: the statpoints stay, the stats follow the
+      // multipliers of the entry picked.
+      next.stats = ComputeStats(next.statpoints, values.multipliers, request.gender);
+      visit(next);
+      point = next;
+      continue;
+    }
+    if (*step.level == point.level) {
+      error.problem = RoadProblem::SameLevel;
+      return error;
+    }
+    const std::optional<LevelPreview> whole =
+        PreviewLevelChange(point.level, *step.level, point.statpoints, values.cValues);
+    if (!whole) {
+      error.problem = RoadProblem::NoResult;
+      return error;
+    }
+    const int32_t direction = *step.level > point.level ? 1 : -1;
+    while (next.level != *step.level) {
       const std::optional<LevelPreview> one =
           PreviewLevelChange(next.level, next.level + direction, next.statpoints, values.cValues);
       // The whole change had a result, so every single level of it has one.
@@ -132,14 +140,22 @@ std::vector<RoadPoint> PlanRoad(const ClassTable& classes, const CValueTable& cV
       next.level = one->level;
       next.statpoints = one->statpoints;
       next.stats = ComputeStats(next.statpoints, values.multipliers, request.gender);
-      if (request.everyLevel) road.push_back(next);
+      if (request.everyLevel) visit(next);
     }
     // The dialog commits the whole change at once; level by level must agree.
     CheckBug(next.statpoints == whole->statpoints, "level by level differs from the whole change");
-    if (!request.everyLevel) road.push_back(next);
+    if (!request.everyLevel) visit(next);
     point = next;
   }
-  return road;
+  return std::nullopt;
+}
+
+PlanResult PlanRoad(const ClassTable& classes, const CValueTable& cValues,
+                    const PlanRequest& request) {
+  PlanResult result;
+  result.error = WalkRoad(classes, cValues, request,
+                          [&](const RoadPoint& point) { result.points.push_back(point); });
+  return result;
 }
 
 std::vector<RankEntry> RankClasses(const ClassTable& classes, const CValueTable& cValues,
