@@ -189,12 +189,16 @@ def play(player, actions, out):
             player.type_text(control_id, text)
         elif verb == 'edit':
             player.edit(control_id, text)
-        elif verb == 'enter':
+        elif verb == 'key enter':
             player.press(player.Keys.ENTER)
-        elif verb == 'escape':
+        elif verb == 'key escape':
             player.press(player.Keys.ESCAPE)
         elif verb == 'close':
             player.close()
+        else:
+            out.flush()
+            sys.stderr.write('line %d: this driver cannot play "%s"\n' % (action['line'], verb))
+            return EXIT_FAILED
         player.settle()
     return EXIT_PLAYED
 

@@ -9,9 +9,6 @@ import shutil
 import tempfile
 import threading
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-
 TABLE_NAMES = ('classxp.txt', 'cvalue.txt')
 CHROMIUM_FLAGS = ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update',
@@ -74,6 +71,8 @@ class Browser:
     """Headless Chromium with a new, empty profile, removed on close."""
 
     def __init__(self):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
         chromium = find_program('chromium')
         chromedriver = find_program('chromedriver')
         self.profile = tempfile.mkdtemp(prefix='varnoth-chromium-')
@@ -97,3 +96,27 @@ class Browser:
             self.driver.quit()
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def serve(site_dir):
+    """Serves the site with its own sample tables until Ctrl+C."""
+    import signal
+    import sys
+    server = PageServer(site_dir, site_dir)
+    sys.stdout.write('VARNOTH is served at %s (Ctrl+C stops it)\n' % server.url())
+    sys.stdout.flush()
+    stop = threading.Event()
+    signal.signal(signal.SIGINT, lambda *_: stop.set())
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    while not stop.wait(3600):
+        pass
+    server.close()
+    sys.stdout.write('stopped\n')
+
+
+if __name__ == '__main__':
+    import sys
+    if len(sys.argv) != 2:
+        sys.stderr.write('usage: page_session.py SITE_DIR\n')
+        sys.exit(2)
+    serve(sys.argv[1])

@@ -3,7 +3,7 @@
 // acts, so the page is played from exactly the actions the other back ends
 // play. Run under node. Output:
 //   {"seed": N}   first, when --seed N was given
-//   {"line": N, "verb": "pick"|"edit"|..., "id": ID, "index": I, "text": T}
+//   {"line": N, "verb": "pick"|"key enter"|..., "id": ID, "index": I, "text": T}
 //   {"line": N, "error": "..."}   for the first line that cannot be read; last
 // Exit status: 0, or 2 for a bad invocation (message on standard error).
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "tools/dialog-replay/session_script.h"
 #include "ui/byte_text.h"
@@ -19,28 +20,21 @@ namespace varnoth {
 
 namespace {
 
-const char* VerbName(ScriptVerb verb) {
-  switch (verb) {
-    case ScriptVerb::Nothing:
-      return nullptr;
-    case ScriptVerb::Pick:
-      return "pick";
-    case ScriptVerb::Click:
-      return "click";
-    case ScriptVerb::Set:
-      return "set";
-    case ScriptVerb::Type:
-      return "type";
-    case ScriptVerb::KeyEnter:
-      return "enter";
-    case ScriptVerb::KeyEscape:
-      return "escape";
-    case ScriptVerb::Close:
-      return "close";
-    case ScriptVerb::Dump:
-      return "dump";
+// The action's name is the line's own verb word ("key enter" for the
+// keys), which the reader has accepted, so a verb the reader learns needs
+// nothing here.
+std::string VerbWords(std::string_view line) {
+  std::string words;
+  size_t at = 0;
+  for (int count = 0; count < 2; ++count) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    const size_t begin = at;
+    while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+    if (!words.empty()) words += ' ';
+    words += line.substr(begin, at - begin);
+    if (words != "key") break;
   }
-  return nullptr;
+  return words;
 }
 
 int Run(int argc, char** argv) {
@@ -76,10 +70,9 @@ int Run(int argc, char** argv) {
       return 0;
     }
     const ScriptAction& action = std::get<ScriptAction>(parsed);
-    const char* verb = VerbName(action.verb);
-    if (!verb) continue;
+    if (action.verb == ScriptVerb::Nothing) continue;
     std::cout << nlohmann::json{{"line", lineNumber},
-                                {"verb", verb},
+                                {"verb", VerbWords(line)},
                                 {"id", action.id},
                                 {"index", action.index},
                                 {"text", Latin1ToUtf8(action.text)}}
