@@ -81,6 +81,8 @@ class Browser:
         for flag in CHROMIUM_FLAGS:
             options.add_argument(flag)
         options.add_argument('--user-data-dir=' + self.profile)
+        # The page's script errors, for the tests to read.
+        options.set_capability('goog:loggingPrefs', {'browser': 'SEVERE'})
         # Chromium's sandbox cannot start as root.
         if os.geteuid() == 0:
             options.add_argument('--no-sandbox')
