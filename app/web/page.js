@@ -11,7 +11,7 @@ var Module = {
   ready: false,
   onRuntimeInitialized: function() {
     Module.ready = true;
-    loadServedTables().then(startDialog);
+    putServedTables(firstTables).then(startDialog);
   },
   onDialogOpen: function() {
     document.getElementById('dialog-ended').hidden = true;
@@ -35,17 +35,28 @@ function putTable(name, bytes) {
   Module.tableSources[name] = bytes ? Module.tableSources[name] : null;
 }
 
-function loadServedTables() {
+// The served tables, each as its bytes or null when the server has none.
+function fetchServedTables() {
   return Promise.all(TABLE_NAMES.map(function(name) {
     return fetch(name, {cache: 'no-store'}).then(function(response) {
-      if (!response.ok) return null;
-      return response.arrayBuffer();
-    }).catch(function() { return null; }).then(function(buffer) {
-      Module.tableSources[name] = buffer ? 'server' : null;
-      putTable(name, buffer ? new Uint8Array(buffer) : null);
-    });
+      return response.ok ? response.arrayBuffer() : null;
+    }).catch(function() { return null; });
   }));
 }
+
+function putServedTables(fetched) {
+  return fetched.then(function(buffers) {
+    TABLE_NAMES.forEach(function(name, k) {
+      Module.tableSources[name] = buffers[k] ? 'server' : null;
+      putTable(name, buffers[k] ? new Uint8Array(buffers[k]) : null);
+    });
+  });
+}
+
+function loadServedTables() { return putServedTables(fetchServedTables()); }
+
+// Fetched while the program itself loads.
+var firstTables = fetchServedTables();
 
 function showTableStatus() {
   var words = TABLE_NAMES.map(function(name) {
