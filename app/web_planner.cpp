@@ -52,7 +52,8 @@ ClassTable Classes() {
 CValueTable CValues() {
   CValueTable table;
   if (LoadCValueTable(table) == 0) {
-    throw BadInput("tables", std::string(CVALUE_FILE_NAME) + " is missing or holds no C value rows");
+    throw BadInput("tables",
+                   std::string(CVALUE_FILE_NAME) + " is missing or holds no C value rows");
   }
   return table;
 }
@@ -228,7 +229,8 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_chart(const char* gender, const char*
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_rank(const char* stat, const char* gender,
                                                 const char* from, const char* to,
                                                 const char* statpoints) {
-  return varnoth::Asked('T', [&] { return varnoth::RankTable(stat, gender, from, to, statpoints); });
+  return varnoth::Asked('T',
+                        [&] { return varnoth::RankTable(stat, gender, from, to, statpoints); });
 }
 
 }  // extern "C"
