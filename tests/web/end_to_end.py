@@ -133,6 +133,23 @@ def dialog_session(browser, server):
     page.driver.execute_cdp_cmd('Input.insertText', {'text': '12a'})
     check(page.field(1003) == '900000', 'a pasted text with a letter is refused')
     page.shot('04-typed-statpoint')
+    # Tab from a field that is no tab stop goes on from its place in the
+    # template: after the statpoint and stat fields comes the class list.
+    page.keys(Keys.TAB)
+    check(page.active_id() == 'c1015', 'Tab from HPP reaches the class list: %s' % page.active_id())
+
+    # Enter and Esc in the Note go to the dialog and change nothing there;
+    # Ctrl+Enter starts a new line.
+    note_before = page.snapshot()['note']
+    page.el('#c1037').click()
+    page.keys(Keys.ENTER)
+    page.keys(Keys.ESCAPE)
+    check(page.snapshot()['note'] == note_before, 'Enter and Esc leave the Note as it was')
+    check(page.driver.execute_script("return document.body.dataset.dialog;") == 'open',
+          'Enter and Esc in the Note end nothing')
+    ActionChains(page.driver).key_down(Keys.CONTROL).send_keys(Keys.ENTER).key_up(
+        Keys.CONTROL).perform()
+    check(len(page.snapshot()['note']) == len(note_before) + 2, 'Ctrl+Enter adds a line break')
 
     # Alt+X presses Exit: the dialog ends and the page offers to go on.
     ActionChains(page.driver).key_down(Keys.ALT).send_keys('x').key_up(Keys.ALT).perform()

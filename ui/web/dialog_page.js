@@ -27,7 +27,8 @@ var VarnothDialogPage = {
     frame: null,
     client: null,
     controls: {},  // by id: {kind, element, input, entries, selected, ...}
-    tabStops: [],  // focus elements in template order
+    tabStops: [],  // the tab stops' focus elements in template order
+    focusOrder: [],  // every control that can take the focus: {element, stop}
     messages: [],  // every message box shown, oldest first
     openList: null,
 
@@ -264,19 +265,22 @@ var VarnothDialogPage = {
       return {kind: D.KIND_BUTTON, element: element, input: element,
               hiddenByLayout: (flags & 8) !== 0};
     },
+    // From the focused control along the template order to the next tab
+    // stop that can take the focus; a control that is no tab stop (a field
+    // reached with the mouse) counts from its own place.
     focusStep: function(step) {
       var D = VARNOTH_DIALOG;
-      var stops = D.tabStops;
+      var order = D.focusOrder;
       var at = -1;
-      stops.forEach(function(stop, k) {
-        if (stop === document.activeElement) at = k;
+      order.forEach(function(entry, k) {
+        if (entry.element === document.activeElement) at = k;
       });
-      if (at < 0) at = step > 0 ? stops.length - 1 : 0;
-      for (var n = 1; n <= stops.length; ++n) {
-        var stop = stops[((at + step * n) % stops.length + stops.length) % stops.length];
-        if (D.usable(stop)) {
-          stop.focus();
-          if (stop.select) stop.select();
+      if (at < 0) at = step > 0 ? order.length - 1 : 0;
+      for (var n = 1; n <= order.length; ++n) {
+        var entry = order[((at + step * n) % order.length + order.length) % order.length];
+        if (entry.stop && D.usable(entry.element)) {
+          entry.element.focus();
+          if (entry.element.select) entry.element.select();
           return;
         }
       }
@@ -303,9 +307,14 @@ var VarnothDialogPage = {
       } else if (event.key === 'Enter' && plain) {
         var focused = document.activeElement;
         if (focused && focused.classList.contains('v-button')) return;  // the button's own click
-        if (focused && focused.tagName === 'TEXTAREA') return;  // a new line in the Note
         event.preventDefault();
         D.command(D.ID_OK, 0);
+      } else if (event.key === 'Enter' && event.ctrlKey && !event.altKey &&
+                 document.activeElement.tagName === 'TEXTAREA') {
+        // The Note takes no Enter of its own; Ctrl+Enter starts a new line.
+        event.preventDefault();
+        var note = document.activeElement;
+        note.setRangeText('\n', note.selectionStart, note.selectionEnd, 'end');
       } else if (event.key === 'Escape' && plain) {
         event.preventDefault();
         D.command(D.ID_CANCEL, 0);
@@ -349,6 +358,7 @@ var VarnothDialogPage = {
     D.host.textContent = '';
     D.controls = {};
     D.tabStops = [];
+    D.focusOrder = [];
     D.messages = [];
     D.openList = null;
     if (!D.listening) {
@@ -431,6 +441,7 @@ var VarnothDialogPage = {
       // are reached with the mouse.
       control.input.tabIndex = (flags & 1) !== 0 ? 0 : -1;
       if ((flags & 1) !== 0) D.tabStops.push(control.input);
+      D.focusOrder.push({element: control.input, stop: (flags & 1) !== 0});
     }
     D.client.appendChild(control.element);
   },
