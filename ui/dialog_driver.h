@@ -44,6 +44,9 @@ struct DialogSnapshot {
 //   digits-only field refuses a text holding anything but 0 to 9.
 // - typeText: appends the characters one by one, each raising EN_CHANGE; a
 //   digits-only field refuses each non-digit.
+// - editList: types the characters one by one into the edit part of the
+//   closed list `id`, if it is enabled: each is appended to the edit text,
+//   clears the selection (the entries stay) and raises CBN_EDITCHANGE.
 // - pressEnter / pressEscape: command ID_OK / ID_CANCEL with code 0.
 // - closeWindow: the window's close command (MSG_CLOSE).
 struct DialogDriver {
@@ -52,6 +55,7 @@ struct DialogDriver {
   void (*click)(void* self, int32_t id) = nullptr;
   void (*setText)(void* self, int32_t id, const std::string& text) = nullptr;
   void (*typeText)(void* self, int32_t id, const std::string& text) = nullptr;
+  void (*editList)(void* self, int32_t id, const std::string& text) = nullptr;
   void (*pressEnter)(void* self) = nullptr;
   void (*pressEscape)(void* self) = nullptr;
   void (*closeWindow)(void* self) = nullptr;

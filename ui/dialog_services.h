@@ -21,6 +21,7 @@ inline constexpr uint32_t MSG_COMMAND = 0x0111;
 
 inline constexpr uint32_t NOTIFY_BN_CLICKED = 0;
 inline constexpr uint32_t NOTIFY_CBN_SELCHANGE = 1;
+inline constexpr uint32_t NOTIFY_CBN_EDITCHANGE = 5;  // text typed into a list's edit part
 inline constexpr uint32_t NOTIFY_EN_CHANGE = 0x0300;
 
 inline constexpr int32_t ID_OK = 1;      // Enter, when no button has the focus

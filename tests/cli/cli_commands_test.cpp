@@ -2,6 +2,7 @@
 // tables, the four output forms, and every refusal with exit status 2.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -250,10 +251,15 @@ TEST(CliFormats, TableBytesAreQuotedEscapedAndShownSafely) {
 // seed is printed, and giving it back draws the same statpoints.
 TEST(CliGolden, StartWithoutASeedPrintsTheClockSeedItUsed) {
   const TableDir tables;
+  const auto from = static_cast<int64_t>(static_cast<uint32_t>(std::time(nullptr)));
   const CliResult rolled =
       RunOn(tables, {"start", "--class", "00", "--gender", "male", "--format", "json"});
+  const auto to = static_cast<int64_t>(static_cast<uint32_t>(std::time(nullptr)));
   ASSERT_EQ(rolled.status, 0) << rolled.err;
   const nlohmann::json row = nlohmann::json::parse(rolled.out)["rows"][0];
+  // The seed is the clock's seconds of the run, not a constant.
+  EXPECT_GE(row["seed"].get<int64_t>(), from);
+  EXPECT_LE(row["seed"].get<int64_t>(), to);
   const CliResult again =
       RunOn(tables, {"start", "--class", "00", "--gender", "male", "--seed",
                      std::to_string(row["seed"].get<int64_t>()), "--format", "json"});

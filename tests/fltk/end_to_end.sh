@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The desktop program as a person uses it, on an X display: open it on the
 # sample tables, choose a class, start, pick a level, type a statpoint, and
-# read back what the window shows through the clipboard; then open it in an
-# empty folder and meet the message box. Screenshots go to the artifacts
+# read back what the window shows through the clipboard; again with the
+# keyboard (the focus after Base Class) and the wheel in a dropped list; then
+# open it in an empty folder and meet the message box. Screenshots go to the artifacts
 # folder. Usage: end_to_end.sh VARNOTH TABLES_DIR ARTIFACTS_DIR [DIALOG_REPLAY]
 set -euo pipefail
 varnoth=$1
@@ -163,6 +164,38 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" = 0 ] || fail "the program returned $status"
 echo "ok: Alt+X ended the program with 0"
+
+# --- The keyboard after a button disables itself ---------------------------
+# Tab from the Class/Character list (Gender, Exit: Start is disabled) to Base
+# Class, Space, then Tab: the focus goes on from the next tab stop, the first
+# multiplier field, to the second. A digit typed there shows where it is.
+(cd "$work" && exec "$varnoth") &
+app_pid=$!
+wid=$(find_window VARNOTH) || fail "the VARNOTH window did not open the second time"
+sleep 0.5
+mult_mp=$(read_field 48 258)
+click_at 100 13    # the Class/Character list's edit part
+xdotool key --clearmodifiers Tab Tab Tab space
+sleep 0.3
+xdotool key --clearmodifiers Tab 7
+sleep 0.3
+expect_field "HP multiplier after Space on Base Class, Tab and 7" 25 258 "$mult_hp"
+expect_field "MP multiplier after Space on Base Class, Tab and 7" 48 258 "7"
+[ "$mult_mp" != 7 ] || fail "the MP multiplier showed 7 before"
+
+# The dropped list scrolls three rows a notch of the wheel: after Start it
+# drops with "0" on top; one notch down puts "3" in the first row.
+click_at 308 14    # Start
+click_at 201 43    # Lvl Change to's arrow
+xdotool click 5
+sleep 0.3
+xdotool mousemove --window "$wid" "$(px 190)" $(($(py 49) + 9)) click 1
+sleep 0.5
+expect_field "Preview Level after a wheel notch and a click on the first row" 126 38 "3"
+xdotool key --clearmodifiers alt+x
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "Alt+X did not end the second run"
+wait "$app_pid" || true
+app_pid=""
 
 # --- In an empty folder ----------------------------------------------------
 empty="$work/empty"

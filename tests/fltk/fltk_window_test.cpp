@@ -202,6 +202,56 @@ TEST_F(FltkWindowTest, FieldWritesRaiseOneChangeBeforeTheyReturn) {
   EXPECT_EQ(services().readFieldNumber(services().dialog, IDC_HP), 4294967295u);
 }
 
+// A Windows edit field shows a text set into it from its first character;
+// so does each field here, and a list's edit part for its selected entry.
+TEST_F(FltkWindowTest, TextsSetIntoFieldsAndListsShowFromTheirFirstCharacter) {
+  const DialogServices& d = services();
+  d.setFieldNumber(d.dialog, IDC_PA, 2092);
+  FieldInput* pa = window->Field(IDC_PA);
+  EXPECT_STREQ(pa->value(), "2092");
+  EXPECT_EQ(pa->position(), 0);
+  EXPECT_EQ(pa->mark(), 0);
+  for (const char* g : {"Male", "Zodiac Beast"}) d.listAppend(d.dialog, IDC_GENDER, g);
+  d.listSelect(d.dialog, IDC_GENDER, 1);
+  ListControl* gender = window->List(IDC_GENDER);
+  EXPECT_STREQ(gender->input()->value(), "Zodiac Beast");
+  EXPECT_EQ(gender->input()->position(), 0);
+  gender->Pick(1);
+  EXPECT_EQ(gender->input()->position(), 0);
+
+  // The dropped list is wide enough for "Zodiac Beast" beside a scroll bar;
+  // one whose entries all fit is as wide as the control.
+  fl_font(gender->input()->textfont(), gender->input()->textsize());
+  const int text = static_cast<int>(fl_width("Zodiac Beast"));
+  EXPECT_GT(gender->DroppedWidth(), gender->w());
+  EXPECT_GE(gender->DroppedWidth(), text + Fl::scrollbar_size());
+  ListControl* level = window->List(IDC_LEVEL_TO);
+  d.listAppend(d.dialog, IDC_LEVEL_TO, "9");
+  EXPECT_EQ(level->DroppedWidth(), level->w()) << "the width of 9: " << fl_width("9");
+}
+
+// The first line a dropped list shows: a line moved to comes into view, and
+// no blank row is left below the last line (100 levels, 10 rows in view).
+TEST(DroppedList, TopLineKeepsTheLineInViewAndNoBlankRowsBelow) {
+  struct Case {
+    int line, top, rows, count, expected;
+    const char* what;
+  } cases[] = {
+      {100, 1, 10, 100, 91, "End: the last line at the bottom"},
+      {1, 91, 10, 100, 1, "Home"},
+      {50, 45, 10, 100, 45, "a line in view keeps the view"},
+      {56, 45, 10, 100, 47, "a line below comes in at the bottom"},
+      {40, 45, 10, 100, 40, "a line above comes in at the top"},
+      {4, 4, 10, 100, 4, "a wheel notch down from the top moves three rows"},
+      {94, 94, 10, 100, 91, "the wheel stops at the last full view"},
+      {-2, -2, 10, 100, 1, "and at the first"},
+      {4, 1, 10, 4, 1, "a list shorter than its view never scrolls"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ListTopLine(c.line, c.top, c.rows, c.count), c.expected) << c.what;
+  EXPECT_EQ(WHEEL_ROWS, 3);
+}
+
 TEST_F(FltkWindowTest, NoteTakesTextWithoutRaisingAnything) {
   const std::string text =
       "first line\r\n    second, wider than the field by far and further still\r\n";
@@ -319,6 +369,37 @@ TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
   EXPECT_FALSE(gender->input()->active_r());
 }
 
+// As USER32 has it for a closed list: each typed character changes the edit
+// text, clears the selection (the entries stay) and raises CBN_EDITCHANGE.
+TEST_F(FltkWindowTest, TypingIntoAListsEditPartClearsItsSelection) {
+  const DialogServices& d = services();
+  for (const char* level : {"0", "5", "50"}) d.listAppend(d.dialog, IDC_LEVEL_TO, level);
+  d.listSelect(d.dialog, IDC_LEVEL_TO, 1);
+  ListControl* list = window->List(IDC_LEVEL_TO);
+  Fl::focus(list->input());
+  list->input()->position(list->input()->size());
+  int32_t selectedWhenRaised = -2;
+  recorder.react = [&](const DialogServices& dialog, uint32_t message, uintptr_t) {
+    if (message == MSG_COMMAND)
+      selectedWhenRaised = dialog.listSelected(dialog.dialog, IDC_LEVEL_TO);
+  };
+  PressKey(*window, '0', "0");
+  EXPECT_STREQ(list->input()->value(), "50");
+  EXPECT_EQ(list->Selected(), -1);
+  EXPECT_EQ(list->EntryCount(), 3);
+  EXPECT_EQ(selectedWhenRaised, -1);
+  PressKey(*window, FL_BackSpace, "\b");
+  ASSERT_EQ(recorder.Commands().size(), 2u);
+  for (const Received& r : recorder.Commands()) {
+    EXPECT_EQ(r.id, IDC_LEVEL_TO);
+    EXPECT_EQ(r.code, NOTIFY_CBN_EDITCHANGE);
+  }
+  // The program's own writes raise nothing.
+  recorder.received.clear();
+  d.listSelect(d.dialog, IDC_LEVEL_TO, 2);
+  EXPECT_TRUE(recorder.received.empty());
+}
+
 TEST_F(FltkWindowTest, ButtonsRaiseClicksOnlyWhileEnabledAndShown) {
   const DialogServices& d = services();
   window->ClickButton(window->Button(IDC_START));
@@ -349,7 +430,6 @@ TEST_F(FltkWindowTest, EnterAndEscapeAreCommandsAndCloseNothing) {
       {FL_Escape, "\033", window->List(IDC_CLASS)->input(), ID_CANCEL},
       {FL_Enter, "\r", window->List(IDC_CLASS)->input(), ID_OK},
       {FL_Enter, "\r", window->Field(IDC_HPP), ID_OK},
-      {FL_Enter, "\r", window->Note(), ID_OK},
       {FL_Escape, "\033", window->Note(), ID_CANCEL},
       {FL_Escape, "\033", nullptr, ID_CANCEL},
       {FL_Enter, "\r", window->Button(IDC_START), IDC_START},  // a focused button is pressed
@@ -363,6 +443,16 @@ TEST_F(FltkWindowTest, EnterAndEscapeAreCommandsAndCloseNothing) {
     EXPECT_EQ(recorder.received[0].id, c.id);
     EXPECT_TRUE(window->shown());
   }
+  // Enter in the Note makes a new line where the caret is, and no command.
+  NoteEditor* note = window->Note();
+  note->SetText("ab");
+  note->insert_position(1);
+  recorder.received.clear();
+  Fl::focus(note);
+  PressKey(*window, FL_Enter, "\r");
+  PressKey(*window, FL_KP_Enter, "\r");
+  EXPECT_EQ(note->Text(), "a\r\n\r\nb");
+  EXPECT_TRUE(recorder.received.empty());
   // The window's close command is the only close.
   recorder.received.clear();
   Fl::handle(FL_CLOSE, window.get());
@@ -398,6 +488,33 @@ TEST_F(FltkWindowTest, TabVisitsTheTabStopsInTemplateOrder) {
   Fl::focus(window->Field(IDC_HPP));
   PressKey(*window, FL_Tab, "\t");
   EXPECT_EQ(Fl::focus(), focusOf(IDC_CLASS));
+  EXPECT_TRUE(recorder.received.empty());
+}
+
+// A control that disables itself while it has the focus (Base Class, Reset,
+// Update) first hands the focus to the next enabled tab stop, so the
+// keyboard goes on from there.
+TEST_F(FltkWindowTest, DisablingTheFocusedControlMovesTheFocusToTheNextTabStop) {
+  const DialogServices& d = services();
+  struct Case {
+    int32_t focused;
+    Fl_Widget* expected;
+  } cases[] = {
+      {IDC_RESET, window->Button(IDC_UPDATE)},
+      {IDC_UPDATE, window->Button(IDC_BASE_CLASS)},  // Reset, now disabled, is passed over
+      {IDC_BASE_CLASS, window->Field(IDC_MULT_HP)},
+      {IDC_CLASS, window->List(IDC_GENDER)->input()},
+  };
+  for (const Case& c : cases) {
+    Fl_Widget* widget = window->Control(c.focused);
+    if (ListControl* list = window->List(c.focused)) widget = list->input();
+    Fl::focus(widget);
+    d.enableControl(d.dialog, c.focused, false);
+    EXPECT_EQ(Fl::focus(), c.expected) << "after disabling " << c.focused;
+  }
+  // Disabling a control without the focus leaves the focus where it is.
+  d.enableControl(d.dialog, IDC_EXIT, false);
+  EXPECT_EQ(Fl::focus(), window->List(IDC_GENDER)->input());
   EXPECT_TRUE(recorder.received.empty());
 }
 

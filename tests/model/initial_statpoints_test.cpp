@@ -44,7 +44,7 @@ TEST(ClassCodeOf, FirstTwoCharacters) {
   };
   for (const Case& c : std::vector<Case>{{"", '\0', '\0'},
                                          {"0", '0', '\0'},
-                                         {"0 Squire Page", '0', ' '},
+                                         {"0 Thresher Flailman", '0', ' '},
                                          {"3C Warden Keeper", '3', 'C'},
                                          {"\x80\xff", '\x80', '\xff'}}) {
     const ClassCode code = ClassCodeOf(c.text);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/class_tables.h"
 #include "model/initial_statpoints.h"
 
 namespace varnoth {
@@ -199,6 +201,30 @@ TEST(HelpText, FormulaLinesNameEachStatInOrder) {
     EXPECT_EQ(line.compare(0, 2, stats[k]), 0) << line;
     EXPECT_NE(line.find("/ 1638400"), std::string::npos) << line;
   }
+}
+
+// Every word of the help must hold for what ships beside it: the beasts it
+// names are the sample table's rows under the special codes, and the notes
+// file it points to is there.
+TEST(HelpText, NamesTheSampleTablesBeastsAndAShippedNotesFile) {
+  const std::filesystem::path tables = VARNOTH_TABLES_DIR;
+  ClassTable table;
+  ASSERT_GT(LoadClassTableFrom(tables, table), 0);
+  const std::string text = HELP_TEXT;
+  std::string unspaced;  // names may be broken across lines
+  for (const char c : text) unspaced += (c == '\r' || c == '\n') ? ' ' : c;
+  int special = 0;
+  for (const ClassRecord& row : table.rows) {
+    const bool named = unspaced.find(" " + row.name + ",") != std::string::npos ||
+                       unspaced.find(" " + row.name + " ") != std::string::npos ||
+                       unspaced.find(" " + row.name + ".") != std::string::npos;
+    EXPECT_EQ(named, IsZodiacSpecialCode(ClassCodeOf(row.code))) << row.code << " " << row.name;
+    special += IsZodiacSpecialCode(ClassCodeOf(row.code));
+  }
+  EXPECT_EQ(special, 5);
+  const std::string notes = "beastlvl.txt";
+  EXPECT_NE(text.find(notes), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_regular_file(tables / notes));
 }
 
 }  // namespace

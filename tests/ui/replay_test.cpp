@@ -30,6 +30,8 @@ TEST(ParseScriptLine, ReadsEveryActionOfTheFormat) {
       {"set 1003 ", ScriptVerb::Set, 1003, 0, ""},
       {"set 1019  a b ", ScriptVerb::Set, 1019, 0, " a b "},  // the rest after one blank
       {"type 1004 12x", ScriptVerb::Type, 1004, 0, "12x"},
+      {"edit 1027 50", ScriptVerb::Edit, 1027, 0, "50"},
+      {"edit 1016  Zodiac Beast", ScriptVerb::Edit, 1016, 0, " Zodiac Beast"},
       {"key enter", ScriptVerb::KeyEnter, 0, 0, ""},
       {"key escape", ScriptVerb::KeyEscape, 0, 0, ""},
       {"close", ScriptVerb::Close, 0, 0, ""},
@@ -62,6 +64,8 @@ TEST(ParseScriptLine, RefusesWhatTheFormatDoesNotName) {
       "click 1017 1017",
       "set",
       "set x 1",
+      "edit",
+      "edit Male",
       "key",
       "key tab",
       "key enter now",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program as a person meets it, under Wine on the test display:
 # the missing-file message and its OK, the window on the sample tables, Esc
-# in the Note field, Alt+X. Keeps a picture of the open window.
+# in the Note field, Alt+X, the focus after Base Class. Keeps a picture of
+# the open window.
 # Usage: program_e2e.sh WIN32_BIN_DIR TABLES_DIR ARTIFACTS_DIR
 set -euo pipefail
 bin=$1 tables=$2 artifacts=$3
@@ -108,3 +109,29 @@ press "$window" alt+x
 wait_for_end || fail "Alt+X did not end the program"
 [ "$status" = 0 ] || fail "exit status $status after Alt+X"
 echo "Alt+X: exit status 0"
+
+# 5. The keyboard goes on after a button disables itself: Space on Base
+# Class moves the focus to the next tab stop, the first multiplier field,
+# and Tab goes on from there.
+start_in "$work/tables"
+window=$(find_window VARNOTH) || fail "no \"VARNOTH\" window the second time"
+sleep 1
+focus_now() { dialog_state | awk '$1 == "focus" { print $2 }'; }
+press "$window" Tab
+for _ in $(seq 20); do
+  [ "$(focus_now)" = 1036 ] && break
+  xdotool key Tab
+  sleep 0.2
+done
+[ "$(focus_now)" = 1036 ] || fail "Tab never reached Base Class"
+xdotool key space
+sleep 0.5
+focus=$(focus_now)
+[ "$focus" = 1038 ] || fail "after Space on Base Class the focus is on $focus, not on 1038"
+xdotool key Tab
+sleep 0.3
+focus=$(focus_now)
+[ "$focus" = 1039 ] || fail "Tab after Base Class went to $focus, not to 1039"
+echo "Space on Base Class, then Tab: focus on 1038, then 1039"
+press "$window" alt+x
+wait_for_end || fail "Alt+X did not end the second run"

@@ -547,6 +547,98 @@ void DriverAnswersTheMissingFileBox() {
   driver.destroy(driver.self);
 }
 
+// --- A list's texts as a person sees them: the selected entry from its first
+// character in the narrow Gender list, focused or not, and the dropped list
+// wide enough for its longest entry.
+
+void ListsShowTheirTextsWhole() {
+  Recorder r;
+  OpenDialog d(r);
+  HWND dialog = d.dialog.hwnd;
+  ShowWindow(dialog, SW_SHOW);
+  const DialogServices& s = d.dialog.services;
+  for (const char* g : {"Male", "Female", "Zodiac Beast", "Monster"})
+    s.listAppend(s.dialog, IDC_GENDER, g);
+  HWND gender = GetDlgItem(dialog, IDC_GENDER);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  Check(GetComboBoxInfo(gender, &info) && info.hwndItem != nullptr,
+        "the Gender list has an edit part");
+  SetFocus(gender);
+  d.Pump();
+  for (bool focused : {true, false}) {
+    if (!focused) {
+      SetFocus(GetDlgItem(dialog, IDC_HPP));
+      d.Pump();
+    }
+    s.listSelect(s.dialog, IDC_GENDER, 0);
+    s.listSelect(s.dialog, IDC_GENDER, 2);
+    d.Pump();
+    const std::string at = focused ? "focused" : "not focused";
+    CheckEqual(WindowText(info.hwndItem), std::string("Zodiac Beast"),
+               at + ": the edit part's text");
+    // The first character's place: at the left edge unless scrolled away.
+    const LRESULT first = SendMessageA(info.hwndItem, EM_POSFROMCHAR, 0, 0);
+    Check(first != -1 && static_cast<short>(LOWORD(first)) >= 0,
+          at + ": the text shows from its first character (x " +
+              Str(static_cast<short>(LOWORD(first))) + ")");
+  }
+
+  SendMessageA(gender, CB_SHOWDROPDOWN, TRUE, 0);
+  d.Pump();
+  const LRESULT dropped = SendMessageA(gender, CB_GETDROPPEDWIDTH, 0, 0);
+  SendMessageA(gender, CB_SHOWDROPDOWN, FALSE, 0);
+  d.Pump();
+  HDC dc = GetDC(gender);
+  SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(gender, WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint32A(dc, "Zodiac Beast", 12, &text);
+  ReleaseDC(gender, dc);
+  RECT closed;
+  GetWindowRect(gender, &closed);
+  Check(dropped > closed.right - closed.left,
+        "the dropped Gender list (" + Str(static_cast<long>(dropped)) +
+            ") is wider than the closed one (" + Str(closed.right - closed.left) + ")");
+  Check(
+      dropped >= text.cx + GetSystemMetrics(SM_CXVSCROLL),
+      "the dropped Gender list holds \"Zodiac Beast\" (" + Str(text.cx) + ") beside a scroll bar");
+}
+
+// --- A control that disables itself while it has the focus (Base Class,
+// Reset, Update) first hands it to the next enabled tab stop.
+
+void DisablingMovesTheFocusOn() {
+  Recorder r;
+  OpenDialog d(r);
+  HWND dialog = d.dialog.hwnd;
+  ShowWindow(dialog, SW_SHOW);
+  const DialogServices& s = d.dialog.services;
+  struct Case {
+    int32_t focused;
+    int32_t expected;
+  } cases[] = {
+      {IDC_RESET, IDC_UPDATE},
+      {IDC_UPDATE, IDC_BASE_CLASS},  // Reset, now disabled, is passed over
+      {IDC_BASE_CLASS, IDC_MULT_HP},
+      {IDC_CLASS, IDC_GENDER},
+  };
+  const auto focusId = [&] {
+    HWND focus = GetFocus();
+    while (focus != nullptr && GetParent(focus) != dialog) focus = GetParent(focus);
+    return focus != nullptr ? GetDlgCtrlID(focus) : 0;
+  };
+  for (const Case& c : cases) {
+    SetFocus(GetDlgItem(dialog, c.focused));
+    d.Pump();
+    s.enableControl(s.dialog, c.focused, false);
+    d.Pump();
+    CheckEqual(focusId(), static_cast<int>(c.expected),
+               "the focus after disabling " + Str(c.focused) + " is on " + Str(focusId()));
+  }
+  s.enableControl(s.dialog, IDC_EXIT, false);
+  CheckEqual(focusId(), static_cast<int>(IDC_GENDER), "disabling another control leaves the focus");
+}
+
 // --- The services as the controller relies on them.
 
 void ServicesKeepTheirContract() {
@@ -628,7 +720,7 @@ void ServicesKeepTheirContract() {
 
 // For the end-to-end test, which sees only the screen: the message text of
 // another program's box, and whether the main dialog is still there with
-// where its controls are and which are enabled. Window state lives in the
+// where its controls are, which are enabled and which has the focus. Window state lives in the
 // Wine server, so this reads it from another process too.
 int PrintBoxText(const char* caption) {
   HWND box = FindWindowA("#32770", caption);
@@ -644,7 +736,9 @@ int PrintDialogState(const char* caption) {
     return 0;
   }
   std::printf("open\n");
-  for (int id : {IDC_NOTE, IDC_BASE_CLASS, IDC_HPP}) {
+  for (const varnoth::ControlLayout& layout : varnoth::MAIN_CONTROLS) {
+    if (layout.id == varnoth::NO_ID) continue;
+    const int id = layout.id;
     HWND control = GetDlgItem(dialog, id);
     RECT r;
     GetWindowRect(control, &r);
@@ -652,6 +746,17 @@ int PrintDialogState(const char* caption) {
     std::printf("control %d %ld %ld %d\n", id, (r.left + r.right) / 2, (r.top + r.bottom) / 2,
                 IsWindowEnabled(control) ? 1 : 0);
   }
+  // The focus lives in the dialog's thread; a list's is in its edit part.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  int focusId = 0;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread) &&
+      thread.hwndFocus != nullptr) {
+    HWND focus = thread.hwndFocus;
+    while (GetParent(focus) != nullptr && GetParent(focus) != dialog) focus = GetParent(focus);
+    focusId = GetDlgCtrlID(focus);
+  }
+  std::printf("focus %d\n", focusId);
   return 0;
 }
 
@@ -666,10 +771,13 @@ int main(int argc, char** argv) {
       {"driver", varnoth::DriverPlaysAPerson},
       {"message-box", varnoth::DriverAnswersTheMissingFileBox},
       {"services", varnoth::ServicesKeepTheirContract},
+      {"lists", varnoth::ListsShowTheirTextsWhole},
+      {"focus", varnoth::DisablingMovesTheFocusOn},
   };
   if (argc != 2 || groups.count(argv[1]) == 0) {
-    std::fprintf(
-        stderr, "usage: win32-checks template|resources|window|keys|driver|message-box|services\n");
+    std::fprintf(stderr,
+                 "usage: win32-checks "
+                 "template|resources|window|keys|driver|message-box|services|lists|focus\n");
     return 2;
   }
   groups.at(argv[1])();

@@ -71,6 +71,9 @@ int Play(std::istream& script, const DialogDriver& driver) {
       case ScriptVerb::Type:
         driver.typeText(driver.self, action.id, action.text);
         break;
+      case ScriptVerb::Edit:
+        driver.editList(driver.self, action.id, action.text);
+        break;
       case ScriptVerb::KeyEnter:
         driver.pressEnter(driver.self);
         break;

@@ -78,8 +78,10 @@ std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line) {
     action.verb = ScriptVerb::Click;
     if (auto error = readId(action)) return *error;
     if (auto error = noMore()) return *error;
-  } else if (verb == "set" || verb == "type") {
-    action.verb = verb == "set" ? ScriptVerb::Set : ScriptVerb::Type;
+  } else if (verb == "set" || verb == "type" || verb == "edit") {
+    action.verb = verb == "set"    ? ScriptVerb::Set
+                  : verb == "type" ? ScriptVerb::Type
+                                   : ScriptVerb::Edit;
     if (auto error = readId(action)) return *error;
     // One blank ends the id; whatever follows it is the text, blanks and all.
     if (at < line.size()) action.text = std::string(line.substr(at + 1));

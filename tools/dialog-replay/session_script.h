@@ -9,13 +9,13 @@
 
 namespace varnoth {
 
-enum class ScriptVerb { Nothing, Pick, Click, Set, Type, KeyEnter, KeyEscape, Close, Dump };
+enum class ScriptVerb { Nothing, Pick, Click, Set, Type, Edit, KeyEnter, KeyEscape, Close, Dump };
 
 struct ScriptAction {
   ScriptVerb verb = ScriptVerb::Nothing;  // Nothing: a blank or comment line
   int32_t id = 0;
   int32_t index = 0;  // pick
-  std::string text;   // set, type
+  std::string text;   // set, type, edit
 };
 
 struct ScriptError {
@@ -26,7 +26,7 @@ struct ScriptError {
 std::optional<uint32_t> ParseDecimal(std::string_view word, uint32_t highest);
 
 // The action of one line (without its line end). Words are separated by
-// blanks (spaces and tabs); the TEXT of set and type is the rest of the line
+// blanks (spaces and tabs); the TEXT of set, type and edit is the rest of the line
 // after the one blank that follows the id, taken as it stands.
 std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line);
 

@@ -110,19 +110,33 @@ void TypeText(void* self, int32_t id, const std::string& text) {
   }
 }
 
-void PressEnter(void* self) {
+// Typed into the list's edit part, key by key, with the list closed.
+void EditList(void* self, int32_t id, const std::string& text) {
   FltkDriver& driver = Self(self);
+  ListControl* list = driver.window.List(id);
+  if (driver.window.ended() || !list) return;
+  for (const char ch : text) {
+    if (driver.window.ended() || !list->active_r()) break;
+    Fl::focus(list->input());
+    list->input()->position(list->input()->size());
+    PressKey(driver, static_cast<unsigned char>(ch), Latin1ToUtf8(std::string(1, ch)));
+    Settle(driver);
+  }
+}
+
+// Enter and Esc are the dialog's commands wherever the last action left the
+// focus (the Note would keep Enter as a new line, a focused button would be
+// pressed), as the Windows driver sends them; the key path itself is the
+// window's own, tested there.
+void PressDialogKey(FltkDriver& driver, int32_t command) {
   if (driver.window.ended()) return;
-  PressKey(driver, FL_Enter, "\r");
+  driver.window.RaiseCommand(command, 0);
   Settle(driver);
 }
 
-void PressEscape(void* self) {
-  FltkDriver& driver = Self(self);
-  if (driver.window.ended()) return;
-  PressKey(driver, FL_Escape, "\033");
-  Settle(driver);
-}
+void PressEnter(void* self) { PressDialogKey(Self(self), ID_OK); }
+
+void PressEscape(void* self) { PressDialogKey(Self(self), ID_CANCEL); }
 
 void CloseWindow(void* self) {
   FltkDriver& driver = Self(self);
@@ -182,6 +196,7 @@ DialogDriver OpenFltkDriver(const DialogProcedure& procedure) {
   api.click = Click;
   api.setText = SetText;
   api.typeText = TypeText;
+  api.editList = EditList;
   api.pressEnter = PressEnter;
   api.pressEscape = PressEscape;
   api.closeWindow = CloseWindow;

@@ -146,6 +146,12 @@ void MainWindow::Build(DialogBaseUnits units) {
               window.RaiseCommand(window.IdOf(w), NOTIFY_CBN_SELCHANGE);
             },
             this);
+        list->OnEdit(
+            [](ListControl* edited, void* self) {
+              auto& window = Self(self);
+              window.RaiseCommand(window.IdOf(edited), NOTIFY_CBN_EDITCHANGE);
+            },
+            this);
         widget = list;
         focusWidget = list->input();
         break;
@@ -324,12 +330,16 @@ void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text)
   MainWindow& self = Self(dialog);
   if (FieldInput* field = self.Field(id)) {
     // value() raises no callback, so this is the write's one EN_CHANGE.
+    // The caret goes to the start, so a text wider than the field shows its
+    // first characters, as a Windows edit field shows a text set into it.
     field->value(Latin1ToUtf8(text).c_str());
+    field->position(0);
     self.RaiseCommand(id, NOTIFY_EN_CHANGE);
   } else if (self.note_ && self.Control(id) == self.note_) {
     self.note_->SetText(text);
   } else if (ListControl* list = self.List(id)) {
     list->input()->value(Latin1ToUtf8(text).c_str());
+    list->input()->position(0);
   } else {
     NoSuchControl("setFieldText", id);
   }
@@ -364,8 +374,16 @@ std::optional<std::string> MainWindow::ListEntryText(void* dialog, int32_t id, i
 }
 
 void MainWindow::EnableControl(void* dialog, int32_t id, bool on) {
-  Fl_Widget* widget = Self(dialog).Control(id);
+  MainWindow& self = Self(dialog);
+  Fl_Widget* widget = self.Control(id);
   if (!widget) NoSuchControl("enableControl", id);
+  Fl_Widget* focus = Fl::focus();
+  if (!on && focus && (focus == widget || focus->inside(widget))) {
+    // The toolkit would hand the focus of a deactivated widget to whatever
+    // it finds first; the keyboard goes on from the next tab stop instead,
+    // as in the Windows build.
+    self.MoveFocus(1);
+  }
   if (on) {
     widget->activate();
   } else {

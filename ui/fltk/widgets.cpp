@@ -142,8 +142,11 @@ class DropWindow : public Fl_Menu_Window {
     browser_->has_scrollbar(Fl_Browser_::VERTICAL);
     for (const std::string& entry : entries) browser_->add(entry.c_str());
     if (selected >= 0) {
-      browser_->value(selected + 1);
-      browser_->middleline(selected + 1);
+      // In the middle of the view where the entries allow it.
+      const int line = selected + 1;
+      browser_->value(line);
+      browser_->topline(
+          ListTopLine(line, line - VisibleRows() / 2, VisibleRows(), browser_->size()));
     }
     browser_->when(FL_WHEN_RELEASE);
     browser_->callback(
@@ -169,6 +172,13 @@ class DropWindow : public Fl_Menu_Window {
   int handle(int event) override {
     if (event == FL_PUSH && !Fl::event_inside(0, 0, w(), h())) {
       hide();  // a click elsewhere leaves the list
+      return 1;
+    }
+    if (event == FL_MOUSEWHEEL && Fl::event_dy() != 0) {
+      // Three rows a notch, as the desktop has it (the browser's own
+      // scroll bar moves a fixed number of pixels).
+      const int top = browser_->topline() + WHEEL_ROWS * Fl::event_dy();
+      browser_->topline(ListTopLine(top, top, VisibleRows(), browser_->size()));
       return 1;
     }
     if (event == FL_KEYBOARD) {
@@ -206,7 +216,14 @@ class DropWindow : public Fl_Menu_Window {
     if (key == FL_End) line = count;
     if (line < 1) return;
     browser_->value(line);
-    browser_->make_visible(line);
+    // The browser's own make_visible scrolls the last line to the top,
+    // leaving blank rows under it.
+    browser_->topline(ListTopLine(line, browser_->topline(), VisibleRows(), count));
+  }
+
+  int VisibleRows() const {
+    const int rowHeight = fl_height(browser_->textfont(), browser_->textsize()) + 2;
+    return std::max(1, browser_->h() / std::max(1, rowHeight));
   }
 
   Fl_Hold_Browser* browser_;
@@ -215,6 +232,13 @@ class DropWindow : public Fl_Menu_Window {
 
 }  // namespace
 
+int ListTopLine(int line, int top, int visibleRows, int count) {
+  const int lastTop = std::max(1, count - visibleRows + 1);
+  if (line < top) top = line;
+  if (line >= top + visibleRows) top = line - visibleRows + 1;
+  return std::clamp(top, 1, lastTop);
+}
+
 ListControl::ListControl(int x, int y, int w, int h, int dropHeight)
     : Fl_Group(x, y, w, h), dropHeight_(dropHeight) {
   box(FL_THIN_DOWN_BOX);
@@ -222,7 +246,10 @@ ListControl::ListControl(int x, int y, int w, int h, int dropHeight)
   const int arrow = Fl::scrollbar_size();
   input_ = new ListInput(x + inner, y + inner, w - 2 * inner - arrow, h - 2 * inner);
   input_->box(FL_FLAT_BOX);
-  input_->when(FL_WHEN_NEVER);
+  // Only the user's changes call back; value() from the program does not.
+  input_->when(FL_WHEN_CHANGED);
+  input_->callback([](Fl_Widget*, void* self) { static_cast<ListControl*>(self)->EditChanged(); },
+                   this);
   arrow_ = new ListArrow(x + w - inner - arrow, y + inner, arrow, h - 2 * inner, this);
   end();
 }
@@ -238,7 +265,9 @@ void ListControl::Empty() {
 void ListControl::Select(int32_t index) {
   if (index >= 0 && index < EntryCount()) {
     selected_ = index;
+    // From its first character, however narrow the edit part.
     input_->value(shown_[static_cast<size_t>(index)].c_str());
+    input_->position(0);
   } else {
     selected_ = -1;
     input_->value("");
@@ -256,19 +285,42 @@ void ListControl::Pick(int32_t index) {
   do_callback();
 }
 
+void ListControl::OnEdit(EditHandler handler, void* data) {
+  onEdit_ = handler;
+  onEditData_ = data;
+}
+
+void ListControl::EditChanged() {
+  selected_ = -1;
+  if (onEdit_) onEdit_(this, onEditData_);
+}
+
+int ListControl::DroppedWidth() const {
+  fl_font(input_->textfont(), input_->textsize());
+  double widest = 0;
+  for (const std::string& entry : shown_) widest = std::max(widest, fl_width(entry.c_str()));
+  // The browser's text margins, the pop-up's border and the scroll bar.
+  const int extra = 6 + 2 * Fl::box_dw(FL_BORDER_BOX) + Fl::scrollbar_size();
+  return std::max(w(), static_cast<int>(widest + 0.999) + extra);
+}
+
 void ListControl::DropDown() {
   if (shown_.empty() || !window()) return;
   fl_font(input_->textfont(), input_->textsize());
   const int rowHeight = fl_height() + 2;  // the browser's own line spacing
   const int height = std::min(dropHeight_, static_cast<int>(shown_.size()) * rowHeight + 4);
+  const int width = DroppedWidth();
   int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
-  const int left = window()->x_root() + x();
+  int left = window()->x_root() + x();
   int top = window()->y_root() + y() + h();
   Fl::screen_work_area(screenX, screenY, screenW, screenH, left, top);
   if (top + height > screenY + screenH) top = window()->y_root() + y() - height;
+  // A list wider than the control keeps its left edge under the control's
+  // unless that would take it off the screen.
+  left = std::max(screenX, std::min(left, screenX + screenW - width));
   int32_t chosen = -1;
   {
-    DropWindow drop(left, top, w(), height, shown_, selected_, input_->textfont(),
+    DropWindow drop(left, top, width, height, shown_, selected_, input_->textfont(),
                     input_->textsize());
     chosen = drop.Run();
   }
@@ -360,8 +412,8 @@ NoteEditor::~NoteEditor() {
 }
 
 int NoteEditor::handle(int event) {
-  if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
-    if (!Fl::event_ctrl()) return 0;
+  if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
+      !Fl::event_state(FL_ALT | FL_META)) {
     insert("\n");
     show_insert_position();
     return 1;

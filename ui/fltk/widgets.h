@@ -43,6 +43,14 @@ class FieldInput : public Fl_Input {
 
 class ListArrow;
 
+// The rows a notch of the mouse wheel scrolls a dropped list.
+inline constexpr int WHEEL_ROWS = 3;
+
+// The first line (from 1) a dropped list of `count` lines, `visibleRows` of
+// them in view and `top` the first, shows so that `line` is in view while
+// no blank row shows below the last line.
+int ListTopLine(int line, int top, int visibleRows, int count);
+
 // A drop-down list with an editable text part. Entries and the selection are
 // changed by code without any callback; the widget's own callback runs only
 // when the user picks an entry, after the entry is selected. The dropped
@@ -65,16 +73,27 @@ class ListControl : public Fl_Group {
   ListArrow* arrow() const { return arrow_; }
   // A user's choice of entry `index`: selects it, then the callback.
   void Pick(int32_t index);
+  // Typing into the edit part works as in a closed Windows list: each change
+  // of its text clears the selection (the entries stay), then `handler` runs.
+  using EditHandler = void (*)(ListControl* list, void* data);
+  void OnEdit(EditHandler handler, void* data);
   // Drops the list as a click on its arrow does, and waits for the choice.
   void DropDown();
+  // The dropped list's width: the control's, or more where the longest entry
+  // needs it.
+  int DroppedWidth() const;
   int handle(int event) override;
 
  private:
+  void EditChanged();
+
   Fl_Input* input_;
   ListArrow* arrow_;
   int dropHeight_;
   std::vector<std::string> shown_;  // UTF-8, as the list shows it
   int32_t selected_ = -1;
+  EditHandler onEdit_ = nullptr;
+  void* onEditData_ = nullptr;
 };
 
 // The arrow of a ListControl.
@@ -110,8 +129,8 @@ class NoteEditor : public Fl_Text_Editor {
  public:
   NoteEditor(int x, int y, int w, int h);
   ~NoteEditor() override;
-  // Enter is the dialog's (as in a dialog's multi-line field without
-  // want-return); Ctrl+Enter starts a new line.
+  // Enter (and Ctrl+Enter) starts a new line, as in the Windows build; it
+  // never reaches the dialog as a command from here.
   int handle(int event) override;
   void SetText(const std::string& bytes);
   std::string Text() const;

@@ -25,6 +25,9 @@ DialogDriver OpenHeadlessDriver(const DialogProcedure& procedure) {
   driver.typeText = [](void* self, int32_t id, const std::string& text) {
     UserTypeText(Self(self), id, text);
   };
+  driver.editList = [](void* self, int32_t id, const std::string& text) {
+    UserEditList(Self(self), id, text);
+  };
   driver.pressEnter = [](void* self) { UserPressEnter(Self(self)); };
   driver.pressEscape = [](void* self) { UserPressEscape(Self(self)); };
   driver.closeWindow = [](void* self) { UserClose(Self(self)); };

@@ -84,12 +84,14 @@ void ListEmpty(void* dialog, int32_t id) {
   HeadlessControl& list = List(Self(dialog), id);
   list.entries.clear();
   list.selected = -1;
+  list.text.clear();
 }
 
 void ListSelect(void* dialog, int32_t id, int32_t index) {
   HeadlessControl& list = List(Self(dialog), id);
   const bool names = index >= 0 && static_cast<size_t>(index) < list.entries.size();
   list.selected = names ? index : -1;
+  list.text = names ? list.entries[static_cast<size_t>(index)] : std::string();
 }
 
 int32_t ListSelected(void* dialog, int32_t id) { return List(Self(dialog), id).selected; }
@@ -183,6 +185,7 @@ void UserPick(HeadlessDialog& dialog, int32_t id, int32_t index) {
   HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
   if (!list || index < 0 || static_cast<size_t>(index) >= list->entries.size()) return;
   list->selected = index;
+  list->text = list->entries[static_cast<size_t>(index)];
   DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_SELCHANGE));
   AfterUserAction(dialog);
 }
@@ -209,6 +212,17 @@ void UserTypeText(HeadlessDialog& dialog, int32_t id, std::string_view text) {
     if (field->digitsOnly && !IsDigit(c)) continue;
     field->text.push_back(c);
     NotifyChanged(dialog, *field);
+    AfterUserAction(dialog);
+  }
+}
+
+void UserEditList(HeadlessDialog& dialog, int32_t id, std::string_view text) {
+  for (char c : text) {
+    HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
+    if (!list) return;
+    list->text.push_back(c);
+    list->selected = -1;
+    DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_EDITCHANGE));
     AfterUserAction(dialog);
   }
 }

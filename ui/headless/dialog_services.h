@@ -23,7 +23,7 @@ struct HeadlessControl {
   ControlKind kind = ControlKind::Edit;
   bool digitsOnly = false;
   bool multiLine = false;
-  std::string text;                  // edit fields
+  std::string text;                  // edit fields; a list's edit part
   std::vector<std::string> entries;  // lists
   int32_t selected = -1;             // lists; -1 for none
   bool enabled = true;
@@ -70,6 +70,9 @@ void UserPick(HeadlessDialog& dialog, int32_t id, int32_t index);
 void UserClick(HeadlessDialog& dialog, int32_t id);
 void UserSetText(HeadlessDialog& dialog, int32_t id, std::string_view text);
 void UserTypeText(HeadlessDialog& dialog, int32_t id, std::string_view text);
+// Typing into a closed list's edit part, as USER32 takes it: each character
+// clears the selection (the entries stay) and raises CBN_EDITCHANGE.
+void UserEditList(HeadlessDialog& dialog, int32_t id, std::string_view text);
 void UserPressEnter(HeadlessDialog& dialog);
 void UserPressEscape(HeadlessDialog& dialog);
 void UserClose(HeadlessDialog& dialog);

@@ -145,6 +145,23 @@ void TypeText(void* self, int32_t id, const std::string& text) {
   }
 }
 
+// Typed into the list's own edit part, as a person types: the combo box then
+// clears its selection and tells the dialog, as it does for any typing.
+void EditList(void* self, int32_t id, const std::string& text) {
+  Win32Driver& driver = Of(self);
+  HWND list = Control(driver, id);
+  if (driver.ended || list == nullptr || !IsClass(list, "ComboBox")) return;
+  HWND edit = ListEditPart(list);
+  if (edit == nullptr) return;
+  for (char c : text) {
+    if (driver.ended || !IsWindowEnabled(list)) return;
+    const int length = GetWindowTextLengthA(edit);
+    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+    Pump(driver.dialog.hwnd);
+  }
+}
+
 void Command(void* self, int32_t id) {
   Win32Driver& driver = Of(self);
   if (driver.ended) return;
@@ -229,6 +246,7 @@ DialogDriver OpenWin32Driver(const DialogProcedure& procedure) {
   result.click = Click;
   result.setText = SetText;
   result.typeText = TypeText;
+  result.editList = EditList;
   result.pressEnter = PressEnter;
   result.pressEscape = PressEscape;
   result.closeWindow = CloseDialogWindow;

@@ -2,6 +2,7 @@
 // its messages to the controller, and the program's modal run.
 #include "dialog_services.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -59,8 +60,34 @@ std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index
   return text;
 }
 
+// The next enabled, visible tab stop after `control` that can show the
+// focus: the group boxes carry the tab-stop style too, and a focused group
+// box shows nothing.
+HWND NextFocusStop(HWND hwnd, HWND control) {
+  HWND next = control;
+  for (int k = 0; k < 256; ++k) {
+    next = GetNextDlgTabItem(hwnd, next, FALSE);
+    if (next == nullptr || next == control) return nullptr;
+    if ((SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0) return next;
+  }
+  return nullptr;
+}
+
 void EnableControl(void* dialog, int32_t id, bool on) {
-  EnableWindow(GetDlgItem(Hwnd(dialog), id), on ? TRUE : FALSE);
+  HWND hwnd = Hwnd(dialog);
+  HWND control = GetDlgItem(hwnd, id);
+  if (!on) {
+    // A disabled window drops the focus to nowhere, and Tab and the arrows
+    // would do nothing until a click; move it on first, as Tab would.
+    // (A list's focus is in its edit part.)
+    HWND focus = GetFocus();
+    if (focus != nullptr && (focus == control || IsChild(control, focus))) {
+      if (HWND next = NextFocusStop(hwnd, control)) {
+        SendMessageA(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+      }
+    }
+  }
+  EnableWindow(control, on ? TRUE : FALSE);
 }
 
 void SendCommand(void* dialog, int32_t id, uint32_t code) {
@@ -93,12 +120,65 @@ LRESULT CALLBACK NoteProc(HWND note, UINT message, WPARAM wParam, LPARAM lParam)
   return CallWindowProcA(original, note, message, wParam, lParam);
 }
 
-void KeepEscFromNote(HWND hwnd) {
-  HWND note = GetDlgItem(hwnd, IDC_NOTE);
-  if (note == nullptr) return;
-  const LONG_PTR original = GetWindowLongPtrA(note, GWLP_WNDPROC);
-  SetWindowLongPtrA(note, GWLP_USERDATA, original);
-  SetWindowLongPtrA(note, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NoteProc));
+// A list selects the whole text of its edit part whenever it sets it while
+// focused, with the caret at the end, so a text wider than the edit part
+// showed only its end ("Beast" for "Zodiac Beast"), focused or not. The
+// same selection with the caret at the start shows it from its first
+// character.
+LRESULT CALLBACK ListEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(edit, GWLP_USERDATA));
+  if (message == EM_SETSEL) {
+    const LRESULT length = GetWindowTextLengthA(edit);
+    const auto start = static_cast<intptr_t>(wParam);
+    const auto end = static_cast<intptr_t>(lParam);
+    if (start == 0 && (end < 0 || end >= length)) {
+      CallWindowProcA(original, edit, EM_SETSEL, static_cast<WPARAM>(length), 0);
+      return CallWindowProcA(original, edit, EM_SCROLLCARET, 0, 0);
+    }
+  }
+  return CallWindowProcA(original, edit, message, wParam, lParam);
+}
+
+void Subclass(HWND window, WNDPROC procedure) {
+  if (window == nullptr) return;
+  SetWindowLongPtrA(window, GWLP_USERDATA, GetWindowLongPtrA(window, GWLP_WNDPROC));
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+}
+
+void SubclassControls(HWND hwnd) {
+  Subclass(GetDlgItem(hwnd, IDC_NOTE), NoteProc);
+  for (int32_t id : {IDC_CLASS, IDC_GENDER, IDC_LEVEL_TO}) {
+    Subclass(ListEditPart(GetDlgItem(hwnd, id)), ListEditProc);
+  }
+}
+
+// A dropped list is as wide as its longest entry needs, however narrow the
+// closed list (the Gender list would cut "Zodiac Beast"); it is measured as
+// it drops, so filling a list costs nothing.
+void FitDroppedWidth(HWND list) {
+  HDC dc = GetDC(list);
+  if (dc == nullptr) return;
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
+  HGDIOBJ before = font != nullptr ? SelectObject(dc, font) : nullptr;
+  LONG widest = 0;
+  const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length <= 0) continue;
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const LRESULT copied = SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                        reinterpret_cast<LPARAM>(text.data()));
+    SIZE size{};
+    if (copied > 0 && GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(copied), &size)) {
+      widest = std::max(widest, size.cx);
+    }
+  }
+  if (before != nullptr) SelectObject(dc, before);
+  ReleaseDC(list, dc);
+  // The entries' own margins, the list's border and its scroll bar.
+  const int extra = 2 * GetSystemMetrics(SM_CXEDGE) + 2 * GetSystemMetrics(SM_CXBORDER) +
+                    GetSystemMetrics(SM_CXVSCROLL) + 6;
+  SendMessageA(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + extra), 0);
 }
 
 }  // namespace
@@ -129,6 +209,12 @@ void BeginOpening(Win32Dialog& dialog) {
 
 void EndOpening() { opening = nullptr; }
 
+HWND ListEditPart(HWND list) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  return GetComboBoxInfo(list, &info) ? info.hwndItem : nullptr;
+}
+
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthA(window);
   if (length <= 0) return {};
@@ -145,9 +231,12 @@ INT_PTR CALLBACK Win32DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
     assert(dialog != nullptr && "template 101 opened without BeginOpening");
     dialog->hwnd = hwnd;
     SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
-    KeepEscFromNote(hwnd);
+    SubclassControls(hwnd);
   }
   if (dialog == nullptr) return FALSE;  // the messages before WM_INITDIALOG
+  if (message == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) {
+    FitDroppedWidth(GetDlgItem(hwnd, LOWORD(wParam)));
+  }
   switch (message) {
     case WM_INITDIALOG:
     case WM_COMMAND:

@@ -40,4 +40,7 @@ void EndOpening();
 // The text of a window, sized from its length (no fixed buffer).
 std::string WindowText(HWND window);
 
+// The edit part of a drop-down list, or nullptr.
+HWND ListEditPart(HWND list);
+
 }  // namespace varnoth
