@@ -138,16 +138,15 @@ class PagePlayer:
                 "arguments[0].dispatchEvent(new InputEvent('input', "
                 "{inputType: 'deleteContentBackward'}));", field)
 
-    def type_text(self, control_id, text, selector='#c%d'):
-        field = self.find(selector % control_id)
+    def type_text(self, control_id, text):
+        field = self.find('#c%d' % control_id)
         if not self.usable(field) or not text:
             return
         self.focus_end(field, field.tag_name.lower() == 'textarea')
-        for character in text:
-            if self.ended():
-                return
-            self.keys(character)
-            self.settle()
+        # One key press a character, in one go: each is handled to its end
+        # before the browser delivers the next, and a dialog that has ended
+        # (its window hidden) takes no more keys.
+        self.keys(*text)
 
     def edit(self, control_id, text):
         self.type_text(control_id, text)
