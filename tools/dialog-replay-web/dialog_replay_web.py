@@ -76,11 +76,13 @@ class PagePlayer:
 
     def settle(self):
         """Every message box the dialog shows is dismissed with OK at once."""
-        while True:
+        # A user event shows a box or two at the most; more is a page fault.
+        for _ in range(16):
             ok = self.find('#message-ok')
             if ok is None:
                 return
             ok.click()
+        raise RuntimeError('the message box does not go away with OK')
 
     def keys(self, *keys):
         chain = self.ActionChains(self.driver)
@@ -102,8 +104,17 @@ class PagePlayer:
         else:
             self.keys(self.Keys.END)
 
+    def control(self, control_id, kind):
+        """The focus element of control id when it is of that kind (a class
+        of the page's: v-edit, v-note, v-list-edit, v-button), or None: a
+        user's action on a control of another kind does nothing."""
+        element = self.find('#c%d' % control_id)
+        if element is None or kind not in element.get_attribute('class').split():
+            return None
+        return element
+
     def pick(self, control_id, index):
-        edit = self.find('#c%d' % control_id)
+        edit = self.control(control_id, 'v-list-edit')
         if not self.usable(edit):
             return
         self.find('[data-id="%d"] .v-list-arrow' % control_id).click()
@@ -115,13 +126,16 @@ class PagePlayer:
             self.keys(self.Keys.ESCAPE)  # closes the list, and nothing else
 
     def click(self, control_id):
-        button = self.find('#c%d' % control_id)
+        button = self.control(control_id, 'v-button')
         # A hidden button cannot be clicked, a disabled one takes no click.
         if self.usable(button):
             button.click()
 
+    def field(self, control_id):
+        return self.control(control_id, 'v-edit') or self.control(control_id, 'v-note')
+
     def set_text(self, control_id, text):
-        field = self.find('#c%d' % control_id)
+        field = self.field(control_id)
         if not self.usable(field):
             return
         field.click()
@@ -138,8 +152,8 @@ class PagePlayer:
                 "arguments[0].dispatchEvent(new InputEvent('input', "
                 "{inputType: 'deleteContentBackward'}));", field)
 
-    def type_text(self, control_id, text):
-        field = self.find('#c%d' % control_id)
+    def type_text(self, control_id, text, field=None):
+        field = field or self.field(control_id)
         if not self.usable(field) or not text:
             return
         self.focus_end(field, field.tag_name.lower() == 'textarea')
@@ -149,7 +163,9 @@ class PagePlayer:
         self.keys(*text)
 
     def edit(self, control_id, text):
-        self.type_text(control_id, text)
+        edit_part = self.control(control_id, 'v-list-edit')
+        if edit_part is not None:
+            self.type_text(control_id, text, edit_part)
 
     def press(self, key):
         # The key goes to the dialog with no button focused: a click on the

@@ -92,6 +92,8 @@ class Browser:
         except Exception as error:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise BrowserError('cannot start Chromium: %s' % error) from error
+        self.driver.set_page_load_timeout(60)
+        self.driver.set_script_timeout(60)
 
     def close(self):
         try:
