@@ -193,22 +193,20 @@ void EndDialog(void* dialog, intptr_t result) {
 }
 
 DialogServices ServicesFor(WebDialog& dialog) {
-  DialogServices services;
-  services.dialog = &dialog;
-  services.setFieldNumber = SetFieldNumber;
-  services.setFieldText = SetFieldText;
-  services.readFieldNumber = ReadFieldNumber;
-  services.listAppend = ListAppend;
-  services.listEmpty = ListEmpty;
-  services.listSelect = ListSelect;
-  services.listSelected = ListSelected;
-  services.listEntryText = ListEntryText;
-  services.enableControl = EnableControl;
-  services.sendCommand = SendCommand;
-  services.postClose = PostClose;
-  services.showMessage = ShowMessage;
-  services.endDialog = EndDialog;
-  return services;
+  return DialogServices{.dialog = &dialog,
+                        .setFieldNumber = SetFieldNumber,
+                        .setFieldText = SetFieldText,
+                        .readFieldNumber = ReadFieldNumber,
+                        .listAppend = ListAppend,
+                        .listEmpty = ListEmpty,
+                        .listSelect = ListSelect,
+                        .listSelected = ListSelected,
+                        .listEntryText = ListEntryText,
+                        .enableControl = EnableControl,
+                        .sendCommand = SendCommand,
+                        .postClose = PostClose,
+                        .showMessage = ShowMessage,
+                        .endDialog = EndDialog};
 }
 
 void BuildControls() {
