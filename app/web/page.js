@@ -4,6 +4,10 @@
 'use strict';
 
 var TABLE_NAMES = ['classxp.txt', 'cvalue.txt'];
+// Of a player's file, only this much is read, so that any file picked by
+// mistake leaves the page's memory bounded; a table holds at most 150 rows,
+// which a sound file gives in a few kilobytes.
+var PICKED_FILE_LIMIT = 16 * 1024 * 1024;
 
 var Module = {
   // Where the tables were taken from, by name: 'server', 'file' or null.
@@ -224,7 +228,7 @@ function openPickedTables(files) {
       putTable(name, null);
       return null;
     }
-    return picked[name].arrayBuffer().then(function(buffer) {
+    return picked[name].slice(0, PICKED_FILE_LIMIT).arrayBuffer().then(function(buffer) {
       Module.tableSources[name] = 'file';
       putTable(name, new Uint8Array(buffer));
     });

@@ -12,7 +12,7 @@ import threading
 TABLE_NAMES = ('classxp.txt', 'cvalue.txt')
 CHROMIUM_FLAGS = ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update',
-                  '--disable-sync', '--window-size=1280,1024')
+                  '--disable-sync', '--disable-dev-shm-usage', '--window-size=1280,1024')
 
 
 class PageServer:
