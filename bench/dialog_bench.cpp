@@ -52,6 +52,32 @@ void BM_MultiplierKeystroke_Preview99(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiplierKeystroke_Preview99);
 
+// A digit typed into a statpoint field that holds one byte less than the
+// field limit, all of them leading zeros: the read of the field's number,
+// on every keystroke, stays bounded by the limit.
+void BM_DigitKeystroke_FieldOneShortOfTheLimit(benchmark::State& state) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(WriteTables());
+  SimState sim;
+  SeedRandom(sim.random, 1);
+  HeadlessDialog dialog = MakeHeadlessDialog(MainDialogProcedure(sim));
+  OpenHeadlessDialog(dialog);
+  std::filesystem::current_path(before);
+  UserClick(dialog, IDC_BASE_CLASS);
+  UserClick(dialog, IDC_START);
+  const std::string zeros(FIELD_TEXT_LIMIT - 1, '0');
+  for (auto _ : state) {
+    state.PauseTiming();
+    UserSetText(dialog, IDC_HPP, zeros);
+    state.ResumeTiming();
+    UserTypeText(dialog, IDC_HPP, "0");
+  }
+  if (dialog.controls.at(IDC_HPP).text.size() != FIELD_TEXT_LIMIT) {
+    state.SkipWithError("the keystroke did not fill the field");
+  }
+}
+BENCHMARK(BM_DigitKeystroke_FieldOneShortOfTheLimit);
+
 void BM_BarePreviewLevelChange_1_to_99(benchmark::State& state) {
   // The statpoints of the keystroke benchmark's Start (seed 1, Male on 4A).
   RunBarePreview(state, {491650, 240358, 81920, 65536, 98304}, C_VALUES);

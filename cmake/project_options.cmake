@@ -2,16 +2,30 @@
 # headers are included as system headers and are not held to them.
 function(varnoth_options target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /WX)
+    target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${VARNOTH_WERROR}>:/WX>)
   else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                                             $<$<BOOL:${VARNOTH_WERROR}>:-Werror>)
+    # GCC 12 warns of overlapping copies inside std::string when optimising
+    # "text" + std::string, where no copy can overlap; later versions do not.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE VARNOTH_VERSION="${PROJECT_VERSION}")
 endfunction()
 
 if(VARNOTH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The Windows program ships as one file: let the linker drop every function
+# and datum nothing calls, and strip the symbols of what is released.
+if(MINGW)
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s>)
 endif()
 
 if(EMSCRIPTEN)

@@ -2,8 +2,9 @@
 // texts, job window and lookups the dialog builds on them.
 #include "data/class_tables.h"
 
-#include <fstream>
+#include <algorithm>
 
+#include "data/regular_file.h"
 #include "data/table_scanner.h"
 
 namespace varnoth {
@@ -70,8 +71,7 @@ bool ReadCValueRecord(TableScanner& scanner, CValueRecord& row) {
 }
 
 template <typename Row, typename ReadRecord>
-std::vector<Row> ParseRows(std::string_view text, ReadRecord readRecord) {
-  TableScanner scanner = StartTableScan(text);
+std::vector<Row> ParseRows(TableScanner scanner, ReadRecord readRecord) {
   std::vector<Row> rows;
   // Records after the last row a table can hold are not read at all.
   while (rows.size() < static_cast<std::size_t>(TABLE_CAPACITY)) {
@@ -82,6 +82,68 @@ std::vector<Row> ParseRows(std::string_view text, ReadRecord readRecord) {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+// The pieces of an open file, at most TABLE_READ_LIMIT bytes in all; how the
+// reading ended goes into status. Each piece is a view of the one buffer.
+class FilePieces {
+ public:
+  FilePieces(std::FILE* file, TableFileStatus& status) : file_(file), status_(status) {}
+
+  std::string_view operator()() {
+    if (done_) return {};
+    if (read_ == TABLE_READ_LIMIT) {
+      // A file of exactly the limit is read whole; one byte more is too much.
+      char extra = 0;
+      if (std::fread(&extra, 1, 1, file_) == 1) {
+        status_.state = TableFileState::LimitReached;
+      } else {
+        NoteError();
+      }
+      done_ = true;
+      return {};
+    }
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), TABLE_READ_LIMIT - read_));
+    const std::size_t got = std::fread(buffer_.data(), 1, wanted, file_);
+    read_ += got;
+    if (got < wanted) {
+      NoteError();
+      // What came before a failed read is still handed on; the next call ends.
+      done_ = true;
+    }
+    return std::string_view(buffer_.data(), got);
+  }
+
+ private:
+  void NoteError() {
+    if (std::ferror(file_)) {
+      status_.state = TableFileState::ReadError;
+      status_.reason = LastErrorText();
+    }
+  }
+
+  std::FILE* file_;
+  TableFileStatus& status_;
+  std::string buffer_ = std::string(1 << 16, '\0');
+  std::uint64_t read_ = 0;
+  bool done_ = false;
+};
+
+template <typename Table, typename ReadRecord>
+Table ReadTableFile(const char* name, TableFileStatus& status, ReadRecord readRecord) {
+  status = TableFileStatus{};
+  const OpenedFile opened = OpenRegularFile(name);
+  if (!opened.file) {
+    status.state = opened.notAFile ? TableFileState::NotAFile : TableFileState::NotOpened;
+    status.reason = opened.reason;
+    return Table{};
+  }
+  // The reads go straight into the pieces' buffer.
+  std::setvbuf(opened.file.get(), nullptr, _IONBF, 0);
+  FilePieces pieces(opened.file.get(), status);
+  using Row = typename decltype(Table::rows)::value_type;
+  return Table{ParseRows<Row>(StartTableScan([&pieces] { return pieces(); }), readRecord)};
 }
 
 bool SameFirstTwo(std::string_view code, std::string_view text) {
@@ -103,46 +165,42 @@ std::optional<int32_t> FindRow(const std::vector<Row>& rows, std::string_view te
 }  // namespace
 
 ClassTable ParseClassTable(std::string_view text) {
-  return ClassTable{ParseRows<ClassRecord>(text, ReadClassRecord)};
+  return ClassTable{ParseRows<ClassRecord>(StartTableScan(text), ReadClassRecord)};
 }
 
 CValueTable ParseCValueTable(std::string_view text) {
-  return CValueTable{ParseRows<CValueRecord>(text, ReadCValueRecord)};
+  return CValueTable{ParseRows<CValueRecord>(StartTableScan(text), ReadCValueRecord)};
 }
 
-std::optional<std::string> ReadTableFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) {
-    return std::nullopt;
-  }
-  std::string content;
-  std::string chunk(1 << 16, '\0');
-  // A failed read sets badbit and ends the loop; the bytes before it stay.
-  while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
-    content.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
-    if (!file) {
-      break;
-    }
-  }
-  return content;
+ClassTable ParseClassTablePieces(const TablePieces& pieces) {
+  return ClassTable{ParseRows<ClassRecord>(StartTableScan(pieces), ReadClassRecord)};
 }
 
-int32_t LoadClassTableFrom(const std::filesystem::path& directory, ClassTable& table) {
-  const std::optional<std::string> text = ReadTableFile(directory / CLASS_FILE_NAME);
-  table = text ? ParseClassTable(*text) : ClassTable{};
+CValueTable ParseCValueTablePieces(const TablePieces& pieces) {
+  return CValueTable{ParseRows<CValueRecord>(StartTableScan(pieces), ReadCValueRecord)};
+}
+
+ClassTableFile ReadClassTableFile(const char* name) {
+  ClassTableFile read;
+  read.table = ReadTableFile<ClassTable>(name, read.status, ReadClassRecord);
+  return read;
+}
+
+CValueTableFile ReadCValueTableFile(const char* name) {
+  CValueTableFile read;
+  read.table = ReadTableFile<CValueTable>(name, read.status, ReadCValueRecord);
+  return read;
+}
+
+// The bare name opens in the current directory.
+int32_t LoadClassTable(ClassTable& table) {
+  table = ReadClassTableFile(CLASS_FILE_NAME).table;
   return static_cast<int32_t>(table.rows.size());
 }
-
-int32_t LoadCValueTableFrom(const std::filesystem::path& directory, CValueTable& table) {
-  const std::optional<std::string> text = ReadTableFile(directory / CVALUE_FILE_NAME);
-  table = text ? ParseCValueTable(*text) : CValueTable{};
+int32_t LoadCValueTable(CValueTable& table) {
+  table = ReadCValueTableFile(CVALUE_FILE_NAME).table;
   return static_cast<int32_t>(table.rows.size());
 }
-
-// An empty directory joined with a file name gives the bare name, which
-// opens in the current directory.
-int32_t LoadClassTable(ClassTable& table) { return LoadClassTableFrom({}, table); }
-int32_t LoadCValueTable(CValueTable& table) { return LoadCValueTableFrom({}, table); }
 
 std::string ClassEntryText(const ClassRecord& row) {
   return row.code + ' ' + row.name + ' ' + row.secondName;

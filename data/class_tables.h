@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/table_scanner.h"
 #include "model/stat_row.h"
 
 namespace varnoth {
@@ -40,15 +41,56 @@ struct CValueTable {
 ClassTable ParseClassTable(std::string_view text);
 CValueTable ParseCValueTable(std::string_view text);
 
-// The whole content of a file, or nothing when it cannot be opened. A read
-// error ends the reading; what was read stays.
-std::optional<std::string> ReadTableFile(const std::filesystem::path& path);
+// The same from text that comes in pieces. No piece is asked for after the
+// last record a table can hold.
+ClassTable ParseClassTablePieces(const TablePieces& pieces);
+CValueTable ParseCValueTablePieces(const TablePieces& pieces);
+
+// How much of a table file is read at most: far above any real table, and
+// small enough that reading it costs next to nothing. What follows it is
+// not read, as if the file ended there.
+inline constexpr std::uint64_t TABLE_READ_LIMIT = 16u * 1024u * 1024u;
+
+// How the reading of a table file went.
+enum class TableFileState {
+  Read,          // read to its end, or to the last record the table holds
+  NotOpened,     // missing, or it could not be opened: no rows
+  NotAFile,      // a directory, FIFO, device...: never opened, no rows
+  ReadError,     // a read failed; the rows before it stay
+  LimitReached,  // TABLE_READ_LIMIT bytes were read before the table was
+                 // complete; the rows from those bytes stay
+};
+
+struct TableFileStatus {
+  TableFileState state = TableFileState::Read;
+  std::string reason;  // the system's words, unless Read or LimitReached
+};
+
+struct ClassTableFile {
+  ClassTable table;
+  TableFileStatus status;
+};
+struct CValueTableFile {
+  CValueTable table;
+  TableFileStatus status;
+};
+
+// The table in the file at path (a regular file only), read as a stream:
+// memory stays small whatever the file holds. A name is the system's narrow
+// (ANSI) name. The path forms live apart from the rest, so that the program,
+// which names its tables bare, never links the path library and its locale
+// machinery.
+ClassTableFile ReadClassTableFile(const char* name);
+CValueTableFile ReadCValueTableFile(const char* name);
+ClassTableFile ReadClassTableFile(const std::filesystem::path& path);
+CValueTableFile ReadCValueTableFile(const std::filesystem::path& path);
 
 inline constexpr const char* CLASS_FILE_NAME = "classxp.txt";
 inline constexpr const char* CVALUE_FILE_NAME = "cvalue.txt";
 
 // Read "classxp.txt" / "cvalue.txt" from the current directory into the
-// table and return the row count; 0 for a missing or empty file.
+// table and return the row count; 0 for a missing or empty file, and for a
+// name that is no regular file.
 int32_t LoadClassTable(ClassTable& table);
 int32_t LoadCValueTable(CValueTable& table);
 

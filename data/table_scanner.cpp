@@ -8,38 +8,82 @@ namespace {
 constexpr char CARRIAGE_RETURN = '\r';
 constexpr char END_OF_TEXT = '\x1a';
 
+void EndText(TableScanner& scanner) {
+  scanner.ended = true;
+  scanner.piece = {};
+  scanner.position = 0;
+}
+
+// Whether a byte is in hand at the position, asking for the next piece when
+// this one is used up. False at the end of the text.
+bool Fill(TableScanner& scanner) {
+  while (scanner.position == scanner.piece.size()) {
+    if (scanner.ended || !scanner.more) {
+      EndText(scanner);
+      return false;
+    }
+    scanner.piece = scanner.more();
+    scanner.position = 0;
+    if (scanner.piece.empty()) {
+      EndText(scanner);
+      return false;
+    }
+  }
+  return true;
+}
+
 // The byte at the position after any carriage returns, or nothing at the end.
 std::optional<char> Peek(TableScanner& scanner) {
-  while (scanner.position < scanner.text.size() &&
-         scanner.text[scanner.position] == CARRIAGE_RETURN) {
+  while (Fill(scanner)) {
+    const char c = scanner.piece[scanner.position];
+    if (c == END_OF_TEXT) {
+      EndText(scanner);
+      return std::nullopt;
+    }
+    if (c != CARRIAGE_RETURN) {
+      return c;
+    }
     ++scanner.position;
   }
-  if (scanner.position == scanner.text.size()) {
-    return std::nullopt;
-  }
-  return scanner.text[scanner.position];
+  return std::nullopt;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// False when only white space was left.
+// False when only white space was left. Runs of white space, however long,
+// are passed a piece at a time (a carriage return is white space here too,
+// as it is dropped wherever it stands).
 bool SkipSpace(TableScanner& scanner) {
-  for (;;) {
-    const std::optional<char> c = Peek(scanner);
-    if (!c) {
+  while (Fill(scanner)) {
+    const std::string_view piece = scanner.piece;
+    std::size_t at = scanner.position;
+    while (at < piece.size() && IsTableSpace(piece[at])) {
+      ++at;
+    }
+    scanner.position = at;
+    if (at < piece.size()) {
+      if (piece[at] != END_OF_TEXT) {
+        return true;
+      }
+      EndText(scanner);
       return false;
     }
-    if (!IsTableSpace(*c)) {
-      return true;
-    }
-    ++scanner.position;
   }
+  return false;
 }
 
 }  // namespace
 
 TableScanner StartTableScan(std::string_view fileBytes) {
-  return TableScanner{fileBytes.substr(0, fileBytes.find(END_OF_TEXT)), 0};
+  TableScanner scanner;
+  scanner.piece = fileBytes;
+  return scanner;
+}
+
+TableScanner StartTableScan(TablePieces pieces) {
+  TableScanner scanner;
+  scanner.more = std::move(pieces);
+  return scanner;
 }
 
 bool IsTableSpace(char c) {
@@ -52,21 +96,30 @@ std::optional<std::string> ScanTableWord(TableScanner& scanner) {
     return std::nullopt;
   }
   std::string word;
-  const std::string_view text = scanner.text;
-  std::size_t& at = scanner.position;
-  for (;;) {
-    const std::size_t start = at;
-    while (at < text.size() && !IsTableSpace(text[at])) {
+  // Whole runs at a time, so that a long word costs one pass over its bytes.
+  while (Fill(scanner)) {
+    const std::string_view piece = scanner.piece;
+    std::size_t at = scanner.position;
+    while (at < piece.size() && !IsTableSpace(piece[at]) && piece[at] != END_OF_TEXT) {
       ++at;
     }
-    word.append(text.substr(start, at - start));
+    word.append(piece.substr(scanner.position, at - scanner.position));
+    scanner.position = at;
+    if (at == piece.size()) {
+      continue;  // the word may go on in the next piece
+    }
+    if (piece[at] == END_OF_TEXT) {
+      EndText(scanner);
+      break;
+    }
     // A carriage return is white space to the test above, but it is dropped
     // rather than ending the word.
-    if (at == text.size() || text[at] != CARRIAGE_RETURN) {
-      return word;
+    if (piece[at] != CARRIAGE_RETURN) {
+      break;
     }
-    ++at;
+    ++scanner.position;
   }
+  return word;
 }
 
 std::optional<uint32_t> ScanTableNumber(TableScanner& scanner) {

@@ -1,25 +1,36 @@
-// The fields of the two table files, read from their bytes in memory by the
-// tables' own text rules rather than by the C library's formatted input.
+// The fields of the two table files, read from their bytes by the tables'
+// own text rules rather than by the C library's formatted input. The bytes
+// come in pieces, so that a file is read as far as the fields need and no
+// further.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace varnoth {
 
+// The next piece of a table's text. A piece stays valid until the next call;
+// an empty piece ends the text.
+using TablePieces = std::function<std::string_view()>;
+
 // A read position in the text of a table file. Carriage returns are skipped
-// wherever they stand, so they never split a word or a number.
+// wherever they stand, so they never split a word or a number; a byte 26
+// ends the text and nothing after it is read.
 struct TableScanner {
-  std::string_view text;  // ends before the first byte 26
-  std::size_t position = 0;
+  std::string_view piece;    // the bytes in hand
+  std::size_t position = 0;  // in piece
+  TablePieces more;          // the pieces after this one; none when the text is all in hand
+  bool ended = false;        // the end of the text was met: nothing more is asked for
 };
 
-// Starts at the first byte; a byte 26 ends the text and nothing after it
-// is read.
+// Starts at the first byte of text held in memory.
 TableScanner StartTableScan(std::string_view fileBytes);
+// Starts at the first byte of the first piece.
+TableScanner StartTableScan(TablePieces pieces);
 
 // Bytes 9 to 13, 32 and 0.
 bool IsTableSpace(char c);

@@ -26,12 +26,12 @@ struct ListSnapshot {
 // What the dialog shows, read back from the dialog itself.
 struct DialogSnapshot {
   bool ended = false;
-  std::optional<intptr_t> result;       // set once ended
-  std::vector<ShownMessage> messages;   // every message box so far, oldest first
+  std::optional<intptr_t> result;         // set once ended
+  std::vector<ShownMessage> messages;     // every message box so far, oldest first
   std::map<int32_t, std::string> fields;  // every single-line edit field by id
-  std::string note;                     // the Note field, line breaks as CR LF
+  std::string note;                       // the Note field, line breaks as CR LF
   std::map<int32_t, ListSnapshot> lists;  // IDC_CLASS, IDC_GENDER, IDC_LEVEL_TO
-  std::map<int32_t, bool> enabled;      // the lists and the buttons
+  std::map<int32_t, bool> enabled;        // the lists and the buttons
 };
 
 // The user actions. Each does nothing once the dialog has ended; after each,
@@ -40,13 +40,17 @@ struct DialogSnapshot {
 // - pick: if list `id` is enabled and `index` names an entry, selects it and
 //   sends CBN_SELCHANGE; otherwise nothing.
 // - click: if button `id` is enabled and visible, BN_CLICKED; otherwise nothing.
-// - setText: replaces the whole text in one edit (one EN_CHANGE); a
-//   digits-only field refuses a text holding anything but 0 to 9.
+// - setText: replaces the whole text in one edit (one EN_CHANGE), cut at
+//   FIELD_TEXT_LIMIT bytes; a digits-only field refuses a text holding
+//   anything but 0 to 9.
 // - typeText: appends the characters one by one, each raising EN_CHANGE; a
-//   digits-only field refuses each non-digit.
+//   digits-only field refuses each non-digit, and a full field (at
+//   FIELD_TEXT_LIMIT bytes) every character.
 // - editList: types the characters one by one into the edit part of the
 //   closed list `id`, if it is enabled: each is appended to the edit text,
-//   clears the selection (the entries stay) and raises CBN_EDITCHANGE.
+//   clears the selection (the entries stay) and raises CBN_EDITCHANGE; a
+//   character that would take the edit text past FIELD_TEXT_LIMIT bytes is
+//   refused.
 // - pressEnter / pressEscape: command ID_OK / ID_CANCEL with code 0.
 // - closeWindow: the window's close command (MSG_CLOSE).
 struct DialogDriver {
@@ -65,10 +69,10 @@ struct DialogDriver {
 
 // The ids a snapshot reports, in id order.
 inline const std::vector<int32_t>& SnapshotFieldIds() {
-  static const std::vector<int32_t> ids = {1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012,
-                                           1013, 1014, 1019, 1020, 1021, 1022, 1023, 1025, 1026, 1030,
-                                           1031, 1032, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045,
-                                           1046, 1047};
+  static const std::vector<int32_t> ids = {1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010,
+                                           1011, 1012, 1013, 1014, 1019, 1020, 1021, 1022,
+                                           1023, 1025, 1026, 1030, 1031, 1032, 1038, 1039,
+                                           1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047};
   return ids;
 }
 inline const std::vector<int32_t>& SnapshotListIds() {

@@ -4,9 +4,11 @@
 // needed to write one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varnoth {
 
@@ -30,6 +32,22 @@ inline constexpr int32_t ID_CANCEL = 2;  // Esc
 // wParam of a command: control id in the low 16 bits, code in the high 16.
 inline constexpr uintptr_t CommandParam(int32_t id, uint32_t code) {
   return (static_cast<uintptr_t>(code & 0xFFFFu) << 16) | (static_cast<uint32_t>(id) & 0xFFFFu);
+}
+
+// A person can put at most this many bytes into an edit field (the window
+// system's default limit for one, kept alike on every back end): a longer
+// text set or pasted in one edit is cut there, and a typed character that
+// would go past it is refused. The services' own writes are not limited.
+inline constexpr std::size_t FIELD_TEXT_LIMIT = 32767;
+
+// What a field keeps of a text a person puts into it in one edit.
+inline std::string_view CutToFieldLimit(std::string_view text) {
+  return text.substr(0, FIELD_TEXT_LIMIT);
+}
+
+// Whether a field whose text has `length` bytes takes `adding` more.
+inline bool FieldHasRoom(std::size_t length, std::size_t adding = 1) {
+  return length <= FIELD_TEXT_LIMIT && adding <= FIELD_TEXT_LIMIT - length;
 }
 
 // The services, each as a plain function over the back end's own dialog

@@ -1,12 +1,18 @@
 // Reading the two table files from a directory, and the sample tables that
 // come with the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "data/class_tables.h"
 #include "tests/data/table_rows.h"
@@ -101,11 +107,98 @@ TEST_F(TableFilesTest, AMissingEmptyOrUnreadableFileGivesNoRows) {
   EXPECT_EQ(LoadClassTableFrom(directory_ / "nested", classes), 0);
 }
 
-TEST_F(TableFilesTest, ReadTableFileKeepsEveryByte) {
-  const std::string bytes = "4A\r\nT\0S\x1a\xff tail"s + std::string(200000, 'x');
+TEST_F(TableFilesTest, NamesThatAreNoRegularFileGiveNoRowsWithoutBlocking) {
+  const fs::path fifo = directory_ / "fifo" / "classxp.txt";
+  const fs::path zero = directory_ / "zero" / "classxp.txt";
+  const fs::path folder = directory_ / "folder" / "classxp.txt";
+  fs::create_directories(fifo.parent_path());
+  fs::create_directories(zero.parent_path());
+  fs::create_directories(folder);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zero);
+
+  // Should an open wait for the FIFO's writer, this writer comes and lets it
+  // go on, and the state read shows it; nothing here waits for a clock.
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) {
+      const int descriptor = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (descriptor >= 0) close(descriptor);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const ClassTableFile fromFifo = ReadClassTableFile(fifo);
+  const CValueTableFile fromFifoCValues = ReadCValueTableFile(fifo);
+  done = true;
+  writer.join();
+  EXPECT_EQ(fromFifo.status.state, TableFileState::NotAFile);
+  EXPECT_EQ(fromFifoCValues.status.state, TableFileState::NotAFile);
+  EXPECT_TRUE(fromFifo.table.rows.empty());
+
+  for (const fs::path& path : {zero, folder}) {
+    const ClassTableFile read = ReadClassTableFile(path);
+    EXPECT_EQ(read.status.state, TableFileState::NotAFile) << path;
+    EXPECT_FALSE(read.status.reason.empty()) << path;
+    EXPECT_TRUE(read.table.rows.empty()) << path;
+    ClassTable classes = ParseClassTable("4A T S 1 2 3 4 5 0 0 x");
+    EXPECT_EQ(LoadClassTableFrom(path.parent_path(), classes), 0) << path;
+  }
+
+  const ClassTableFile missing = ReadClassTableFile(directory_ / "absent.txt");
+  EXPECT_EQ(missing.status.state, TableFileState::NotOpened);
+  EXPECT_FALSE(missing.status.reason.empty());
+}
+
+// A file far larger than any table, made sparse so the test stays small:
+// valid records first, then nothing but bytes 0 (white space) to its end.
+TEST_F(TableFilesTest, AHugeFileIsReadOnlyAsFarAsTheLimitOrTheLastRow) {
+  const std::string record = "4A Tinker Tinkerer 120 75 120 80 100 0 0 x\n";
+  const uintmax_t huge = uintmax_t{3} << 30;
+  struct Case {
+    int records;
+    TableFileState state;
+    size_t rows;
+  };
+  for (const Case& c :
+       {Case{3, TableFileState::LimitReached, 3},
+        Case{TABLE_CAPACITY + 20, TableFileState::Read, static_cast<size_t>(TABLE_CAPACITY)}}) {
+    std::string text;
+    for (int i = 0; i < c.records; ++i) text += record;
+    Write("classxp.txt", text);
+    fs::resize_file(directory_ / "classxp.txt", huge);
+    const ClassTableFile read = ReadClassTableFile(directory_ / "classxp.txt");
+    EXPECT_EQ(read.status.state, c.state) << c.records;
+    EXPECT_EQ(read.table.rows.size(), c.rows) << c.records;
+    EXPECT_EQ(DescribeRows(read.table).back(), "4A|Tinker|Tinkerer|120 75 120 80 100");
+  }
+}
+
+TEST_F(TableFilesTest, AWordThatRunsPastTheLimitEndsThere) {
+  std::string text = "4A T S 1 2 3 4 5 0 0 x\r\n4B ";
+  const size_t head = text.size();
+  text += std::string(TABLE_READ_LIMIT + 1000 - head, 'w');
+  Write("classxp.txt", text);
+  const ClassTableFile read = ReadClassTableFile(directory_ / "classxp.txt");
+  EXPECT_EQ(read.status.state, TableFileState::LimitReached);
+  ASSERT_EQ(read.table.rows.size(), 2u);
+  EXPECT_EQ(read.table.rows[1].code, "4B");
+  EXPECT_EQ(read.table.rows[1].name.size(), TABLE_READ_LIMIT - head);
+
+  // A file of exactly the limit is read to its end.
+  text.resize(TABLE_READ_LIMIT);
+  Write("classxp.txt", text);
+  EXPECT_EQ(ReadClassTableFile(directory_ / "classxp.txt").status.state, TableFileState::Read);
+}
+
+TEST_F(TableFilesTest, AFileReadsAsItsTextInMemoryDoes) {
+  const std::string bytes = "4A\r\nT\0S 1 -2 +3 0004 5 6 7 x 4B Lamp\x1a Wick 1 2 3"s;
   Write("classxp.txt", bytes);
-  EXPECT_EQ(ReadTableFile(directory_ / "classxp.txt"), bytes);
-  EXPECT_EQ(ReadTableFile(directory_ / "absent.txt"), std::nullopt);
+  Write("cvalue.txt", bytes);
+  const ClassTableFile classes = ReadClassTableFile(directory_ / "classxp.txt");
+  const CValueTableFile cValues = ReadCValueTableFile(directory_ / "cvalue.txt");
+  EXPECT_EQ(classes.status.state, TableFileState::Read);
+  EXPECT_EQ(DescribeRows(classes.table), DescribeRows(ParseClassTable(bytes)));
+  EXPECT_EQ(DescribeRows(cValues.table), DescribeRows(ParseCValueTable(bytes)));
 }
 
 TEST(SampleTables, HoldEveryCaseTheProgramKeysOn) {

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to both table parsers and checks what must hold for
 // any file: the row limit, whole words, and lookups that find their rows.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,6 +64,17 @@ std::string WithoutCarriageReturns(std::string_view text) {
   return result;
 }
 
+// The text in pieces of the sizes the seed picks, from 1 byte up: a file is
+// read that way, and a piece may end anywhere, inside a word or a number.
+TablePieces Pieces(std::string_view text, size_t seed) {
+  return [text, seed, at = size_t{0}, n = size_t{0}]() mutable {
+    const size_t size = std::min(text.size() - at, 1 + (seed + n++) % 7);
+    const std::string_view piece = text.substr(at, size);
+    at += size;
+    return piece;
+  };
+}
+
 void CheckClassTable(std::string_view text) {
   const ClassTable table = ParseClassTable(text);
   Require(table.rows.size() <= static_cast<size_t>(TABLE_CAPACITY));
@@ -88,6 +100,7 @@ void CheckClassTable(std::string_view text) {
   // Carriage returns and trailing white space never change the rows.
   Require(SameRows(table, ParseClassTable(WithoutCarriageReturns(text))));
   Require(SameRows(table, ParseClassTable(std::string(text) + " \r\n")));
+  Require(SameRows(table, ParseClassTablePieces(Pieces(text, text.size()))));
 }
 
 void CheckCValueTable(std::string_view text) {
@@ -101,6 +114,7 @@ void CheckCValueTable(std::string_view text) {
   }
   Require(SameRows(table, ParseCValueTable(WithoutCarriageReturns(text))));
   Require(SameRows(table, ParseCValueTable(std::string(text) + "\n\t ")));
+  Require(SameRows(table, ParseCValueTablePieces(Pieces(text, text.size() / 3))));
 }
 
 }  // namespace

@@ -152,5 +152,25 @@ TEST(TableText, HoldsAtMostTableCapacityRows) {
   EXPECT_EQ(cValueTable.rows.back().cValues[HP], 149u);
 }
 
+// A file comes in pieces, and a piece may end anywhere: inside a word or a
+// number, between a carriage return and its line feed, before a byte 26.
+TEST(TableText, ReadsTheSameInPiecesOfAnySize) {
+  const std::string text =
+      "4A Tinker Tinkerer 120 75 120 80 100 0 0 x\r\n4B Lamp\r\nlighter Wickman -1 +2 "
+      "0003 4294967296 5x 6 7 y\n\t4C R R 1 2 3 4 5 6 7 z 4D\x1a T S 1 2 3 4 5";
+  const std::vector<std::string> classRows = DescribeRows(ParseClassTable(text));
+  const std::vector<std::string> cValueRows = DescribeRows(ParseCValueTable(text));
+  ASSERT_EQ(classRows.size(), 7u);
+  for (size_t size = 1; size <= text.size(); ++size) {
+    const auto pieces = [&text, size, at = size_t{0}]() mutable {
+      const std::string_view piece = std::string_view(text).substr(at, size);
+      at += piece.size();
+      return piece;
+    };
+    EXPECT_EQ(DescribeRows(ParseClassTablePieces(pieces)), classRows) << size;
+    EXPECT_EQ(DescribeRows(ParseCValueTablePieces(pieces)), cValueRows) << size;
+  }
+}
+
 }  // namespace
 }  // namespace varnoth

@@ -316,6 +316,64 @@ TEST_F(FltkWindowTest, TypingRaisesOneChangePerAcceptedCharacter) {
   EXPECT_EQ(recorder.Commands().size(), 2u);
 }
 
+// Keys that insert a character whatever the modifier: the input takes
+// Ctrl+I, J, L and M as their control characters, and composes a character
+// beyond ASCII with Alt or Ctrl held. Editing keys still edit.
+TEST_F(FltkWindowTest, DigitsOnlyFieldsRefuseEveryOtherCharacterWhateverTheModifier) {
+  FieldInput* hpp = window->Field(IDC_HPP);
+  Fl::focus(hpp);
+  for (const char* key : {"1", "0", "0"}) PressKey(*window, key[0], key);
+  recorder.received.clear();
+  struct Key {
+    int keysym;
+    const char* text;
+    int state;
+  };
+  const Key refused[] = {{'i', "\t", FL_CTRL},
+                         {'l', "\f", FL_CTRL},
+                         {'j', "\n", FL_CTRL},
+                         {'m', "\r", FL_CTRL},
+                         {'i', "\t", FL_CTRL | FL_SHIFT},
+                         {0xe9, "\xC3\xA9", FL_ALT},
+                         {0xe9, "\xC3\xA9", FL_CTRL},
+                         {'a', "a", FL_SHIFT}};
+  for (const Key& key : refused) {
+    PressKey(*window, key.keysym, key.text, key.state);
+    EXPECT_STREQ(hpp->value(), "100") << key.keysym << " " << key.state;
+  }
+  EXPECT_TRUE(recorder.Commands().empty());
+
+  PressKey(*window, FL_BackSpace, "\b");
+  EXPECT_STREQ(hpp->value(), "10");
+  PressKey(*window, 'h', "\b", FL_CTRL);
+  EXPECT_STREQ(hpp->value(), "1");
+  ASSERT_EQ(recorder.Commands().size(), 2u);
+  EXPECT_EQ(recorder.Commands()[1].fieldText, "1");
+
+  // The other fields take such characters as the toolkit gives them.
+  FieldInput* level = window->Field(IDC_LEVEL);
+  Fl::focus(level);
+  PressKey(*window, 'i', "\t", FL_CTRL);
+  EXPECT_STREQ(level->value(), "\t");
+}
+
+// What a person types into the Note stops at the field limit, as in every
+// other field; the program's own text is not limited.
+TEST_F(FltkWindowTest, TheNoteTakesTypedTextUpToTheFieldLimit) {
+  NoteEditor* note = window->Note();
+  note->SetText(std::string(FIELD_TEXT_LIMIT - 3, 'n') + "\r\n");
+  Fl::focus(note);
+  note->insert_position(note->buffer()->length());
+  for (const char* key : {"a", "b", "c"}) PressKey(*window, key[0], key);
+  EXPECT_EQ(note->Text().size(), FIELD_TEXT_LIMIT);
+  EXPECT_EQ(note->Text().substr(FIELD_TEXT_LIMIT - 3), "\r\na");
+  Paste(note, "z");
+  EXPECT_EQ(note->Text().size(), FIELD_TEXT_LIMIT);
+
+  note->SetText(std::string(FIELD_TEXT_LIMIT + 10, 'p'));
+  EXPECT_EQ(note->Text().size(), FIELD_TEXT_LIMIT + 10);
+}
+
 TEST_F(FltkWindowTest, DigitsOnlyFieldsRefusePastesHoldingAnythingElse) {
   FieldInput* mult = window->Field(IDC_MULT_HP);
   Fl::focus(mult);

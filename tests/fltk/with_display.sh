@@ -10,11 +10,8 @@ if [ "${1:-}" = --private ]; then
   shift
 fi
 if [ -n "$private" ] || [ -z "${DISPLAY:-}" ]; then
-  fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$fd_file"' EXIT
-  for _ in $(seq 100); do [ -s "$fd_file" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$fd_file")"
+  source "$(dirname "$0")/../x_server.sh"
+  start_x_server
+  trap stop_x_server EXIT
 fi
 "$@"

@@ -73,6 +73,11 @@ TEST(ParseScriptLine, RefusesWhatTheFormatDoesNotName) {
       "dump 1",
       "Dump",
       "wait 5",
+      // A typed text takes printable bytes only; a set text anything but 0.
+      "type 1003 1\x08",
+      "type 1019 a\tb",
+      "type 1019 \x7f",
+      "type 1019 a\rb",
   };
   for (const char* line : bad) {
     const auto parsed = ParseScriptLine(line);
@@ -80,6 +85,39 @@ TEST(ParseScriptLine, RefusesWhatTheFormatDoesNotName) {
     ASSERT_NE(error, nullptr) << line;
     EXPECT_FALSE(error->message.empty());
   }
+}
+
+TEST(ParseScriptLine, TakesPrintableTypedBytesAndSetBytesButZero) {
+  using namespace std::string_view_literals;
+  const auto text = [](std::string_view line) {
+    const auto parsed = ParseScriptLine(line);
+    const ScriptAction* action = std::get_if<ScriptAction>(&parsed);
+    return action ? std::optional<std::string>(action->text) : std::nullopt;
+  };
+  EXPECT_EQ(text("type 1019  ~\x80\x9f\xff"), " ~\x80\x9f\xff");
+  EXPECT_EQ(text("set 1019 a\x08\tb\r\x7f"), "a\x08\tb\r\x7f");
+  EXPECT_EQ(text("set 1019 a\0b"sv), std::nullopt);
+  EXPECT_EQ(text("type 1019 a\0b"sv), std::nullopt);
+
+  EXPECT_EQ(FirstUntypableByte("ab c\xe9"), std::nullopt);
+  EXPECT_EQ(FirstUntypableByte("ab\x1f"), 2u);
+  EXPECT_EQ(FirstUntypableByte("\x7f"), 0u);
+}
+
+TEST(EscapedBytes, ShowsEveryByteThatIsNotPrintableAscii) {
+  using namespace std::string_view_literals;
+  EXPECT_EQ(EscapedBytes("\xEF\xBB\xBF"
+                         "dump\r"),
+            "\\xEF\\xBB\\xBFdump\\r");
+  EXPECT_EQ(EscapedBytes("a\\b\t\n\x01\x7f"), "a\\\\b\\t\\n\\x01\\x7F");
+  EXPECT_EQ(EscapedBytes("\0"sv), "\\x00");
+
+  // The message of a bad line shows the line's bytes that way.
+  const auto parsed = ParseScriptLine(
+      "\xEF\xBB\xBF"
+      "dump");
+  ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed));
+  EXPECT_EQ(std::get<ScriptError>(parsed).message, "unknown action '\\xEF\\xBB\\xBFdump'");
 }
 
 TEST(DumpLine, KeepsEveryByteAndEveryKey) {

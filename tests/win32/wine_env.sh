@@ -28,14 +28,10 @@ case $action in
   setup)
     mkdir -p "$state_dir"
     if [ -z "${DISPLAY:-}" ]; then
-      displayfd_file="$state_dir/displayfd"
-      : >"$displayfd_file"
-      setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfd_file" >/dev/null 2>&1 &
-      echo $! >"$state_dir/xvfb.pid"
-      for _ in $(seq 100); do [ -s "$displayfd_file" ] && break; sleep 0.1; done
-      [ -s "$displayfd_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-      echo ":$(head -n1 "$displayfd_file")" >"$state_dir/display"
-      export DISPLAY=$(cat "$state_dir/display")
+      source "$(dirname "$0")/../x_server.sh"
+      start_x_server
+      echo "$X_SERVER_PID" >"$state_dir/xvfb.pid"
+      echo "$DISPLAY" >"$state_dir/display"
     fi
     make_prefix
     ;;
@@ -43,7 +39,7 @@ case $action in
     if [ -f "$state_dir/xvfb.pid" ]; then
       DISPLAY=$(cat "$state_dir/display") wineserver -k >/dev/null 2>&1 || true
       kill "$(cat "$state_dir/xvfb.pid")" >/dev/null 2>&1 || true
-      rm -f "$state_dir/xvfb.pid" "$state_dir/display" "$state_dir/displayfd"
+      rm -f "$state_dir/xvfb.pid" "$state_dir/display"
     fi
     ;;
   run)

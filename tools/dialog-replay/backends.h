@@ -2,6 +2,8 @@
 // Each build links exactly one of the backends_*.cpp files.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/dialog_driver.h"
@@ -11,6 +13,9 @@ namespace varnoth {
 struct ReplayBackend {
   const char* name;
   DialogDriver (*open)(const DialogProcedure& procedure);
+  // Why the back end cannot run here (no display), or nothing; none for a
+  // back end that always can.
+  std::optional<std::string> (*unavailable)();
 };
 
 // The first entry is the default.

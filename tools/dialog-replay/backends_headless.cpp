@@ -4,6 +4,6 @@
 
 namespace varnoth {
 
-std::vector<ReplayBackend> ReplayBackends() { return {{"headless", OpenHeadlessDriver}}; }
+std::vector<ReplayBackend> ReplayBackends() { return {{"headless", OpenHeadlessDriver, nullptr}}; }
 
 }  // namespace varnoth

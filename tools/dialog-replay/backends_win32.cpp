@@ -12,9 +12,11 @@ namespace varnoth {
 
 std::vector<ReplayBackend> ReplayBackends() {
   // Dumps are compared byte for byte with the other builds' output, so the
-  // C runtime must not turn each line end into CR LF.
+  // C runtime must not turn each line end into CR LF; and a script read
+  // from standard input keeps every byte, a byte 26 too, as a file does.
   _setmode(_fileno(stdout), _O_BINARY);
-  return {{"headless", OpenHeadlessDriver}, {"win32", OpenWin32Driver}};
+  _setmode(_fileno(stdin), _O_BINARY);
+  return {{"headless", OpenHeadlessDriver, nullptr}, {"win32", OpenWin32Driver, nullptr}};
 }
 
 }  // namespace varnoth

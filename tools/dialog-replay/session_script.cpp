@@ -31,9 +31,39 @@ constexpr uint32_t HIGHEST_INDEX = INT32_MAX;
 
 ScriptError Error(std::string message) { return ScriptError{std::move(message)}; }
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string Quoted(std::string_view word) { return "'" + EscapedBytes(word) + "'"; }
 
 }  // namespace
+
+std::optional<size_t> FirstUntypableByte(std::string_view text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 32 || byte == 127) return at;
+  }
+  return std::nullopt;
+}
+
+std::string EscapedBytes(std::string_view bytes) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      shown += "\\\\";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte >= 32 && byte < 127) {
+      shown += c;
+    } else {
+      shown += {'\\', 'x', HEX[byte >> 4], HEX[byte & 15]};
+    }
+  }
+  return shown;
+}
 
 std::optional<uint32_t> ParseDecimal(std::string_view word, uint32_t highest) {
   if (word.empty()) return std::nullopt;
@@ -85,6 +115,14 @@ std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line) {
     if (auto error = readId(action)) return *error;
     // One blank ends the id; whatever follows it is the text, blanks and all.
     if (at < line.size()) action.text = std::string(line.substr(at + 1));
+    if (action.verb != ScriptVerb::Set) {
+      if (const std::optional<size_t> bad = FirstUntypableByte(action.text)) {
+        return Error(std::string(verb) + ": " + Quoted(action.text.substr(*bad, 1)) +
+                     " cannot be typed (a typed text takes printable bytes only)");
+      }
+    } else if (action.text.find('\0') != std::string::npos) {
+      return Error("set: a text cannot hold byte 0");
+    }
   } else if (verb == "key") {
     const std::string_view key = NextWord(line, at);
     if (key == "enter") {

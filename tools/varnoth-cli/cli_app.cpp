@@ -53,30 +53,30 @@ std::string Where(const std::string& tables) {
   return tables.empty() ? "the current directory" : "\"" + tables + "\"";
 }
 
-std::string LoadText(const std::string& tables, const char* fileName) {
-  const std::optional<std::string> text = ReadTableFile(std::filesystem::path(tables) / fileName);
-  if (!text) {
+void RequireOpened(const TableFileStatus& status, const std::string& tables, const char* fileName) {
+  if (status.state == TableFileState::NotOpened || status.state == TableFileState::NotAFile) {
     throw BadInput("--tables", std::string("cannot read ") + fileName + " in " + Where(tables));
   }
-  return *text;
 }
 
 ClassTable LoadClasses(const std::string& tables) {
-  ClassTable table = ParseClassTable(LoadText(tables, CLASS_FILE_NAME));
-  if (table.rows.empty()) {
+  ClassTableFile read = ReadClassTableFile(std::filesystem::path(tables) / CLASS_FILE_NAME);
+  RequireOpened(read.status, tables, CLASS_FILE_NAME);
+  if (read.table.rows.empty()) {
     throw BadInput("--tables",
                    std::string(CLASS_FILE_NAME) + " in " + Where(tables) + " holds no class rows");
   }
-  return table;
+  return std::move(read.table);
 }
 
 CValueTable LoadCValues(const std::string& tables) {
-  CValueTable table = ParseCValueTable(LoadText(tables, CVALUE_FILE_NAME));
-  if (table.rows.empty()) {
+  CValueTableFile read = ReadCValueTableFile(std::filesystem::path(tables) / CVALUE_FILE_NAME);
+  RequireOpened(read.status, tables, CVALUE_FILE_NAME);
+  if (read.table.rows.empty()) {
     throw BadInput("--tables", std::string(CVALUE_FILE_NAME) + " in " + Where(tables) +
                                    " holds no C value rows");
   }
-  return table;
+  return std::move(read.table);
 }
 
 std::string FormatRow(const StatRow& row) {
@@ -339,6 +339,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
       "statpoints, level plans, class rankings and charts.",
       "varnoth-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "varnoth-cli " VARNOTH_VERSION);
   app.footer("Bad input ends with a message on standard error and exit status 2.");
 
   CLI::App* stats = app.add_subcommand("stats", "The five stats of statpoints under multipliers");

@@ -3,6 +3,7 @@
 #include "ui/fltk/dialog_driver.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include <memory>
 
@@ -67,6 +68,7 @@ void Click(void* self, int32_t id) {
 void SetText(void* self, int32_t id, const std::string& text) {
   FltkDriver& driver = Self(self);
   if (driver.window.ended()) return;
+  // The widget cuts a text at its own limit; the Note is cut here.
   const std::string shown = Latin1ToUtf8(text);
   if (FieldInput* field = driver.window.Field(id)) {
     if (field->digitsOnly() && !FieldInput::AcceptsText(text)) return;
@@ -82,7 +84,7 @@ void SetText(void* self, int32_t id, const std::string& text) {
     }
   } else if (NoteEditor* note = driver.window.Note(); note && driver.window.Control(id) == note) {
     Fl::focus(note);
-    note->buffer()->text(ToEditorLines(shown).c_str());
+    note->buffer()->text(ToEditorLines(Latin1ToUtf8(CutToFieldLimit(text))).c_str());
   } else {
     return;
   }
@@ -178,6 +180,14 @@ void Destroy(void* self) {
 }
 
 }  // namespace
+
+bool ConnectFltkDisplay() {
+  if (fl_display) return true;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  fl_open_display(display);
+  return true;
+}
 
 DialogDriver OpenFltkDriver(const DialogProcedure& procedure) {
   auto* driver = new FltkDriver(procedure);

@@ -13,4 +13,8 @@ namespace varnoth {
 // dismissed at once. Needs a display.
 DialogDriver OpenFltkDriver(const DialogProcedure& procedure);
 
+// Connects to the display the window will be shown on. False when there is
+// none to connect to, where the toolkit itself would end the program.
+bool ConnectFltkDisplay();
+
 }  // namespace varnoth

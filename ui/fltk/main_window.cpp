@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "ui/dialog_number.h"
+#include "ui/fltk/program_icon.h"
 
 namespace varnoth {
 
@@ -77,6 +79,11 @@ MainWindow::MainWindow(const DialogProcedure& procedure, DialogBaseUnits units)
 
   Build(units);
   end();
+  // The desktop's menu entry and task list know the program by this class
+  // and picture (FLTK's own are the defaults). The window keeps a copy.
+  xclass("varnoth");
+  const Fl_RGB_Image programIcon(PROGRAM_ICON_RGB, PROGRAM_ICON_SIZE, PROGRAM_ICON_SIZE, 3);
+  icon(&programIcon);
   // Fixed size: the window manager then offers no sizing and no maximize.
   size_range(w(), h(), w(), h());
   // Only the window's close command reaches this callback as a close;
@@ -347,10 +354,16 @@ void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text)
 
 uint32_t MainWindow::ReadFieldNumber(void* dialog, int32_t id) {
   MainWindow& self = Self(dialog);
-  if (FieldInput* field = self.Field(id)) return ReadDialogNumber(FromDisplayText(field->value()));
+  // Read from the shown UTF-8 as it stands: digits and blanks are the same
+  // bytes there, and no byte of a longer character is either, so the number
+  // is the same without a copy of the whole text on every keystroke.
+  if (FieldInput* field = self.Field(id)) {
+    return ReadDialogNumber(std::string_view(field->value(), static_cast<size_t>(field->size())));
+  }
   if (self.note_ && self.Control(id) == self.note_) return ReadDialogNumber(self.note_->Text());
   if (ListControl* list = self.List(id)) {
-    return ReadDialogNumber(FromDisplayText(list->input()->value()));
+    const Fl_Input* input = list->input();
+    return ReadDialogNumber(std::string_view(input->value(), static_cast<size_t>(input->size())));
   }
   NoSuchControl("readFieldNumber", id);
 }

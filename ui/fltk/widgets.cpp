@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/dialog_services.h"
+
 namespace varnoth {
 
 namespace {
@@ -91,6 +93,8 @@ FieldInput::FieldInput(int x, int y, int w, int h, bool digitsOnly)
     : Fl_Input(x, y, w, h), digitsOnly_(digitsOnly) {
   // The thin edge leaves the narrow stat fields room for three digits.
   box(FL_THIN_DOWN_BOX);
+  // Counted in characters, each of which is one of the dialog's bytes.
+  maximum_size(static_cast<int>(FIELD_TEXT_LIMIT));
 }
 
 bool FieldInput::AcceptsText(const std::string& text) {
@@ -98,19 +102,39 @@ bool FieldInput::AcceptsText(const std::string& text) {
 }
 
 int FieldInput::handle(int event) {
-  if (digitsOnly_) {
-    const char* text = Fl::event_text();
-    const int length = Fl::event_length();
-    const bool refused = (event == FL_KEYBOARD && Fl::focus() == this &&
-                          InsertsText(text, length) && !IsDigits(text, length)) ||
-                         (event == FL_PASTE && !IsDigits(text, length));
-    if (refused) {
-      // Eaten, so that the key does not go on to press a button as a shortcut.
-      fl_beep();
-      return 1;
-    }
+  if (!digitsOnly_ || (event != FL_KEYBOARD && event != FL_PASTE)) return Fl_Input::handle(event);
+  const char* text = Fl::event_text();
+  const int length = Fl::event_length();
+  const bool refused = (event == FL_KEYBOARD && Fl::focus() == this && InsertsText(text, length) &&
+                        !IsDigits(text, length)) ||
+                       (event == FL_PASTE && !IsDigits(text, length));
+  if (refused) {
+    // Eaten, so that the key does not go on to press a button as a shortcut.
+    fl_beep();
+    return 1;
   }
-  return Fl_Input::handle(event);
+  // Other keys edit, but some of them insert too, whatever the modifier:
+  // Ctrl+I, J, L and M put in their control character, Alt with a character
+  // beyond ASCII that character. The input acts with its callback held
+  // back, and a change that leaves anything but digits is undone unseen.
+  const std::string before = value();
+  const int insertAt = position();
+  const int markAt = mark();
+  const Fl_When notify = when();
+  when(FL_WHEN_NEVER);
+  clear_changed();
+  const int used = Fl_Input::handle(event);
+  when(notify);
+  if (!changed()) return used;
+  clear_changed();
+  if (!IsDigits(value(), size())) {
+    value(before.c_str(), static_cast<int>(before.size()));
+    position(insertAt, markAt);
+    fl_beep();
+    return 1;
+  }
+  if (notify & FL_WHEN_CHANGED) do_callback();
+  return used;
 }
 
 namespace {
@@ -250,6 +274,7 @@ ListControl::ListControl(int x, int y, int w, int h, int dropHeight)
   input_->when(FL_WHEN_CHANGED);
   input_->callback([](Fl_Widget*, void* self) { static_cast<ListControl*>(self)->EditChanged(); },
                    this);
+  input_->maximum_size(static_cast<int>(FIELD_TEXT_LIMIT));
   arrow_ = new ListArrow(x + w - inner - arrow, y + inner, arrow, h - 2 * inner, this);
   end();
 }
@@ -414,11 +439,35 @@ NoteEditor::~NoteEditor() {
 int NoteEditor::handle(int event) {
   if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
       !Fl::event_state(FL_ALT | FL_META)) {
+    // A line break is two of the dialog's bytes, CR LF.
+    if (!HasRoomFor(2)) return 1;
     insert("\n");
     show_insert_position();
     return 1;
   }
+  // The editor itself has no limit: a key that would insert and a paste
+  // that would go past it are refused here, whole.
+  const bool inserts =
+      (event == FL_KEYBOARD && InsertsText(Fl::event_text(), Fl::event_length())) ||
+      event == FL_PASTE;
+  if (inserts) {
+    const std::string adding = FromEditorLines(FromDisplayText(std::string(
+        Fl::event_text() ? Fl::event_text() : "", static_cast<size_t>(Fl::event_length()))));
+    if (!HasRoomFor(adding.size())) {
+      fl_beep();
+      return 1;
+    }
+  }
   return Fl_Text_Editor::handle(event);
+}
+
+bool NoteEditor::HasRoomFor(size_t adding) const {
+  int start = 0, end = 0;
+  const int selected = mBuffer->selection_position(&start, &end) ? end - start : 0;
+  char* text = mBuffer->selection_text();
+  const size_t replaced = selected > 0 ? FromEditorLines(FromDisplayText(text)).size() : 0;
+  std::free(text);
+  return FieldHasRoom(Text().size() - replaced, adding);
 }
 
 void NoteEditor::SetText(const std::string& bytes) {

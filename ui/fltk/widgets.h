@@ -134,6 +134,10 @@ class NoteEditor : public Fl_Text_Editor {
   int handle(int event) override;
   void SetText(const std::string& bytes);
   std::string Text() const;
+
+ private:
+  // Whether the text, less what is selected, takes `adding` more bytes.
+  bool HasRoomFor(size_t adding) const;
 };
 
 }  // namespace varnoth

@@ -199,7 +199,7 @@ void UserClick(HeadlessDialog& dialog, int32_t id) {
 void UserSetText(HeadlessDialog& dialog, int32_t id, std::string_view text) {
   HeadlessControl* field = InputTarget(dialog, id, ControlKind::Edit);
   if (!field || (field->digitsOnly && !AllDigits(text))) return;
-  field->text = std::string(text);
+  field->text = std::string(CutToFieldLimit(text));
   NotifyChanged(dialog, *field);
   AfterUserAction(dialog);
 }
@@ -209,7 +209,7 @@ void UserTypeText(HeadlessDialog& dialog, int32_t id, std::string_view text) {
     // Looked up again for every key: a handler may have ended the dialog.
     HeadlessControl* field = InputTarget(dialog, id, ControlKind::Edit);
     if (!field) return;
-    if (field->digitsOnly && !IsDigit(c)) continue;
+    if ((field->digitsOnly && !IsDigit(c)) || !FieldHasRoom(field->text.size())) continue;
     field->text.push_back(c);
     NotifyChanged(dialog, *field);
     AfterUserAction(dialog);
@@ -220,6 +220,7 @@ void UserEditList(HeadlessDialog& dialog, int32_t id, std::string_view text) {
   for (char c : text) {
     HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
     if (!list) return;
+    if (!FieldHasRoom(list->text.size())) continue;
     list->text.push_back(c);
     list->selected = -1;
     DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_EDITCHANGE));

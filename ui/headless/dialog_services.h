@@ -63,7 +63,8 @@ void OpenHeadlessDialog(HeadlessDialog& dialog);
 void HandlePosted(HeadlessDialog& dialog);
 
 // The user's actions. Each does nothing once the dialog has ended, and
-// handles what the dialog posted before it returns. Input to a control that
+// handles what the dialog posted before it returns. An edit field takes at
+// most FIELD_TEXT_LIMIT bytes from the user. Input to a control that
 // is disabled, hidden, missing or of the wrong kind is dropped, as a window
 // gives such a control no input.
 void UserPick(HeadlessDialog& dialog, int32_t id, int32_t index);

@@ -125,9 +125,11 @@ void SetText(void* self, int32_t id, const std::string& text) {
   Win32Driver& driver = Of(self);
   HWND field = EditField(driver, id);
   if (driver.ended || field == nullptr) return;
-  // ES_NUMBER filters keystrokes only; WM_SETTEXT would take anything.
+  // ES_NUMBER filters keystrokes only; WM_SETTEXT would take anything, and
+  // any length: what a person pastes is cut at the field's limit.
   if ((Style(field) & ES_NUMBER) != 0 && !OnlyDigits(text)) return;
-  SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  const std::string kept(CutToFieldLimit(text));
+  SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kept.c_str()));
   Pump(driver.dialog.hwnd);
 }
 

@@ -181,6 +181,21 @@ void FitDroppedWidth(HWND list) {
   SendMessageA(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + extra), 0);
 }
 
+// USER32's default limit differs between versions (and under Wine), so
+// every edit field and every list's edit part is given the dialog's own.
+void LimitUserText(HWND hwnd) {
+  std::string name(16, '\0');
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetClassNameA(child, name.data(), static_cast<int>(name.size())) == 0) continue;
+    if (lstrcmpiA(name.c_str(), "Edit") == 0) {
+      SendMessageA(child, EM_LIMITTEXT, FIELD_TEXT_LIMIT, 0);
+    } else if (lstrcmpiA(name.c_str(), "ComboBox") == 0) {
+      SendMessageA(child, CB_LIMITTEXT, FIELD_TEXT_LIMIT, 0);
+    }
+  }
+}
+
 }  // namespace
 
 DialogServices Win32DialogServices(Win32Dialog& dialog) {
@@ -232,6 +247,7 @@ INT_PTR CALLBACK Win32DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
     dialog->hwnd = hwnd;
     SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
     SubclassControls(hwnd);
+    LimitUserText(hwnd);
   }
   if (dialog == nullptr) return FALSE;  // the messages before WM_INITDIALOG
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) {

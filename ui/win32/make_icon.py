@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Draws the program icon: five stat bars rising over a dark panel.
 
-Writes one 32 x 32, 24-bit image in an .ico file (no PNG, no palette), the
-form the resource compiler puts into icon group 103. Run it again only to
-change the picture; the .ico it writes is committed beside it.
+Writes the one picture in three forms, each committed where it is used:
+a 32 x 32, 24-bit image in an .ico file (no PNG, no palette), the form the
+resource compiler puts into icon group 103; a PNG for the Linux desktop
+menu; and the RGB bytes the Linux window sets as its icon. Run it again
+only to change the picture.
 """
+import os
 import struct
-import sys
+import zlib
 
 SIZE = 32
 PANEL = (40, 44, 72)        # dark slate
@@ -50,10 +53,43 @@ def ico_bytes(pixels):
     return directory + entry + image
 
 
+def png_bytes(pixels):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    # Each row starts with filter type 0 (none); 8 bits per channel, RGB.
+    raw = b"".join(b"\0" + bytes(c for rgb in row for c in rgb) for row in pixels)
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def rgb_header(pixels):
+    values = [c for row in pixels for rgb in row for c in rgb]
+    lines = [", ".join(str(v) for v in values[i:i + 24]) + ","
+             for i in range(0, len(values), 24)]
+    return ("// The program icon's pixels, top row first, RGB: written by\n"
+            "// ui/win32/make_icon.py with the .ico and the menu's PNG.\n"
+            "#pragma once\n\n"
+            "namespace varnoth {\n\n"
+            f"inline constexpr int PROGRAM_ICON_SIZE = {SIZE};\n"
+            "inline constexpr unsigned char PROGRAM_ICON_RGB[] = {\n" +
+            "".join("    " + line + "\n" for line in lines) +
+            "};\n\n}  // namespace varnoth\n")
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "varnoth.ico"
-    with open(out, "wb") as f:
-        f.write(ico_bytes(draw()))
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(os.path.dirname(here))
+    pixels = draw()
+    outputs = [
+        (os.path.join(here, "varnoth.ico"), ico_bytes(pixels)),
+        (os.path.join(root, "packaging", "varnoth.png"), png_bytes(pixels)),
+        (os.path.join(root, "ui", "fltk", "program_icon.h"), rgb_header(pixels).encode()),
+    ]
+    for path, data in outputs:
+        with open(path, "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Debian package as a user installs it: made from the build tree, its
+# files and declared dependencies checked, then unpacked and its programs run
+# from there, the window started as the menu starts it (in the tables' folder).
+# Usage: deb_package.sh BUILD_DIR VERSION TABLES_DIR   (on an X display)
+set -euo pipefail
+build=$1 version=$2 tables=$3
+work=$(mktemp -d)
+app_pid=""
+cleanup() {
+  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack could not make the package"; }
+deb="$work/out/varnoth_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
+
+# Exactly these files, nothing of the build or the tests.
+want="./usr/bin/varnoth
+./usr/bin/varnoth-cli
+./usr/share/applications/varnoth.desktop
+./usr/share/icons/hicolor/32x32/apps/varnoth.png
+./usr/share/varnoth/tables/beastlvl.txt
+./usr/share/varnoth/tables/classxp.txt
+./usr/share/varnoth/tables/cvalue.txt"
+got=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+[ "$got" = "$want" ] || fail "the package holds:"$'\n'"$got"$'\n'"expected:"$'\n'"$want"
+echo "ok: the package holds the two programs, the tables, the menu entry and the icon"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = varnoth ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+depends=$(field Depends)
+echo "Depends: $depends"
+depends_on() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qx "$1"; }
+depends_on fonts-dejavu-core || fail "no font among the dependencies"
+
+dpkg-deb -x "$deb" "$work/root"
+root="$work/root"
+# Each library a program links directly comes from a package it depends on.
+for program in "$root/usr/bin/varnoth" "$root/usr/bin/varnoth-cli"; do
+  while read -r library; do
+    owner=$(dpkg -S "*/$library" 2>/dev/null | grep "x86_64-linux-gnu/$library\$" | head -n1 |
+      cut -d: -f1 || true)
+    [ -n "$owner" ] || fail "$(basename "$program") needs $library, which no installed package holds"
+    depends_on "$owner" || fail "$(basename "$program") needs $library from $owner, not a dependency"
+  done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+done
+echo "ok: every library the programs link comes with a declared dependency"
+
+for file in beastlvl.txt classxp.txt cvalue.txt; do
+  cmp -s "$tables/$file" "$root/usr/share/varnoth/tables/$file" || fail "$file differs from the sample"
+done
+desktop="$root/usr/share/applications/varnoth.desktop"
+for line in "Type=Application" "Name=VARNOTH" "Exec=varnoth" "Icon=varnoth" \
+  "Path=/usr/share/varnoth/tables" "Terminal=false" "StartupWMClass=varnoth"; do
+  grep -qx "$line" "$desktop" || fail "the menu entry lacks '$line'"
+done
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+file -b "$root/usr/share/icons/hicolor/32x32/apps/varnoth.png" | grep -q "^PNG image data, 32 x 32" ||
+  fail "the icon is not a 32 x 32 PNG"
+echo "ok: the menu entry starts varnoth in the installed tables' folder, with its icon"
+
+# The unpacked programs run.
+for program in varnoth varnoth-cli; do
+  [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] ||
+    fail "$program --version is not '$program $version'"
+done
+stats=$("$root/usr/bin/varnoth-cli" stats --statpoints 500000,240000,81920,65536,98304 \
+  --class 4B --format csv --tables "$root/usr/share/varnoth/tables")
+grep -qx "HP,500000,110,33" <<<"$stats" || fail "varnoth-cli stats on the installed tables gave: $stats"
+echo "ok: the unpacked varnoth-cli reads the installed tables"
+
+# Started as the menu starts it: in the tables' folder given by Path.
+(cd "$root/usr/share/varnoth/tables" && exec "$root/usr/bin/varnoth") &
+app_pid=$!
+wid=""
+for _ in $(seq 300); do
+  wid=$(xdotool search --onlyvisible --name '^VARNOTH$' 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the unpacked varnoth ended before its window showed"
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "the unpacked varnoth showed no VARNOTH window"
+# The class the menu entry names, and the program's own 32 x 32 icon.
+xprop -id "$wid" WM_CLASS | grep -q '"varnoth"' || fail "window class: $(xprop -id "$wid" WM_CLASS)"
+xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no 32 x 32 icon"
+echo "ok: the window opened on the installed tables, class varnoth, with its icon"
+# With no window manager the keys go to the window under the pointer.
+xdotool mousemove --window "$wid" 5 5
+sleep 0.3
+xdotool key --clearmodifiers alt+x
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "Alt+X did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" = 0 ] || fail "the program returned $status"
+echo "ok: Alt+X ended it with 0"
