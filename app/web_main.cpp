@@ -2,11 +2,13 @@
 // again on other tables) by the page script once the tables are in place.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "data/class_tables.h"
 #include "ui/controller.h"
 #include "ui/web/dialog_services.h"
 
@@ -42,4 +44,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varnoth_start(const char* seedText) {
   // The dialog before is replaced first, so its run goes only after it.
   varnoth::OpenWebDialog(varnoth::MainDialogProcedure(*next));
   varnoth::state = std::move(next);
+}
+
+// How much of a player's table file the page reads: what the program reads
+// of a file, no more, so that the page holds the same bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE int varnoth_table_read_limit() {
+  static_assert(varnoth::TABLE_READ_LIMIT <= INT32_MAX, "the limit fits an int");
+  return static_cast<int>(varnoth::TABLE_READ_LIMIT);
 }

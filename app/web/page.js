@@ -4,10 +4,6 @@
 'use strict';
 
 var TABLE_NAMES = ['classxp.txt', 'cvalue.txt'];
-// Of a player's file, only this much is read, so that any file picked by
-// mistake leaves the page's memory bounded; a table holds at most 150 rows,
-// which a sound file gives in a few kilobytes.
-var PICKED_FILE_LIMIT = 16 * 1024 * 1024;
 
 var Module = {
   // Where the tables were taken from, by name: 'server', 'file' or null.
@@ -228,7 +224,10 @@ function openPickedTables(files) {
       putTable(name, null);
       return null;
     }
-    return picked[name].slice(0, PICKED_FILE_LIMIT).arrayBuffer().then(function(buffer) {
+    // Only as much as the program reads of a file, so that a file picked by
+    // mistake leaves the page's memory bounded.
+    var limit = Module._varnoth_table_read_limit();
+    return picked[name].slice(0, limit).arrayBuffer().then(function(buffer) {
       Module.tableSources[name] = 'file';
       putTable(name, new Uint8Array(buffer));
     });
