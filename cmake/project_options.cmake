@@ -27,3 +27,12 @@ if(MINGW)
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s>)
 endif()
+
+if(EMSCRIPTEN)
+  # How a program of the web build that runs under node (the tests and the
+  # tools) is linked: the real file system, and the WebAssembly compiled
+  # at once, as this emscripten's loader would otherwise fetch() a file path
+  # from a node that has fetch().
+  set(VARNOTH_NODE_PROGRAM -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+      -sWASM_ASYNC_COMPILATION=0)
+endif()

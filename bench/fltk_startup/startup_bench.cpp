@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/fltk/dialog_units.h"
+#include "ui/dialog_units.h"
 #include "ui/fltk/main_window.h"
 #include "ui/layout.h"
 

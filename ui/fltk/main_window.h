@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ui/dialog_services.h"
-#include "ui/fltk/dialog_units.h"
+#include "ui/dialog_units.h"
 #include "ui/fltk/widgets.h"
 #include "ui/layout.h"
 

@@ -1,5 +1,6 @@
-// Dialog units to pixels for the desktop window, as the dialog manager of the
-// Windows build maps its template: each coordinate scaled on its own, rounded.
+// Dialog units to pixels for the windows that lay out the template themselves
+// (desktop, page), as the dialog manager of the Windows build maps it: each
+// coordinate scaled on its own, rounded.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,54 @@
+// The page's program: the main dialog on the page, started (and started
+// again on other tables) by the page script once the tables are in place.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "data/class_tables.h"
+#include "ui/controller.h"
+#include "ui/web/dialog_services.h"
+
+namespace varnoth {
+
+namespace {
+
+std::unique_ptr<SimState> state;
+
+// A seed from the page's address: decimal digits only, at most 4294967295.
+std::optional<uint32_t> ReadSeed(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+}  // namespace varnoth
+
+// Opens the dialog on the tables now in the working folder, replacing the
+// dialog and the run before it. seedText: the seed the page was asked for,
+// or "" for the program's own (the clock's seconds, modulo 2^32).
+extern "C" EMSCRIPTEN_KEEPALIVE void varnoth_start(const char* seedText) {
+  auto next = std::make_unique<varnoth::SimState>();
+  const auto seed = varnoth::ReadSeed(seedText ? seedText : "");
+  varnoth::SeedRandom(next->random, seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
+  // The dialog before is replaced first, so its run goes only after it.
+  varnoth::OpenWebDialog(varnoth::MainDialogProcedure(*next));
+  varnoth::state = std::move(next);
+}
+
+// How much of a player's table file the page reads: what the program reads
+// of a file, no more, so that the page holds the same bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE int varnoth_table_read_limit() {
+  static_assert(varnoth::TABLE_READ_LIMIT <= INT32_MAX, "the limit fits an int");
+  return static_cast<int>(varnoth::TABLE_READ_LIMIT);
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+"""Startup probe of the web page for web_startup_bench: serves the site and a
+bare one-button page the same way, keeps one headless Chromium, and for each
+line "varnoth" or "bare" on standard input loads that page afresh (no
+cache) and prints the milliseconds from navigation to its ready mark.
+
+usage: startup_probe.py WEB_BUILD_DIR BARE_PAGE_DIR"""
+
+import os
+import sys
+
+WEB_DIR, BARE_DIR = sys.argv[1:3]
+sys.path.insert(0, os.path.join(WEB_DIR, 'bin'))
+import page_session  # noqa: E402
+
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+READY = ("var mark = performance.getEntriesByName('dialog-ready')[0];"
+         "return mark ? mark.startTime : null;")
+
+
+def main():
+    site = os.path.join(WEB_DIR, 'site')
+    servers = {'varnoth': page_session.PageServer(site, site),
+               'bare': page_session.PageServer(BARE_DIR, BARE_DIR)}
+    pages = {'varnoth': 'index.html', 'bare': 'bare.html'}
+    browser = page_session.Browser()
+    driver = browser.driver
+    driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+    try:
+        for line in sys.stdin:
+            name = line.strip()
+            if name not in servers:
+                print('unknown page %r' % name, flush=True)
+                continue
+            driver.get('about:blank')
+            driver.get(servers[name].url(pages[name]))
+            started = WebDriverWait(driver, 30).until(lambda d: d.execute_script(READY))
+            print('%.3f' % started, flush=True)
+    finally:
+        browser.close()
+        for server in servers.values():
+            server.close()
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,279 @@
+#!/usr/bin/python3
+"""The page end to end in headless Chromium, as a player uses it: the dialog
+(Base Class, Start, a preview, Update, typed statpoints, the keys), the
+planner's road with its chart, the missing-file path, and a malformed table
+opened through "Open tables...". Screenshots go to SHOTS for a person to
+look at.
+
+usage: end_to_end.py WEB_BUILD_DIR TABLES_DIR SHOTS_DIR"""
+
+import os
+import sys
+import tempfile
+import time
+
+WEB_DIR, TABLES, SHOTS = sys.argv[1:4]
+sys.path.insert(0, os.path.join(WEB_DIR, 'bin'))
+import page_session  # noqa: E402
+
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+SITE = os.path.join(WEB_DIR, 'site')
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        sys.stderr.write('FAILED: %s\n' % what)
+
+
+class Page:
+    def __init__(self, browser, server, query=''):
+        self.driver = browser.driver
+        self.driver.get(server.url('index.html' + query))
+        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
+            "return document.body.dataset.dialog !== 'loading';"))
+
+    def el(self, selector):
+        return self.driver.find_element(By.CSS_SELECTOR, selector)
+
+    def field(self, control_id):
+        return self.el('#c%d' % control_id).get_property('value')
+
+    def shot(self, name):
+        path = os.path.join(SHOTS, name + '.png')
+        self.driver.save_screenshot(path)
+        print('screenshot: ' + path)
+
+    def snapshot(self):
+        return self.driver.execute_script('return Module.dialogSnapshot();')
+
+    def keys(self, *keys):
+        chain = ActionChains(self.driver)
+        for key in keys:
+            chain.send_keys(key)
+        chain.perform()
+
+    def active_id(self):
+        return self.driver.execute_script('return document.activeElement.id;')
+
+    def pick(self, control_id, index):
+        self.el('[data-id="%d"] .v-list-arrow' % control_id).click()
+        self.driver.find_elements(
+            By.CSS_SELECTOR, '[data-id="%d"] .v-list-entry' % control_id)[index].click()
+
+    def errors(self):
+        """Severe console entries, less the 404 of a table the test left out."""
+        def expected(entry):
+            return entry['source'] == 'network' and any(
+                '/%s - ' % name in entry['message'] for name in page_session.TABLE_NAMES)
+        return [entry for entry in self.driver.get_log('browser')
+                if entry['level'] == 'SEVERE' and not expected(entry)]
+
+
+def dialog_session(browser, server):
+    page = Page(browser, server, '?seed=7')
+    check(page.driver.title == 'VARNOTH', 'the page is titled VARNOTH')
+    check(page.el('.v-title span').text == 'VARNOTH', 'the dialog caption is VARNOTH')
+    check(page.active_id() == 'c1015', 'the focus opens on the Class/Character list')
+    shot = page.snapshot()
+    check(len(shot['lists']['1015']['entries']) > 20, 'the class list holds the sample rows')
+    check(shot['lists']['1016']['entries'] == ['Male', 'Female', 'Zodiac Beast', 'Monster'],
+          'the gender list')
+    check(shot['enabled']['1017'] is False, 'Start is disabled before Base Class')
+    page.shot('01-opening')
+
+    # Tab walks the tab stops that can take the focus, in the layout's order.
+    visited = []
+    for _ in range(14):
+        page.keys(Keys.TAB)
+        visited.append(page.active_id())
+    check(visited == ['c1016', 'c1018', 'c1036', 'c1038', 'c1039', 'c1040', 'c1041', 'c1042',
+                      'c1043', 'c1044', 'c1045', 'c1046', 'c1047', 'c1015'],
+          'Tab order before Start: %s' % visited)
+
+    page.el('#c1036').click()  # Base Class
+    enabled = page.snapshot()['enabled']
+    check(enabled['1017'] and not enabled['1036'] and not enabled['1016'],
+          'Base Class enables Start and disables itself and the gender list: %s' % enabled)
+    page.el('#c1017').click()  # Start
+    check(page.field(1019) == '1', 'Start sets level 1')
+    check(page.field(1003) != '' and page.field(1008) != '', 'Start rolls HPP and shows HP')
+    rolled = [page.field(i) for i in range(1005, 1008)]
+    check(rolled == ['81920', '81920', '98304'], 'the male PAP, MAP and SPP of row 00: %s' % rolled)
+    page.shot('02-start')
+
+    # Enter and Esc change nothing and end nothing.
+    before = page.snapshot()
+    page.el('.v-title span').click()
+    page.keys(Keys.ENTER)
+    page.keys(Keys.ESCAPE)
+    check(page.snapshot() == before, 'Enter and Esc leave the dialog as it was')
+
+    page.pick(1027, 10)
+    check(page.field(1023) == '10' and page.field(1013) != '', 'a preview of level 10')
+    preview_hpp = page.field(1025)
+    page.shot('03-preview')
+    page.el('#c1029').click()  # Update
+    check(page.field(1019) == '10' and page.field(1003) == preview_hpp,
+          'Update commits the preview')
+
+    # A typed statpoint: digits go in and recompute at once; letters are refused.
+    hpp = page.el('#c1003')
+    hpp.click()
+    ActionChains(page.driver).key_down(Keys.CONTROL).send_keys('a').key_up(Keys.CONTROL).perform()
+    page.keys('9', '0', '0', '0', '0', '0', 'x')
+    check(page.field(1003) == '900000', 'typed HPP, the letter refused: %r' % page.field(1003))
+    hp_after = page.field(1008)
+    check(hp_after != before['fields']['1008'], 'the HP follows the typed HPP')
+    page.driver.execute_cdp_cmd('Input.insertText', {'text': '12a'})
+    check(page.field(1003) == '900000', 'a pasted text with a letter is refused')
+    page.shot('04-typed-statpoint')
+    # Tab from a field that is no tab stop goes on from its place in the
+    # template: after the statpoint and stat fields comes the class list.
+    page.keys(Keys.TAB)
+    check(page.active_id() == 'c1015', 'Tab from HPP reaches the class list: %s' % page.active_id())
+
+    # Enter and Esc in the Note go to the dialog and change nothing there;
+    # Ctrl+Enter starts a new line.
+    note_before = page.snapshot()['note']
+    page.el('#c1037').click()
+    page.keys(Keys.ENTER)
+    page.keys(Keys.ESCAPE)
+    check(page.snapshot()['note'] == note_before, 'Enter and Esc leave the Note as it was')
+    check(page.driver.execute_script("return document.body.dataset.dialog;") == 'open',
+          'Enter and Esc in the Note end nothing')
+    ActionChains(page.driver).key_down(Keys.CONTROL).send_keys(Keys.ENTER).key_up(
+        Keys.CONTROL).perform()
+    check(len(page.snapshot()['note']) == len(note_before) + 2, 'Ctrl+Enter adds a line break')
+
+    # Alt+X presses Exit: the dialog ends and the page offers to go on.
+    ActionChains(page.driver).key_down(Keys.ALT).send_keys('x').key_up(Keys.ALT).perform()
+    check(page.driver.execute_script("return document.body.dataset.dialog;") == 'ended',
+          'Alt+X ends the dialog')
+    check(page.el('#dialog-ended').is_displayed(), 'the page says the dialog has ended')
+    page.shot('05-ended')
+    errors = page.errors()
+    check(not errors, 'no script errors: %s' % errors)
+
+
+def planner(browser, server):
+    page = Page(browser, server)
+    # The edit part of a list: typing clears its selection and adds nothing
+    # to its entries.
+    page.el('#c1016').click()
+    page.keys(Keys.END, 'z')
+    typed = page.snapshot()['lists']['1016']
+    check(typed['selected'] == -1 and len(typed['entries']) == 4 and page.field(1016) == 'Malez',
+          'typing into a list clears its pick: %s %r' % (typed, page.field(1016)))
+
+    form = page.el('#plan-form')
+    form.find_element(By.NAME, 'class').send_keys('03')
+    form.find_element(By.NAME, 'roll').send_keys('5')
+    form.find_element(By.NAME, 'steps').send_keys('03:10 4B:30 4C:60')
+    form.find_element(By.CSS_SELECTOR, 'button').click()
+    rows = page.driver.find_elements(By.CSS_SELECTOR, '#answer tbody tr')
+    check(len(rows) == 4, 'the road has its start and three steps (%d rows)' % len(rows))
+    if len(rows) == 4:
+        cells = [cell.text for cell in rows[3].find_elements(By.TAG_NAME, 'td')]
+        # The same as varnoth-cli plan --class 03 --gender male --seed 5 ...
+        check(cells[:3] == ['3', '60', '4C'] and cells[3] == '3027183',
+              'the last step as the command line gives it: %s' % cells)
+    panels = page.driver.find_elements(By.CSS_SELECTOR, '#chart svg polyline')
+    check(len(panels) == 5, 'the chart has one line a stat (%d)' % len(panels))
+    check('ask=plan' in page.driver.current_url and 'steps=' in page.driver.current_url,
+          'the address keeps the question')
+    page.shot('06-planner')
+
+    # The address alone brings the same answer back.
+    again = Page(browser, server, '?' + page.driver.current_url.split('?', 1)[1])
+    rows_again = again.driver.find_elements(By.CSS_SELECTOR, '#answer tbody tr')
+    check(len(rows_again) == 4, 'a deep link asks the question again')
+
+    # A refusal is worded, not thrown.
+    form = again.el('#plan-form')
+    steps = form.find_element(By.NAME, 'steps')
+    steps.clear()
+    steps.send_keys('ZZ:10')
+    form.find_element(By.CSS_SELECTOR, 'button').click()
+    refusal = again.el('#answer .refusal').text
+    check('unknown class code' in refusal, 'an unknown class is refused: %r' % refusal)
+    errors = again.errors()
+    check(not errors, 'no script errors in the planner: %s' % errors)
+
+
+def missing_file(browser, tables_dir):
+    folder = tempfile.mkdtemp(prefix='varnoth-e2e-')
+    with open(os.path.join(tables_dir, 'classxp.txt'), 'rb') as source:
+        with open(os.path.join(folder, 'classxp.txt'), 'wb') as copy:
+            copy.write(source.read())
+    server = page_session.PageServer(SITE, folder)
+    try:
+        page = Page(browser, server, '?seed=1')
+        box = page.el('#message-box')
+        check(box.find_element(By.CSS_SELECTOR, '.v-title').text == 'ERROR', 'the box is titled ERROR')
+        check(box.find_element(By.CSS_SELECTOR, '.v-msgtext').text == 'MISSING A FILE!!',
+              'the box says MISSING A FILE!!')
+        check(page.active_id() == 'message-ok', 'the box has the focus on OK')
+        page.shot('07-missing-file')
+        page.el('#message-ok').click()
+        check(page.driver.execute_script("return document.body.dataset.dialog;") == 'ended',
+              'the dialog ends after OK')
+        check(page.el('#dialog-ended').is_displayed(), 'the page offers to open tables')
+        page.shot('08-missing-file-ended')
+
+        # A malformed class table, opened as a player's file, restarts the
+        # dialog on it. The loader is lenient: whatever words it holds make
+        # rows (here a zero byte, a byte 255 and too few words), and nothing
+        # breaks.
+        bad = os.path.join(folder, 'picked')
+        os.mkdir(bad)
+        with open(os.path.join(bad, 'classxp.txt'), 'wb') as broken:
+            broken.write(b'\x00\xff garbage\nonly two\n\n')
+        with open(os.path.join(tables_dir, 'cvalue.txt'), 'rb') as source:
+            with open(os.path.join(bad, 'cvalue.txt'), 'wb') as copy:
+                copy.write(source.read())
+        page.el('#table-files').send_keys(os.path.join(bad, 'classxp.txt') + '\n' +
+                                         os.path.join(bad, 'cvalue.txt'))
+        WebDriverWait(page.driver, 20).until(lambda d: d.execute_script(
+            "return document.body.dataset.dialog === 'open';"))
+        status = page.el('#table-status').text
+        check('classxp.txt: your file' in status and 'cvalue.txt: your file' in status,
+              'the status names the picked files: %r' % status)
+        shot = page.snapshot()
+        check(shot['messages'] == [] and len(shot['lists']['1015']['entries']) == 2 and
+              shot['lists']['1015']['entries'][0].endswith('garbage only'),
+              'the dialog opens on the malformed table: %s' % shot['lists']['1015'])
+        page.shot('09-malformed-table')
+        errors = page.errors()
+        check(not errors, 'no script errors on the missing and malformed files: %s' % errors)
+    finally:
+        server.close()
+
+
+def main():
+    os.makedirs(SHOTS, exist_ok=True)
+    server = page_session.PageServer(SITE, TABLES)
+    browser = page_session.Browser()
+    try:
+        started = time.time()
+        dialog_session(browser, server)
+        planner(browser, server)
+        missing_file(browser, TABLES)
+        print('end to end: %.1f s' % (time.time() - started))
+    finally:
+        browser.close()
+        server.close()
+    if failures:
+        print('%d checks failed' % len(failures))
+        return 1
+    print('every check passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
