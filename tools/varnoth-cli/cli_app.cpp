@@ -16,6 +16,7 @@
 #include "model/initial_statpoints.h"
 #include "model/stat_formula.h"
 #include "road/road.h"
+#include "tools/varnoth-cli/best_command.h"
 #include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/output_table.h"
 #include "tools/varnoth-cli/road_input.h"
@@ -303,6 +304,19 @@ std::string Rank(const Arguments& a, OutputFormat format) {
   return FormatTable(table, format);
 }
 
+// Writes a chart the command was asked to put in a file; "-" or nothing is standard output.
+void WriteChart(const std::string& argument, const std::string& path, const std::string& svg,
+                CliResult& result) {
+  if (path.empty() || path == "-") {
+    result.out += svg;
+    return;
+  }
+  std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
+  file << svg;
+  file.close();
+  if (!file) throw BadInput(argument, "cannot write \"" + path + "\"");
+}
+
 // the command line -----------------------------------------------------------
 
 void AddTables(CLI::App& command, Arguments& a) {
@@ -383,14 +397,22 @@ CliResult RunCli(const std::vector<std::string>& args) {
   AddPlanOptions(*plot, a);
   plot->add_option("--output", a.output, "File to write the SVG to (default: standard output)");
 
+  BestOptions bestOptions;
+  CLI::App* best = app.add_subcommand(
+      "best", "The best road: the largest sum of end stats, or the cheapest road to wanted stats");
+  AddPlanOptions(*best, a);
+  best->remove_option(best->get_option("STEP"));
+  AddBestOptions(*best, bestOptions);
+  AddFormat(*best, a);
+
   CliResult result;
   // Left to CLI11, a misspelt command would only be told that one is required.
-  const std::vector<std::string> commands = {"stats", "start", "plan", "rank", "plot"};
+  const std::vector<std::string> commands = {"stats", "start", "plan", "rank", "plot", "best"};
   if (args.size() > 1 && !args[1].empty() && args[1][0] != '-' &&
       std::find(commands.begin(), commands.end(), args[1]) == commands.end()) {
     result.status = 2;
     result.err = "varnoth-cli: unknown command \"" + args[1] +
-                 "\", expected stats, start, plan, rank or plot\n";
+                 "\", expected stats, start, plan, rank, plot or best\n";
     return result;
   }
   std::vector<const char*> argv;
@@ -419,15 +441,15 @@ CliResult RunCli(const std::vector<std::string>& args) {
     } else if (*rank) {
       result.out = Rank(a, ParseOutputFormat("--format", a.format));
     } else if (*plot) {
-      const std::string svg = Plot(a);
-      if (a.output.empty() || a.output == "-") {
-        result.out = svg;
-      } else {
-        std::ofstream file(a.output, std::ios::out | std::ios::binary | std::ios::trunc);
-        file << svg;
-        file.close();
-        if (!file) throw BadInput("--output", "cannot write \"" + a.output + "\"");
-      }
+      WriteChart("--output", a.output, Plot(a), result);
+    } else if (*best) {
+      const OutputFormat format = ParseOutputFormat("--format", a.format);
+      const PlanInput input = ReadPlan(a);
+      const std::string caption = input.caption.substr(input.caption.find(": ") + 2);
+      const BestOutput output =
+          RunBest(bestOptions, input.classes, input.cValues, input.request, caption, format);
+      if (!bestOptions.plot.empty()) WriteChart("--plot", bestOptions.plot, output.svg, result);
+      result.out += output.text;
     }
   } catch (const BadInput& e) {
     result = CliResult{2, "", std::string("varnoth-cli: ") + e.what() + "\n"};

@@ -1,4 +1,4 @@
-// varnoth-cli's commands: stats, start, plan, rank and plot, on the dialog's
+// varnoth-cli's commands: stats, start, plan, rank, plot and best, on the dialog's
 // own model and class data.
 #pragma once
 
