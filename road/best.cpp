@@ -58,7 +58,7 @@ namespace {
 
 // The search's tables stay within these, whatever the budget: the rows kept
 // at each (cost, level) shrink as the budget grows.
-constexpr int64_t MOVE_LIMIT = 2000000;
+constexpr int64_t MOVE_LIMIT = 6000000;
 // Below this many (cost, level, class) triples a search of every class runs too.
 constexpr int64_t SMALL_SEARCH = 200000;
 constexpr int64_t ROW_LIMIT = 8000000;
@@ -271,45 +271,50 @@ struct SearchShape {
   uint64_t stopAt = 0;      // Maximize: a worth that ends the search (the bound)
 };
 
-// The classes to try for moves between lower and lower + 1, up or down.
-// Classes equal in every asked divisor give equal rows; unless everyClass,
-// a class beaten or matched in every asked divisor by another is left out.
+// The classes to try for moves between lower and lower + 1, up or down:
+// with everyClass each usable class whose asked divisors differ from those
+// of the classes before it (equal divisors give equal rows); otherwise the
+// best class for each asked stat and the best for all of them together
+// (smallest sum of divisors up, largest down). leftOut tells whether a
+// different class was left out.
 std::vector<int32_t> MoveClasses(const Instance& in, int32_t lower, bool up, bool everyClass,
                                  bool& leftOut) {
-  std::vector<int32_t> chosen;
-  auto beats = [&](const RoadClass& a, const RoadClass& b) {  // a at least as good as b
-    for (int i = 0; i < 5; ++i) {
-      if (!in.asked[i]) continue;
-      const uint32_t da = Divisor(a, i, lower);
-      const uint32_t db = Divisor(b, i, lower);
-      if (up ? da > db : da < db) return false;
-    }
-    return true;
-  };
-  auto same = [&](const RoadClass& a, const RoadClass& b) { return beats(a, b) && beats(b, a); };
+  std::vector<int32_t> usable;
   for (std::size_t k = 0; k < in.roadClasses.size(); ++k) {
-    const RoadClass& c = in.roadClasses[k];
-    if (!Usable(c, lower)) continue;
-    const bool seen = std::any_of(chosen.begin(), chosen.end(), [&](int32_t j) {
-      return everyClass ? same(in.roadClasses[j], c) : beats(in.roadClasses[j], c);
-    });
-    if (seen) {
-      if (!everyClass && !std::any_of(chosen.begin(), chosen.end(), [&](int32_t j) {
-            return same(in.roadClasses[j], c);
-          })) {
-        leftOut = true;
+    if (!Usable(in.roadClasses[k], lower)) continue;
+    const bool same = std::any_of(usable.begin(), usable.end(), [&](int32_t j) {
+      for (int i = 0; i < 5; ++i) {
+        if (in.asked[i] && Divisor(in.roadClasses[j], i, lower) !=
+                               Divisor(in.roadClasses[k], i, lower)) {
+          return false;
+        }
       }
-      continue;
-    }
-    if (!everyClass) {
-      const std::size_t before = chosen.size();
-      chosen.erase(std::remove_if(chosen.begin(), chosen.end(),
-                                  [&](int32_t j) { return beats(c, in.roadClasses[j]); }),
-                   chosen.end());
-      leftOut |= chosen.size() != before;
-    }
-    chosen.push_back(static_cast<int32_t>(k));
+      return true;
+    });
+    if (!same) usable.push_back(static_cast<int32_t>(k));
   }
+  if (everyClass || usable.empty()) return usable;
+  auto better = [&](uint64_t a, uint64_t b) { return up ? a < b : a > b; };
+  auto pick = [&](const std::function<uint64_t(const RoadClass&)>& measure) {
+    int32_t chosen = usable.front();
+    for (const int32_t k : usable) {
+      if (better(measure(in.roadClasses[k]), measure(in.roadClasses[chosen]))) chosen = k;
+    }
+    return chosen;
+  };
+  std::vector<int32_t> chosen;
+  auto add = [&](int32_t k) {
+    if (std::find(chosen.begin(), chosen.end(), k) == chosen.end()) chosen.push_back(k);
+  };
+  for (int i = 0; i < 5; ++i) {
+    if (in.asked[i]) add(pick([&](const RoadClass& c) { return Divisor(c, i, lower); }));
+  }
+  add(pick([&](const RoadClass& c) {
+    uint64_t sum = 0;
+    for (int i = 0; i < 5; ++i) sum += in.asked[i] ? Divisor(c, i, lower) : 0;
+    return sum;
+  }));
+  leftOut |= chosen.size() != usable.size();
   return chosen;
 }
 
