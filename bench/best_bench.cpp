@@ -33,8 +33,18 @@ void BestRoad(benchmark::State& state, StatRow weights) {
 void BestPa(benchmark::State& state) { BestRoad(state, {0, 0, 1, 0, 0}); }
 void BestPaMaSp(benchmark::State& state) { BestRoad(state, {0, 0, 1, 1, 1}); }
 
-BENCHMARK(BestPa)->RangeMultiplier(10)->Range(100, 10000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BestPaMaSp)->RangeMultiplier(10)->Range(100, 10000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BestPa)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BestPaMaSp)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace varnoth

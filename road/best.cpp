@@ -216,7 +216,8 @@ bool Meets(const Instance& in, const StatRow& stats) {
 double RoughLog2(uint32_t x) {
   const uint64_t y = uint64_t{x} + 1;
   const int whole = std::bit_width(y) - 1;
-  return whole + static_cast<double>(y - (uint64_t{1} << whole)) / static_cast<double>(uint64_t{1} << whole);
+  return whole + static_cast<double>(y - (uint64_t{1} << whole)) /
+                     static_cast<double>(uint64_t{1} << whole);
 }
 
 double Promise(const Instance& in, const StatRow& statpoints) {
@@ -284,8 +285,8 @@ std::vector<int32_t> MoveClasses(const Instance& in, int32_t lower, bool up, boo
     if (!Usable(in.roadClasses[k], lower)) continue;
     const bool same = std::any_of(usable.begin(), usable.end(), [&](int32_t j) {
       for (int i = 0; i < 5; ++i) {
-        if (in.asked[i] && Divisor(in.roadClasses[j], i, lower) !=
-                               Divisor(in.roadClasses[k], i, lower)) {
+        if (in.asked[i] &&
+            Divisor(in.roadClasses[j], i, lower) != Divisor(in.roadClasses[k], i, lower)) {
           return false;
         }
       }
@@ -444,14 +445,14 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
         const StatRow stats = Stats(in, ends[i].statpoints, in.roadClasses[k].multipliers);
         const bool met = in.request.question == BestQuestion::Reach && Meets(in, stats);
         const uint64_t worth = Worth(in, stats);
-        const bool better = !best || (met && !best->met) ||
-                            (met == best->met && !met && worth > best->worth);
+        const bool better =
+            !best || (met && !best->met) || (met == best->met && !met && worth > best->worth);
         if (better) best = End{c, static_cast<uint32_t>(i), k, worth, met};
       }
     }
     std::swap(previous, current);
-    if (best && (best->met || (in.request.question == BestQuestion::Maximize &&
-                               best->worth >= shape.stopAt))) {
+    if (best && (best->met ||
+                 (in.request.question == BestQuestion::Maximize && best->worth >= shape.stopAt))) {
       break;
     }
   }
@@ -520,7 +521,7 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
   Instance in{classes, cValues, request, StepClasses(classes, cValues, request), 1, {}, {}};
   for (int i = 0; i < 5; ++i) {
     in.asked[i] = request.question == BestQuestion::Maximize ? request.weights[i] != 0
-                                                              : request.atLeast[i].has_value();
+                                                             : request.atLeast[i].has_value();
   }
   if (std::none_of(in.asked.begin(), in.asked.end(), [](bool b) { return b; })) {
     result.problem = BestProblem::NoStat;
@@ -550,10 +551,11 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
     if (!in.asked[i]) continue;
     // The largest stat shows at the cap of the dialog's limits; a stat
     // without limits is wanted as large as a statpoint can make it.
-    const uint64_t wanted = maximize ? Stats(in, StatRow{0xffffffffu, 0xffffffffu, 0xffffffffu,
-                                                         0xffffffffu, 0xffffffffu},
-                                             bestMultipliers)[i]
-                                     : *request.atLeast[i];
+    const uint64_t wanted =
+        maximize
+            ? Stats(in, StatRow{0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu},
+                    bestMultipliers)[i]
+            : *request.atLeast[i];
     in.enough[i] = StatpointFor(in, i, wanted, bestMultipliers).value_or(0xffffffffu);
     const double whole = std::max(1.0, RoughLog2(in.enough[i]));
     in.promiseWeight[i] = (maximize ? double(request.weights[i]) * double(wanted) : 1.0) / whole;
@@ -582,9 +584,8 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
     int32_t hi = request.budget + 1;
     while (lo < hi) {
       const int32_t mid = lo + (hi - lo) / 2;
-      const bool reachable = std::all_of(envelopes.begin(), envelopes.end(), [&](const auto& e) {
-        return e.empty() || e[mid] >= 0;
-      });
+      const bool reachable = std::all_of(envelopes.begin(), envelopes.end(),
+                                         [&](const auto& e) { return e.empty() || e[mid] >= 0; });
       if (reachable && Meets(in, Stats(in, envelopeRow(mid), end.multipliers))) {
         hi = mid;
       } else {
@@ -606,8 +607,8 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
   // many rows as the limits allow; then every class, which may be exact.
   std::vector<SearchShape> shapes = {{false, 1, bound}};
   if (asked > 1) shapes.push_back({false, 0, bound});
-  const int64_t size = (int64_t{request.budget} + 1) * in.top *
-                       static_cast<int64_t>(in.roadClasses.size());
+  const int64_t size =
+      (int64_t{request.budget} + 1) * in.top * static_cast<int64_t>(in.roadClasses.size());
   if (asked == 1 || size <= SMALL_SEARCH) shapes.push_back({true, 0, bound});
   for (const SearchShape& shape : shapes) {
     const SearchResult searched = Search(in, shape);

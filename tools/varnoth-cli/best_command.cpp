@@ -168,7 +168,8 @@ std::string Text(const ClassTable& classes, const Answer& a, const std::string& 
     text += "cost: " + std::to_string(r.road->cost) + " " + a.costWord + "\n";
   }
   text += "answer: " + Verdict(a) + "\n";
-  if (r.road) text += FormatTable(EndTable(classes, *r.road, a.request.endLevel), OutputFormat::Text);
+  if (r.road)
+    text += FormatTable(EndTable(classes, *r.road, a.request.endLevel), OutputFormat::Text);
   return text;
 }
 
@@ -259,7 +260,8 @@ BestOutput RunBest(const BestOptions& options, const ClassTable& classes,
     throw BadInput("STEP", "best finds the steps itself; give none");
   }
   if (options.maximize.empty() == options.reach.empty()) {
-    throw BadInput("--maximize/--reach", "give exactly one of --maximize EXPR and --reach CONDITIONS");
+    throw BadInput("--maximize/--reach",
+                   "give exactly one of --maximize EXPR and --reach CONDITIONS");
   }
   Answer a;
   a.request.gender = start.gender;
