@@ -129,6 +129,7 @@ TEST(CliBest, RefusesUnclearQuestions) {
       {{"--maximize", "pa", "--budget", "50001"}, "out of range"},
       {{"--maximize", "pa", "--budget", "9", "--cost", "down"}, "expected up or all"},
       {{"--maximize", "pa", "--budget", "9", "--end-level", "100"}, "--end-level"},
+      {{"--maximize", "pa", "--budget", "9", "--plot", "-"}, "--plot: needs a file name"},
       {{"--maximize", "pa", "--budget", "9", "4B:20"}, ""},
   };
   for (const Case& c : cases) {

@@ -277,6 +277,9 @@ BestOutput RunBest(const BestOptions& options, const ClassTable& classes,
     throw BadInput("--cost", Quoted(options.cost) + " is not a cost, expected up or all");
   }
   a.request.endLevel = ParseLevel("--end-level", options.endLevel);
+  if (options.plot == "-") {
+    throw BadInput("--plot", "needs a file name; the answer itself goes to standard output");
+  }
   if (!options.maximize.empty()) {
     a.request.question = BestQuestion::Maximize;
     a.request.weights = ParseWeights("--maximize", options.maximize);
