@@ -325,7 +325,7 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "--tables: cannot read classxp.txt in \"" + empty.str() + "\""},
       {{"rank", "--stat", "hp", "--tables", noCValues.str()},
        "cvalue.txt in \"" + noCValues.str() + "\" holds no C value rows"},
-      {{"fly"}, "unknown command \"fly\", expected stats, start, plan, rank or plot"},
+      {{"fly"}, "unknown command \"fly\", expected stats, start, plan, rank, plot or best"},
       {{}, "A subcommand is required"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--multipliers", "1,1,1,1,1", "--colour", "red"},
        "--colour"},
