@@ -265,6 +265,9 @@ TEST(FindBestRoad, FindsTheBestOfEveryRoadOnRandomSmallTables) {
       in.classes.rows.push_back(row);
       in.cValues.rows.push_back(cv);
     }
+    // A C value that wraps the divisor to 0 at level 3: that class cannot
+    // move between levels 3 and 4, and neither may the search.
+    if (n % 5 == 1) in.cValues.rows.back().cValues[n % 5] = 0u - 3u;
     in.gender = n % 4 == 3 ? ZodiacBeast : Male;
     const bool atCap = n % 3 == 0;
     for (uint32_t& x : in.start) {
