@@ -33,18 +33,13 @@ void BestRoad(benchmark::State& state, StatRow weights) {
 void BestPa(benchmark::State& state) { BestRoad(state, {0, 0, 1, 0, 0}); }
 void BestPaMaSp(benchmark::State& state) { BestRoad(state, {0, 0, 1, 1, 1}); }
 
-BENCHMARK(BestPa)
-    ->RangeMultiplier(10)
-    ->Range(100, 10000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK(BestPaMaSp)
-    ->RangeMultiplier(10)
-    ->Range(100, 10000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+// Budgets from 100 to 10000; Complexity() fits the growth.
+void Budgets(benchmark::internal::Benchmark* b) {
+  for (const int64_t budget : {100, 300, 1000, 2000, 3000, 10000}) b->Arg(budget);
+  b->Unit(benchmark::kMillisecond)->Complexity();
+}
+BENCHMARK(BestPa)->Apply(Budgets);
+BENCHMARK(BestPaMaSp)->Apply(Budgets);
 
 }  // namespace
 }  // namespace varnoth
