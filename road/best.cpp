@@ -138,22 +138,36 @@ uint32_t MoveDown(uint32_t x, const RoadClass& roadClass, int stat, int32_t lowe
 
 // For one stat, the largest envelope statpoint at the end level of any road
 // costing at most c, for every c up to the budget; -1 where none ends there.
-std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat) {
-  const int32_t top = in.top;
-  std::vector<int32_t> up(top + 1, -1);
-  std::vector<int32_t> down(top + 1, -1);
-  for (int32_t d = 1; d < top; ++d) {
+// For one stat, per lower level, the usable class that moves it most: the
+// smallest divisor up and the largest down; -1 where none is usable.
+struct BestMoves {
+  std::vector<int32_t> up;
+  std::vector<int32_t> down;
+};
+BestMoves BestMovesOf(const Instance& in, int stat) {
+  BestMoves best{std::vector<int32_t>(in.top + 1, -1), std::vector<int32_t>(in.top + 1, -1)};
+  for (int32_t d = 1; d < in.top; ++d) {
     for (std::size_t k = 0; k < in.roadClasses.size(); ++k) {
       const RoadClass& c = in.roadClasses[k];
       if (!Usable(c, d)) continue;
-      if (up[d] < 0 || Divisor(c, stat, d) < Divisor(in.roadClasses[up[d]], stat, d)) {
-        up[d] = static_cast<int32_t>(k);
+      int32_t& up = best.up[d];
+      int32_t& down = best.down[d];
+      if (up < 0 || Divisor(c, stat, d) < Divisor(in.roadClasses[up], stat, d)) {
+        up = static_cast<int32_t>(k);
       }
-      if (down[d] < 0 || Divisor(c, stat, d) > Divisor(in.roadClasses[down[d]], stat, d)) {
-        down[d] = static_cast<int32_t>(k);
+      if (down < 0 || Divisor(c, stat, d) > Divisor(in.roadClasses[down], stat, d)) {
+        down = static_cast<int32_t>(k);
       }
     }
   }
+  return best;
+}
+
+std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat) {
+  const int32_t top = in.top;
+  const BestMoves moves = BestMovesOf(in, stat);
+  const std::vector<int32_t>& up = moves.up;
+  const std::vector<int32_t>& down = moves.down;
   const int32_t budget = in.request.budget;
   std::vector<int64_t> atEnd(budget + 1, -1);
   std::vector<int64_t> previous(top + 2, -1);
@@ -179,6 +193,83 @@ std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat) {
     std::swap(previous, current);
   }
   return atEnd;
+}
+
+constexpr int64_t NEVER = int64_t{1} << 40;
+
+// The least x with move(x) >= wanted for a nondecreasing move; NEVER if
+// none. Looked for first near guess, then everywhere.
+int64_t LeastFor(int64_t wanted, double guess, const std::function<uint32_t(uint32_t)>& move) {
+  constexpr uint32_t MOST = 0xffffffffu;
+  if (wanted <= 0) return 0;
+  if (wanted >= NEVER || move(MOST) < wanted) return NEVER;
+  const uint32_t near = static_cast<uint32_t>(std::clamp(guess, 0.0, double(MOST)));
+  uint32_t lo = near > 16 ? near - 16 : 0;
+  uint32_t hi = near < MOST - 16 ? near + 16 : MOST;
+  if (move(hi) < wanted || (lo != 0 && move(lo) >= wanted)) {
+    lo = 0;
+    hi = MOST;
+  }
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (move(mid) >= wanted) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+// For one stat, per (cost left, level), the least statpoint from which the
+// envelope could still end at the end level with at least target; NEVER
+// where none could. The envelope bounds every road, so a row below this
+// cannot end with the target, and a search may drop it without losing any
+// road that does.
+struct Needed {
+  std::vector<int64_t> least;  // row by row of cost left, each top + 1 long
+  int32_t width = 0;
+  int64_t At(int32_t left, int32_t level) const {
+    const int64_t rows = static_cast<int64_t>(least.size()) / width;
+    return least[std::min<int64_t>(left, rows - 1) * width + level];
+  }
+};
+Needed Thresholds(const Instance& in, int stat, uint32_t target) {
+  const int32_t top = in.top;
+  const BestMoves moves = BestMovesOf(in, stat);
+  Needed needed;
+  needed.width = top + 1;
+  const int32_t downCost = Gained(in) ? 0 : 1;
+  for (int32_t left = 0; left <= in.request.budget; ++left) {
+    needed.least.resize(needed.least.size() + needed.width, NEVER);
+    int64_t* row = needed.least.data() + int64_t{left} * needed.width;
+    const int64_t* before = left ? row - needed.width : nullptr;
+    // A move down at no cost leads to the same budget one level lower: lowest first.
+    for (int32_t l = 1; l <= top; ++l) {
+      int64_t value = l == in.request.endLevel ? target : NEVER;
+      if (l < top && left >= 1 && moves.up[l] >= 0) {
+        const RoadClass& c = in.roadClasses[moves.up[l]];
+        const double d = Divisor(c, stat, l);
+        value = std::min(value, LeastFor(before[l + 1], before[l + 1] * d / (d + 1),
+                                         [&](uint32_t x) { return EnvelopeUp(x, c, stat, l); }));
+      }
+      const int64_t* from = downCost ? before : row;
+      if (l > 1 && from && moves.down[l - 1] >= 0) {
+        const RoadClass& c = in.roadClasses[moves.down[l - 1]];
+        const double e = Divisor(c, stat, l - 1);
+        value =
+            std::min(value, LeastFor(from[l - 1], e > 1 ? from[l - 1] * e / (e - 1) : from[l - 1],
+                                     [&](uint32_t x) { return MoveDown(x, c, stat, l - 1); }));
+      }
+      row[l] = value;
+    }
+    // Each row follows from the one before alone: once two agree, all later ones do.
+    if (before && std::equal(row, row + needed.width, before)) {
+      needed.least.resize(needed.least.size() - needed.width);
+      break;
+    }
+  }
+  return needed;
 }
 
 StatRow Stats(const Instance& in, const StatRow& statpoints, const StatRow& multipliers) {
@@ -270,6 +361,8 @@ struct SearchShape {
   bool everyClass = false;  // false: only classes no other beats in every asked stat
   int64_t rows = 0;         // kept at each (cost, level); 0 for as many as the limits allow
   uint64_t stopAt = 0;      // Maximize: a worth that ends the search (the bound)
+  // Per stat, Thresholds for what the rows kept must be able to reach (empty: none).
+  const std::array<Needed, 5>* thresholds = nullptr;
 };
 
 // The classes to try for moves between lower and lower + 1, up or down:
@@ -408,6 +501,21 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
         }
       }
       if (!CanFinish(in, l, c)) candidates.clear();
+      if (shape.thresholds) {
+        candidates.erase(
+            std::remove_if(candidates.begin(), candidates.end(),
+                           [&](const Candidate& cand) {
+                             for (int i = 0; i < 5; ++i) {
+                               const Needed& needed = (*shape.thresholds)[i];
+                               if (!needed.least.empty() &&
+                                   cand.entry.statpoints[i] < needed.At(budget - c, l)) {
+                                 return true;
+                               }
+                             }
+                             return false;
+                           }),
+            candidates.end());
+      }
       for (Candidate& cand : candidates) cand.promise = Promise(in, cand.entry.statpoints);
       auto asked = [&](const StatRow& row) {
         StatRow key{};
@@ -605,16 +713,57 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
   // First one row and, for one stat, the best class each move, which the
   // bound proves wherever the cap does not get in the way; for a sum then as
   // many rows as the limits allow; then every class, which may be exact.
-  std::vector<SearchShape> shapes = {{false, 1, bound}};
-  if (asked > 1) shapes.push_back({false, 0, bound});
+  // The least end statpoint that shows stat under some road class.
+  auto leastEnd = [&](int i, uint64_t stat) {
+    uint32_t least = 0xffffffffu;
+    bool any = false;
+    for (const RoadClass& end : in.roadClasses) {
+      if (const std::optional<uint32_t> x = StatpointFor(in, i, stat, end.multipliers)) {
+        least = std::min(least, *x);
+        any = true;
+      }
+    }
+    return any ? std::optional<uint32_t>(least) : std::nullopt;
+  };
+  // A road meeting the conditions must reach each one's statpoint: rows
+  // that cannot are dropped from every search.
+  std::array<Needed, 5> needed;
+  if (!maximize) {
+    for (int i = 0; i < 5; ++i) {
+      if (!in.asked[i]) continue;
+      if (const std::optional<uint32_t> x = leastEnd(i, *request.atLeast[i])) {
+        needed[i] = Thresholds(in, i, *x);
+      }
+    }
+  }
+  std::vector<SearchShape> shapes = {{false, 1, bound, maximize ? nullptr : &needed}};
+  if (asked > 1) shapes.push_back({false, 0, bound, maximize ? nullptr : &needed});
   const int64_t size =
       (int64_t{request.budget} + 1) * in.top * static_cast<int64_t>(in.roadClasses.size());
-  if (asked == 1 || size <= SMALL_SEARCH) shapes.push_back({true, 0, bound});
+  const bool everyClass = asked == 1 || size <= SMALL_SEARCH;
+  if (everyClass && !maximize) shapes.push_back({true, 0, bound, &needed});
   for (const SearchShape& shape : shapes) {
     const SearchResult searched = Search(in, shape);
     if (searched.found && (!best || Better(*searched.found, *best))) best = searched.found;
     exact |= searched.exact;
     if (exact || (best && provenBy(*best)) || (!best && !maximize && bound >= noCost)) break;
+  }
+  if (maximize && everyClass && !exact && !(best && provenBy(*best))) {
+    // Every class, keeping only rows that could still beat the best found:
+    // for one stat its statpoint must be able to reach what shows one more.
+    std::array<Needed, 5> beating;
+    const int one =
+        static_cast<int>(std::find(in.asked.begin(), in.asked.end(), true) - in.asked.begin());
+    const uint64_t more = best ? best->worth / request.weights[one] + 1 : 0;
+    const std::optional<uint32_t> x = leastEnd(one, more);
+    if (asked == 1 && x) beating[one] = Thresholds(in, one, *x);
+    if (asked == 1 && !x) {
+      exact = true;  // no statpoint shows more than the best found
+    } else {
+      const SearchResult searched = Search(in, {true, 0, bound, asked == 1 ? &beating : nullptr});
+      if (searched.found && (!best || Better(*searched.found, *best))) best = searched.found;
+      exact |= searched.exact;
+    }
   }
   if (exact) {
     // Nothing was left out: what was found is the optimum.
