@@ -39,7 +39,12 @@
 // optimal. A search that never had to drop a distinct row and tried every
 // usable class at every move has seen every reachable state (two rows equal
 // in the stats asked about have the same futures in them), so it is exact
-// even where the cap makes larger rows worse.
+// even where the cap makes larger rows worse. Running the envelope backwards
+// gives, for each (cost left, level), the least statpoint from which even
+// the envelope could still reach a wanted end statpoint; a row below it can
+// reach it on no road, so dropping it loses nothing: rows that cannot meet a
+// condition, or for one stat cannot beat the best found, go before any
+// limit on the rows is felt.
 #include "road/best.h"
 
 #include <algorithm>
