@@ -365,9 +365,10 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
       {{"rank", "--stat", "hp", "--tables", noCValues.str()},
        "cvalue.txt in \"" + noCValues.str() + "\" holds no C value rows"},
       {{"fly"},
-       "unknown command \"fly\", expected stats, start, plan, rank, plot, classes or odds"},
+       "unknown command \"fly\", expected stats, start, plan, rank, plot, classes, odds or best"},
       {{},
-       "give a command: stats, start, plan, rank, plot, classes or odds (see varnoth-cli --help)"},
+       "give a command: stats, start, plan, rank, plot, classes, odds or best (see varnoth-cli "
+       "--help)"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--multipliers", "1,1,1,1,1", "--colour", "red"},
        "--colour"},
   };

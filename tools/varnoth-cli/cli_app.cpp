@@ -21,6 +21,7 @@
 #include "model/initial_statpoints.h"
 #include "model/stat_formula.h"
 #include "road/road.h"
+#include "tools/varnoth-cli/best_command.h"
 #include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/odds_command.h"
 #include "tools/varnoth-cli/output_table.h"
@@ -295,9 +296,9 @@ void Plan(const Arguments& a, OutputFormat format, Output& out) {
 
 // The chart is written beside the file and renamed over it once it is
 // whole, so that a failed write leaves the old file as it was.
-void WriteChartFile(const std::string& path, const std::string& svg) {
+void WriteChartFile(const std::string& argument, const std::string& path, const std::string& svg) {
   auto refuse = [&](int error) {
-    throw BadInput("--output", "cannot write \"" + path + "\": " + ErrorReason(error));
+    throw BadInput(argument, "cannot write \"" + path + "\": " + ErrorReason(error));
   };
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
@@ -337,7 +338,7 @@ void Plot(const Arguments& a, Output& out) {
   if (a.output.empty() || a.output == "-") {
     out.Write(svg);
   } else {
-    WriteChartFile(a.output, svg);
+    WriteChartFile("--output", a.output, svg);
   }
 }
 
@@ -453,7 +454,7 @@ void Classes(const Arguments& a, OutputFormat format, Output& out) {
 // the command line -----------------------------------------------------------
 
 const std::vector<std::string> COMMANDS = {"stats", "start",   "plan", "rank",
-                                           "plot",  "classes", "odds"};
+                                           "plot",  "classes", "odds", "best"};
 
 std::string CommandList() {
   std::string list;
@@ -663,6 +664,14 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
     return OddsTables{LoadClasses(dir), LoadCValues(dir)};
   });
 
+  BestOptions bestOptions;
+  CLI::App* best = app.add_subcommand(
+      "best", "The best road: the largest sum of end stats, or the cheapest road to wanted stats");
+  AddPlanOptions(*best, a);
+  best->remove_option(best->get_option("STEP"));
+  AddBestOptions(*best, bestOptions);
+  AddFormat(*best, a);
+
   CliResult result;
   Output out{writer, std::nullopt};
   auto finish = [&]() {
@@ -723,6 +732,13 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
         Classes(a, format, out);
       } else if (*odds.command) {
         out.Write(odds.run());
+      } else if (*best) {
+        const PlanInput input = ReadPlan(a);
+        const std::string caption = input.caption.substr(input.caption.find(": ") + 2);
+        const BestOutput output =
+            RunBest(bestOptions, input.classes, input.cValues, input.request, caption, format);
+        if (!bestOptions.plot.empty()) WriteChartFile("--plot", bestOptions.plot, output.svg);
+        out.Write(output.text);
       }
     }
   } catch (const BadInput& e) {

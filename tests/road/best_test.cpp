@@ -1,0 +1,301 @@
+// The best road against every road: small instances searched exhaustively,
+// on the sample tables and on random small tables, some of them at the cap.
+#include "road/best.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+#include "model/level_change.h"
+#include "model/stat_formula.h"
+
+namespace varnoth {
+namespace {
+
+// With the cost of levels gained, moves down are free and roads many more.
+int32_t MostBudget(RoadCost cost) { return cost == RoadCost::LevelsGained ? 4 : 8; }
+constexpr int32_t MOST_END_LEVEL = 6;
+
+struct Instance {
+  std::string name;
+  ClassTable classes;
+  CValueTable cValues;
+  Gender gender = Male;
+  int32_t startRow = 0;
+  StatRow start{};
+};
+
+// Every statpoint row reachable at (cost, level), from every road of at most
+// MOST_BUDGET: single-level moves as any class the road may pick. Equal rows
+// at the same (cost, level) have the same futures, so each is kept once.
+using Reached = std::map<std::pair<int32_t, int32_t>, std::set<StatRow>>;
+Reached EveryRoad(const Instance& in, RoadCost cost, const std::vector<int32_t>& rows) {
+  const int32_t MOST_BUDGET = MostBudget(cost);
+  Reached reached;
+  reached[{0, 1}].insert(in.start);
+  // Costs only grow along a road, and moves down at no cost only go down.
+  for (int32_t c = 0; c <= MOST_BUDGET; ++c) {
+    for (int32_t l = MAX_LEVEL; l >= 1; --l) {
+      const auto here = reached.find({c, l});
+      if (here == reached.end()) continue;
+      // Moves go to other (cost, level) pairs only, so the set stays as it is.
+      for (const StatRow& statpoints : here->second) {
+        for (const int32_t row : rows) {
+          const StatRow cv = RoadClassValues(in.classes, in.cValues, in.startRow, row).cValues;
+          StatRow upRow = statpoints;
+          if (l < MAX_LEVEL && c < MOST_BUDGET && LevelUpStatpoints(upRow, cv, l, l + 1)) {
+            reached[{c + 1, l + 1}].insert(upRow);
+          }
+          const int32_t downCost = cost == RoadCost::LevelsGained ? c : c + 1;
+          StatRow downRow = statpoints;
+          if (l > 1 && downCost <= MOST_BUDGET && LevelDownStatpoints(downRow, cv, l, l - 1)) {
+            reached[{downCost, l - 1}].insert(downRow);
+          }
+        }
+      }
+    }
+  }
+  return reached;
+}
+
+uint64_t Worth(const StatRow& weights, const StatRow& stats) {
+  uint64_t worth = 0;
+  for (int i = 0; i < 5; ++i) worth += uint64_t{weights[i]} * stats[i];
+  return worth;
+}
+
+bool Meets(const std::array<std::optional<uint32_t>, 5>& atLeast, const StatRow& stats) {
+  for (int i = 0; i < 5; ++i) {
+    if (atLeast[i] && stats[i] < *atLeast[i]) return false;
+  }
+  return true;
+}
+
+// The road walked again as the dialog walks it: it must end where reported.
+void CheckReplay(const Instance& in, const BestRequest& request, const BestRoad& road,
+                 const std::string& where) {
+  PlanRequest plan;
+  plan.gender = in.gender;
+  plan.startRow = in.startRow;
+  plan.startStatpoints = in.start;
+  plan.steps = road.steps;
+  const PlanResult walked = PlanRoad(in.classes, in.cValues, plan);
+  ASSERT_FALSE(walked.error) << where;
+  int32_t cost = 0;
+  for (std::size_t i = 1; i < walked.points.size(); ++i) {
+    const int32_t moved = walked.points[i].level - walked.points[i - 1].level;
+    cost += request.cost == RoadCost::LevelsGained ? std::max(0, moved) : std::abs(moved);
+  }
+  EXPECT_EQ(cost, road.cost) << where;
+  EXPECT_LE(cost, request.budget) << where;
+  EXPECT_EQ(walked.points.back().level, request.endLevel) << where;
+  EXPECT_EQ(walked.points.back().classRow, road.endRow) << where;
+  EXPECT_EQ(walked.points.back().statpoints, road.statpoints) << where;
+  EXPECT_EQ(walked.points.back().stats, road.stats) << where;
+}
+
+void CheckInstance(const Instance& in) {
+  const std::vector<int32_t> rows = RoadClassRows(in.classes, in.gender, in.startRow);
+  for (const RoadCost cost : {RoadCost::LevelsGained, RoadCost::LevelsMoved}) {
+    const Reached reached = EveryRoad(in, cost, rows);
+    for (int32_t endLevel = 1; endLevel <= MOST_END_LEVEL; ++endLevel) {
+      // Per cost, every end stat row: any class may be picked at the end.
+      std::vector<std::vector<StatRow>> ends(MostBudget(cost) + 1);
+      for (const auto& [state, rowsThere] : reached) {
+        if (state.second != endLevel) continue;
+        for (const StatRow& statpoints : rowsThere) {
+          for (const int32_t row : rows) {
+            ends[state.first].push_back(ComputeStats(
+                statpoints, RoadClassValues(in.classes, in.cValues, in.startRow, row).multipliers,
+                in.gender));
+          }
+        }
+      }
+      for (int32_t budget = 0; budget <= MostBudget(cost); ++budget) {
+        BestRequest request;
+        request.gender = in.gender;
+        request.startRow = in.startRow;
+        request.startStatpoints = in.start;
+        request.cost = cost;
+        request.endLevel = endLevel;
+        request.budget = budget;
+        const std::string where = in.name + (cost == RoadCost::LevelsGained ? " up" : " all") +
+                                  " end " + std::to_string(endLevel) + " budget " +
+                                  std::to_string(budget);
+        const std::vector<StatRow> weightings = {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0},
+                                                 {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}, {0, 0, 2, 0, 1},
+                                                 {1, 1, 0, 0, 0}};
+        std::optional<StatRow> someEnd;
+        for (const StatRow& weights : weightings) {
+          std::optional<uint64_t> truth;
+          for (int32_t c = 0; c <= budget; ++c) {
+            for (const StatRow& stats : ends[c]) {
+              truth = std::max(truth.value_or(0), Worth(weights, stats));
+              someEnd = stats;
+            }
+          }
+          request.question = BestQuestion::Maximize;
+          request.weights = weights;
+          const BestResult result = FindBestRoad(in.classes, in.cValues, request);
+          const std::string what = where + " weights " + std::to_string(weights[0]) +
+                                   std::to_string(weights[1]) + std::to_string(weights[2]) +
+                                   std::to_string(weights[3]) + std::to_string(weights[4]);
+          ASSERT_FALSE(result.problem) << what;
+          ASSERT_EQ(result.road.has_value(), truth.has_value()) << what;
+          if (!truth) continue;
+          EXPECT_LE(result.road->value, *truth) << what;
+          EXPECT_GE(result.bound, *truth) << what;
+          const bool oneStat = std::count(weights.begin(), weights.end(), 0u) == 4;
+          if (oneStat || result.proven) {
+            EXPECT_EQ(result.road->value, *truth) << what;
+          }
+          if (oneStat) {
+            EXPECT_TRUE(result.proven) << what;
+          }
+          CheckReplay(in, request, *result.road, what);
+        }
+        if (!someEnd) continue;
+        // Conditions some road meets (one end's stats), and ones a little above them.
+        for (const uint32_t more : {0u, 1u, 50u}) {
+          request.question = BestQuestion::Reach;
+          request.atLeast = {};
+          request.atLeast[PA] = (*someEnd)[PA] + more;
+          request.atLeast[SP] = (*someEnd)[SP];
+          std::optional<int32_t> cheapest;
+          for (int32_t c = 0; c <= budget && !cheapest; ++c) {
+            for (const StatRow& stats : ends[c]) {
+              if (Meets(request.atLeast, stats)) cheapest = c;
+            }
+          }
+          const BestResult result = FindBestRoad(in.classes, in.cValues, request);
+          const std::string what = where + " reach +" + std::to_string(more);
+          ASSERT_FALSE(result.problem) << what;
+          EXPECT_EQ(result.met, cheapest.has_value()) << what;
+          const uint64_t least = cheapest ? uint64_t(*cheapest) : uint64_t(budget) + 1;
+          EXPECT_LE(result.bound, least) << what;
+          if (result.met) {
+            EXPECT_GE(result.road->cost, *cheapest) << what;
+            if (result.proven) {
+              EXPECT_EQ(result.road->cost, *cheapest) << what;
+            }
+          } else if (result.proven) {
+            EXPECT_FALSE(cheapest) << what;
+          }
+          if (result.road) CheckReplay(in, request, *result.road, what);
+        }
+      }
+    }
+  }
+}
+
+ClassTable SampleClasses() {
+  ClassTable table;
+  LoadClassTableFrom(VARNOTH_TABLES_DIR, table);
+  return table;
+}
+CValueTable SampleCValues() {
+  CValueTable table;
+  LoadCValueTableFrom(VARNOTH_TABLES_DIR, table);
+  return table;
+}
+
+// The sample rows of the starting class 00 and of two classes that the
+// best roads on the whole tables use most, in table order: 4B opens the job window.
+template <typename Table>
+Table SampleRows(const Table& whole) {
+  Table some;
+  for (const auto& row : whole.rows) {
+    if (row.code == "00" || row.code == "4B" || row.code == "5C") {
+      some.rows.push_back(row);
+    }
+  }
+  return some;
+}
+
+TEST(FindBestRoad, FindsTheBestOfEveryRoadOnTheSampleTables) {
+  struct Case {
+    std::string code;
+    Gender gender;
+    StatRow start;
+  };
+  const std::vector<Case> cases = {
+      {"00", Male, {500000, 300000, 80000, 60000, 70000}},
+      {"00", Female, {450000, 320000, 70000, 65000, 72000}},
+      {"3C", ZodiacBeast, {600000, 200000, 90000, 50000, 60000}},
+      {"60", Monster, {700000, 250000, 100000, 40000, 50000}},
+      // At the cap, where a larger statpoint can end smaller.
+      {"00", Male, {16777214, 16777215, 16000000, 16777215, 16777000}},
+  };
+  for (const Case& c : cases) {
+    Instance in;
+    // Male and Female level as any class of the job window: a few of them
+    // keep every road countable.
+    const bool window = c.gender == Male || c.gender == Female;
+    in.classes = window ? SampleRows(SampleClasses()) : SampleClasses();
+    in.cValues = window ? SampleRows(SampleCValues()) : SampleCValues();
+    ASSERT_FALSE(in.classes.rows.empty());
+    in.gender = c.gender;
+    in.startRow = *FindClassCode(in.classes, c.code);
+    in.start = c.start;
+    in.name = c.code + " gender " + std::to_string(c.gender);
+    CheckInstance(in);
+  }
+}
+
+TEST(FindBestRoad, FindsTheBestOfEveryRoadOnRandomSmallTables) {
+  std::mt19937 random(20261222);
+  auto draw = [&](uint32_t lo, uint32_t hi) {
+    return std::uniform_int_distribution<uint32_t>(lo, hi)(random);
+  };
+  for (int n = 0; n < 10; ++n) {
+    Instance in;
+    in.name = "random table " + std::to_string(n);
+    const std::vector<std::string> codes = {"00", "4B", "4C"};
+    const std::size_t count = 2 + n % 2;
+    for (std::size_t k = 0; k < count; ++k) {
+      ClassRecord row{codes[k], "Name", "Second", {}};
+      CValueRecord cv{codes[k], {}};
+      for (int i = 0; i < 5; ++i) {
+        row.multipliers[i] = draw(1, 250);
+        cv.cValues[i] = draw(0, 12);
+      }
+      in.classes.rows.push_back(row);
+      in.cValues.rows.push_back(cv);
+    }
+    // A C value that wraps the divisor to 0 at level 3: that class cannot
+    // move between levels 3 and 4, and neither may the search.
+    if (n % 5 == 1) in.cValues.rows.back().cValues[n % 5] = 0u - 3u;
+    in.gender = n % 4 == 3 ? ZodiacBeast : Male;
+    const bool atCap = n % 3 == 0;
+    for (uint32_t& x : in.start) {
+      x = atCap ? draw(STATPOINT_CAP - 40000, STATPOINT_CAP) : draw(1, 3000000);
+    }
+    CheckInstance(in);
+  }
+}
+
+TEST(FindBestRoad, RefusesAQuestionWithoutAStatOrOutsideItsLimits) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  BestRequest request;
+  request.budget = 10;
+  EXPECT_EQ(FindBestRoad(classes, cValues, request).problem, BestProblem::NoStat);
+  request.weights[PA] = 1;
+  request.budget = MAX_BEST_BUDGET + 1;
+  EXPECT_EQ(FindBestRoad(classes, cValues, request).problem, BestProblem::BudgetTooLarge);
+  request.budget = 10;
+  request.endLevel = 0;
+  EXPECT_EQ(FindBestRoad(classes, cValues, request).problem, BestProblem::EndLevel);
+  // Level 99 is 98 levels away: no road of 10 gets there, and that is certain.
+  request.endLevel = MAX_LEVEL;
+  const BestResult none = FindBestRoad(classes, cValues, request);
+  EXPECT_FALSE(none.problem);
+  EXPECT_FALSE(none.road);
+  EXPECT_TRUE(none.proven);
+}
+
+}  // namespace
+}  // namespace varnoth

@@ -1,0 +1,39 @@
+// varnoth-cli best: the question's words read into a search request, and the
+// answer written in the tool's output forms.
+#pragma once
+
+#include <string>
+
+#include "data/class_tables.h"
+#include "road/road.h"
+#include "tools/varnoth-cli/output_table.h"
+
+namespace CLI {
+class App;
+}
+
+namespace varnoth {
+
+struct BestOptions {
+  std::string maximize;
+  std::string reach;
+  std::string budget;
+  std::string cost = "up";
+  std::string endLevel = std::to_string(MAX_LEVEL);
+  std::string plot;
+};
+
+// The options best adds to the start that plan takes.
+void AddBestOptions(CLI::App& command, BestOptions& options);
+
+struct BestOutput {
+  std::string text;
+  std::string svg;  // the road's chart when --plot names a file, else empty
+};
+
+// start: the start as plan reads it, without steps; caption: what it is.
+BestOutput RunBest(const BestOptions& options, const ClassTable& classes,
+                   const CValueTable& cValues, const PlanRequest& start, const std::string& caption,
+                   OutputFormat format);
+
+}  // namespace varnoth
