@@ -7,7 +7,6 @@
 #include "chart/road_chart.h"
 #include "road/bug_check.h"
 #include "tools/varnoth-cli/cli_input.h"
-#include "ui/byte_text.h"
 
 namespace varnoth {
 
@@ -147,7 +146,7 @@ std::string BestExpression(const BestRequest& request) {
 }
 
 std::string BestStepText(const RoadStep& step) {
-  return DisplayText(step.code) + ":" + (step.level ? std::to_string(*step.level) : "=");
+  return step.code + ":" + (step.level ? std::to_string(*step.level) : "=");
 }
 
 std::string BestSteps(const std::vector<RoadStep>& steps) {

@@ -48,14 +48,17 @@ BestAnswer AnswerBest(const BestWords& words, const BestFieldNames& names,
 // The question's sum or conditions as the tool writes them back: 2*pa+sp, pa>=80,sp>=20.
 std::string BestExpression(const BestRequest& request);
 // A step in plan's syntax: CODE:LEVEL, or CODE:= for a class change alone.
+// Like every text below, in table bytes, for the front end to show as it
+// shows table texts.
 std::string BestStepText(const RoadStep& step);
 // The steps in plan's syntax, separated by blanks.
 std::string BestSteps(const std::vector<RoadStep>& steps);
 // The value or cost found, and whether it is proven or how far it may be off.
 std::string BestVerdict(const BestAnswer& answer);
 
-// What the tool's text form says above the end table: the question and the
-// start (caption), the road and its cost when one was found, the verdict.
+// What the tool's text form says above the end table, a line each: the
+// question and the start (caption), the road and its cost when one was found,
+// the verdict.
 std::vector<std::string> BestLines(const BestAnswer& answer, const std::string& caption);
 
 // The road's end: level, class, statpoints and stats, one row.

@@ -14,7 +14,7 @@ namespace {
 
 std::string Text(const ClassTable& classes, const BestAnswer& a, const std::string& caption) {
   std::string text;
-  for (const std::string& line : BestLines(a, caption)) text += line + "\n";
+  for (const std::string& line : BestLines(a, caption)) text += DisplayText(line) + "\n";
   if (a.result.road) {
     text +=
         FormatTable(BestEndTable(classes, *a.result.road, a.request.endLevel), OutputFormat::Text);
@@ -39,7 +39,8 @@ std::string Json(const ClassTable& classes, const BestAnswer& a) {
   json["statpoints"] = nullptr;
   json["end_class"] = nullptr;
   if (r.road) {
-    for (const RoadStep& step : r.road->steps) json["steps"].push_back(BestStepText(step));
+    for (const RoadStep& step : r.road->steps)
+      json["steps"].push_back(DisplayText(BestStepText(step)));
     json["cost"] = r.road->cost;
     json["value"] = r.road->value;
     json["end_class"] = DisplayText(classes.rows[r.road->endRow].code);

@@ -593,9 +593,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
         out.Write(odds.run());
       } else if (*best) {
         const PlanInput input = ReadPlan(a);
-        const std::string caption = input.caption.substr(input.caption.find(": ") + 2);
         const BestOutput output =
-            RunBest(bestOptions, input.classes, input.cValues, input.request, caption, format);
+            RunBest(bestOptions, input.classes, input.cValues, input.request, input.start, format);
         if (!bestOptions.plot.empty()) WriteChartFile("--plot", bestOptions.plot, output.svg);
         out.Write(output.text);
       }

@@ -33,16 +33,17 @@ PlanInput ReadPlan(const PlanWords& words, const PlanFieldNames& names, const Ta
   input.cValues = std::move(tables.cValues);
   input.request.startRow = RequireClassCode(input.classes, names.classCode, words.classCode);
   const ClassRecord& start = input.classes.rows[input.request.startRow];
-  input.caption = "plan: " + GenderWord(input.request.gender) + ", starting class " +
-                  ClassEntryText(start) + ", ";
+  input.start =
+      GenderWord(input.request.gender) + ", starting class " + ClassEntryText(start) + ", ";
   if (seeded) {
     RandomSource source;
     SeedRandom(source, seed);
     input.request.startStatpoints = BaseClassAndStart(input.request.gender, start, source);
-    input.caption += "Base Class and Start with seed " + std::to_string(seed);
+    input.start += "Base Class and Start with seed " + std::to_string(seed);
   } else {
-    input.caption += "statpoints " + FormatRow(input.request.startStatpoints) + " at level 1";
+    input.start += "statpoints " + FormatRow(input.request.startStatpoints) + " at level 1";
   }
+  input.caption = "plan: " + input.start;
   return input;
 }
 

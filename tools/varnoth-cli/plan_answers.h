@@ -49,6 +49,7 @@ struct PlanInput {
   CValueTable cValues;
   PlanRequest request;
   std::vector<PlanStep> steps;  // as typed, for messages
+  std::string start;            // the start in words: gender, class, roll or statpoints
   std::string caption;          // "plan: " and the start
 };
 
