@@ -90,8 +90,9 @@ std::string Said(const std::vector<std::string>& lines, const Table* table,
       text += (i ? "\t" : "") + DisplayText(table->columns[i].label);
     }
     text += "\n";
-    for (size_t i = 0; i < numbers.size(); ++i)
+    for (size_t i = 0; i < numbers.size(); ++i) {
       text += (i ? "\t" : "") + std::string(numbers[i] ? ">" : "<");
+    }
     text += rows;
   }
   if (!svg.empty()) text += "\f" + svg;
