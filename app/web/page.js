@@ -86,9 +86,11 @@ function toBytes(text) {
   return ptr;
 }
 
+// Answers are UTF-8; a typed byte that is not stands as U+FFFD.
 function takeAnswer(ptr) {
-  var text = '';
-  for (var at = ptr; Module.HEAPU8[at] !== 0; ++at) text += String.fromCharCode(Module.HEAPU8[at]);
+  var end = ptr;
+  while (Module.HEAPU8[end] !== 0) ++end;
+  var text = new TextDecoder('utf-8').decode(Module.HEAPU8.subarray(ptr, end));
   Module._free(ptr);
   return {kind: text.charAt(0), text: text.slice(1)};
 }
@@ -104,15 +106,15 @@ function ask(entry, texts, numbers) {
 
 // Each question: its form, the fields it keeps in the address, and how it
 // is asked. A further question is one more entry here and one more form.
+var START_FIELDS = ['gender', 'class', 'roll', 'statpoints'];
+
 var QUESTIONS = {
   plan: {
     form: 'plan-form',
-    fields: ['gender', 'class', 'roll', 'statpoints', 'steps', 'every'],
+    fields: START_FIELDS.concat(['steps', 'every']),
     run: function(v) {
       var words = [v.gender, v['class'], v.roll, v.statpoints, v.steps];
       showAnswer(ask('varnoth_planner_plan', words, [v.every ? 1 : 0]));
-      var chart = ask('varnoth_planner_chart', words);
-      if (chart.kind === 'S') showChart(chart.text);
     }
   },
   rank: {
@@ -120,6 +122,15 @@ var QUESTIONS = {
     fields: ['stat', 'gender', 'from', 'to', 'statpoints'],
     run: function(v) {
       showAnswer(ask('varnoth_planner_rank', [v.stat, v.gender, v.from, v.to, v.statpoints]));
+    }
+  },
+  best: {
+    form: 'best-form',
+    fields: START_FIELDS.concat(['question', 'goal', 'budget', 'cost', 'end']),
+    run: function(v) {
+      var reach = v.question === 'reach';
+      showAnswer(ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
+        reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end]));
     }
   }
 };
@@ -145,6 +156,8 @@ function fillForm(question, params) {
   });
 }
 
+// An answer: its lines, then after an empty line its table (headings,
+// alignments, rows), then after a form feed its chart.
 function showAnswer(answer) {
   var host = document.getElementById('answer');
   host.textContent = '';
@@ -156,17 +169,29 @@ function showAnswer(answer) {
     host.appendChild(refusal);
     return;
   }
-  var lines = answer.text.split('\n');
-  var caption = document.createElement('p');
-  caption.className = 'answer-caption';
-  caption.textContent = lines[0];
+  var parts = answer.text.split('\f');
+  var said = parts[0].split('\n\n');
+  said[0].split('\n').forEach(function(line) {
+    var item = document.createElement('p');
+    item.className = 'answer-line';
+    item.textContent = line;
+    host.appendChild(item);
+  });
+  if (said[1]) host.appendChild(answerTable(said[1].split('\n')));
+  if (parts[1]) showChart(parts[1]);
+}
+
+function answerTable(lines) {
   var table = document.createElement('table');
   table.className = 'answer-table';
-  lines.slice(1).forEach(function(line, k) {
+  var rows = lines.map(function(line) { return line.split('\t'); });
+  var texts = rows.splice(1, 1)[0].map(function(align) { return align === '<'; });
+  rows.forEach(function(cells, k) {
     var row = document.createElement('tr');
-    line.split('\t').forEach(function(cell) {
+    cells.forEach(function(cell, i) {
       var item = document.createElement(k === 0 ? 'th' : 'td');
       item.textContent = cell;
+      if (texts[i]) item.className = 'text';
       row.appendChild(item);
     });
     (k === 0 ? table.createTHead() : table.tBodies[0] || table.createTBody()).appendChild(row);
@@ -174,8 +199,7 @@ function showAnswer(answer) {
   var scroll = document.createElement('div');
   scroll.className = 'answer-scroll';
   scroll.appendChild(table);
-  host.appendChild(caption);
-  host.appendChild(scroll);
+  return scroll;
 }
 
 // The chart is our own SVG, its table texts escaped; it is parsed as SVG,
@@ -187,7 +211,12 @@ function showChart(svg) {
   document.getElementById('chart').appendChild(document.importNode(root, true));
 }
 
+// One question at a time; the answer's place says that one is being asked
+// (data-asking) until it is answered.
+var asking = false;
+
 function askQuestion(name, keepInAddress) {
+  if (asking) return;
   var question = QUESTIONS[name];
   var values = formValues(question);
   if (keepInAddress) {
@@ -200,7 +229,26 @@ function askQuestion(name, keepInAddress) {
     });
     history.replaceState(null, '', '?' + params.toString());
   }
-  question.run(values);
+  asking = true;
+  var host = document.getElementById('answer');
+  host.dataset.asking = name;
+  host.textContent = '';
+  document.getElementById('chart').textContent = '';
+  var busy = document.createElement('p');
+  busy.className = 'answer-busy';
+  busy.textContent = 'Working\u2026';
+  host.appendChild(busy);
+  // A search may hold the page for a while: the note is drawn first.
+  requestAnimationFrame(function() {
+    setTimeout(function() {
+      try {
+        question.run(values);
+      } finally {
+        asking = false;
+        delete host.dataset.asking;
+      }
+    }, 0);
+  });
 }
 
 function askFromAddress() {

@@ -140,5 +140,35 @@ TEST(CliBest, RefusesUnclearQuestions) {
   }
 }
 
+// A code and a name of high bytes are shown once in UTF-8 in every form, in
+// the road as in the start.
+TEST(CliBest, ShowsTableBytesAsEveryOtherTextOfTheTool) {
+  const cli_test::TableDir tables(
+      "\xe9"
+      "A N\xe9 x 100 100 100 100 100 0 0 x\n",
+      "\xe9"
+      "A N\xe9 x 12 16 100 50 50\n");
+  for (const std::string format : {"text", "csv", "markdown", "json"}) {
+    const CliResult result =
+        RunCli({"varnoth-cli", "best", "--class",
+                "\xe9"
+                "A",
+                "--gender", "monster", "--seed", "1", "--maximize", "pa", "--budget", "3",
+                "--end-level", "3", "--format", format, "--tables", tables.str()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\xc3\xa9"
+                              "A:3"),
+              std::string::npos)
+        << format << result.out;
+    EXPECT_EQ(result.out.find("\xc3\x83"), std::string::npos) << format << result.out;
+    if (format != "csv" && format != "json") {
+      EXPECT_NE(result.out.find("starting class \xc3\xa9"
+                                "A N\xc3\xa9"),
+                std::string::npos)
+          << format << result.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnoth

@@ -1,18 +1,22 @@
 #!/usr/bin/python3
 """The page end to end in headless Chromium, as a player uses it: the dialog
 (Base Class, Start, a preview, Update, typed statpoints, the keys), the
-planner's road with its chart, the missing-file path, and a malformed table
-opened through "Open tables...". Screenshots go to SHOTS for a person to
-look at.
+planner's road with its chart, its ranking and best road (each as
+varnoth-cli prints it, when CLI names the program), the missing-file path,
+and a malformed table opened through "Open tables...". Screenshots go to
+SHOTS for a person to look at.
 
-usage: end_to_end.py WEB_BUILD_DIR TABLES_DIR SHOTS_DIR"""
+usage: end_to_end.py WEB_BUILD_DIR TABLES_DIR SHOTS_DIR [CLI]"""
 
+import json
 import os
+import subprocess
 import sys
 import tempfile
 import time
 
 WEB_DIR, TABLES, SHOTS = sys.argv[1:4]
+CLI = sys.argv[4] if len(sys.argv) > 4 else None
 sys.path.insert(0, os.path.join(WEB_DIR, 'bin'))
 import page_session  # noqa: E402
 
@@ -37,6 +41,16 @@ class Page:
         self.driver.get(server.url('index.html' + query))
         WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
             "return document.body.dataset.dialog !== 'loading';"))
+        self.answered()
+
+    def answered(self):
+        """Waits for the planner's question, if one is being asked."""
+        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
+            "return !('asking' in document.getElementById('answer').dataset);"))
+
+    def ask(self, form):
+        form.find_element(By.CSS_SELECTOR, 'button').click()
+        self.answered()
 
     def el(self, selector):
         return self.driver.find_element(By.CSS_SELECTOR, selector)
@@ -175,7 +189,7 @@ def planner(browser, server):
     form.find_element(By.NAME, 'class').send_keys('03')
     form.find_element(By.NAME, 'roll').send_keys('5')
     form.find_element(By.NAME, 'steps').send_keys('03:10 4B:30 4C:60')
-    form.find_element(By.CSS_SELECTOR, 'button').click()
+    page.ask(form)
     rows = page.driver.find_elements(By.CSS_SELECTOR, '#answer tbody tr')
     check(len(rows) == 4, 'the road has its start and three steps (%d rows)' % len(rows))
     if len(rows) == 4:
@@ -199,11 +213,118 @@ def planner(browser, server):
     steps = form.find_element(By.NAME, 'steps')
     steps.clear()
     steps.send_keys('ZZ:10')
-    form.find_element(By.CSS_SELECTOR, 'button').click()
+    again.ask(form)
     refusal = again.el('#answer .refusal').text
     check('unknown class code' in refusal, 'an unknown class is refused: %r' % refusal)
     errors = again.errors()
     check(not errors, 'no script errors in the planner: %s' % errors)
+
+
+def cli(*args):
+    """varnoth-cli's answer on the same tables, or None without the program."""
+    if not CLI:
+        return None
+    done = subprocess.run([CLI] + list(args) + ['--tables', TABLES], capture_output=True,
+                          check=True)
+    return done.stdout.decode('utf-8')
+
+
+def shown_cells(page):
+    return [[cell.text for cell in row.find_elements(By.CSS_SELECTOR, 'th, td')]
+            for row in page.driver.find_elements(By.CSS_SELECTOR, '#answer tr')]
+
+
+def answer_lines(page):
+    """The lines above the answer's table, whole however they wrap."""
+    return [line.get_attribute('textContent')
+            for line in page.driver.find_elements(By.CSS_SELECTOR, '#answer .answer-line')]
+
+
+def json_cell(value):
+    return '-' if value is None else str(value)
+
+
+def fill(form, values):
+    for name, value in values.items():
+        field = form.find_element(By.NAME, name)
+        if field.tag_name == 'select':
+            field.find_element(By.CSS_SELECTOR, 'option[value="%s"]' % value).click()
+        else:
+            field.clear()
+            field.send_keys(value)
+
+
+def rank(browser, server):
+    page = Page(browser, server, '?ask=rank&stat=sp&gender=monster&from=50&to=10')
+    cells = shown_cells(page)
+    check(len(cells) > 20 and cells[0][-1] == 'note', 'the ranking has its note column: %s' %
+          (cells[:1],))
+    aligned = [cell.get_attribute('class') == 'text' for cell in
+               page.driver.find_elements(By.CSS_SELECTOR, '#answer tbody tr:first-child td')]
+    check(aligned == [False, True, True, False, False, False, False, False, True],
+          'codes, names and notes to the left, numbers to the right: %s' % aligned)
+    printed = cli('rank', '--stat', 'sp', '--gender', 'monster', '--from', '50', '--to', '10',
+                  '--format', 'json')
+    if printed is not None:
+        answer = json.loads(printed)
+        check(answer_lines(page) == [answer['caption']],
+              'the ranking\'s caption as varnoth-cli prints it')
+        check([[json_cell(row[key]) for key in row] for row in answer['rows']] == cells[1:],
+              'the ranking as varnoth-cli prints it')
+    page.shot('07-rank')
+
+
+def best(browser, server):
+    page = Page(browser, server)
+    form = page.el('#best-form')
+    question = {'class': '00', 'roll': '1', 'question': 'maximize', 'goal': 'pa+ma',
+                'budget': '300'}
+    fill(form, question)
+    started = time.time()
+    page.ask(form)
+    print('best on the page: %.2f s' % (time.time() - started))
+    lines = answer_lines(page)
+    check(len(lines) == 4 and lines[1].startswith('road: ') and lines[2].startswith('cost: ') and
+          lines[3].startswith('answer: value '), 'the best road with its cost and verdict: %s' %
+          lines)
+    cells = shown_cells(page)
+    check(len(cells) == 2 and cells[1][0] == '99' and len(cells[1]) == 12,
+          'the end row at level 99: %s' % cells)
+    printed = cli('best', '--class', '00', '--gender', 'male', '--seed', '1', '--maximize',
+                  'pa+ma', '--budget', '300')
+    if printed is not None:
+        said = printed.splitlines()
+        check(lines == said[:4], 'the answer as varnoth-cli prints it: %s' % said[:4])
+        check(cells == [line.split() for line in said[4:]], 'the end as varnoth-cli prints it')
+    panels = page.driver.find_elements(By.CSS_SELECTOR, '#chart svg polyline')
+    check(len(panels) == 5, 'the best road has its chart (%d lines)' % len(panels))
+    title = page.driver.find_elements(By.CSS_SELECTOR, '#chart svg title')
+    check(title and title[0].get_attribute('textContent').startswith('best: maximize pa+ma; '),
+          'the chart is captioned with the question')
+    url = page.driver.current_url
+    check('ask=best' in url and 'goal=pa%2Bma' in url and 'budget=300' in url,
+          'the address keeps the best question: %s' % url)
+    page.shot('08-best')
+
+    # The address alone asks it again, also for a road that is not to be had.
+    again = Page(browser, server, '?' + url.split('?', 1)[1])
+    check(answer_lines(again) == lines, 'a deep link asks the best question again')
+    none = Page(browser, server, '?ask=best&class=00&roll=1&question=reach&goal=pa%3E%3D99'
+                '&budget=5&cost=all&end=50')
+    said = answer_lines(none)
+    check(len(said) == 2 and said[1].startswith('answer: no road within the budget of 5') and
+          not none.driver.find_elements(By.CSS_SELECTOR, '#answer table, #chart svg'),
+          'a reach out of the budget says so, with no table or chart: %s' % said)
+    printed = cli('best', '--class', '00', '--gender', 'male', '--seed', '1', '--reach', 'pa>=99',
+                  '--budget', '5', '--cost', 'all', '--end-level', '50')
+    if printed is not None:
+        check(said == printed.splitlines(), 'the answer as varnoth-cli prints it: %s' % printed)
+    fill(none.el('#best-form'), {'budget': '99999'})
+    none.ask(none.el('#best-form'))
+    refusal = none.el('#answer .refusal').text
+    check(refusal.startswith('Budget: "99999" is out of range'), 'a budget too large: %r' % refusal)
+    errors = none.errors()
+    check(not errors, 'no script errors in best: %s' % errors)
 
 
 def missing_file(browser, tables_dir):
@@ -219,12 +340,12 @@ def missing_file(browser, tables_dir):
         check(box.find_element(By.CSS_SELECTOR, '.v-msgtext').text == 'MISSING A FILE!!',
               'the box says MISSING A FILE!!')
         check(page.active_id() == 'message-ok', 'the box has the focus on OK')
-        page.shot('07-missing-file')
+        page.shot('09-missing-file')
         page.el('#message-ok').click()
         check(page.driver.execute_script("return document.body.dataset.dialog;") == 'ended',
               'the dialog ends after OK')
         check(page.el('#dialog-ended').is_displayed(), 'the page offers to open tables')
-        page.shot('08-missing-file-ended')
+        page.shot('10-missing-file-ended')
 
         # A malformed class table, opened as a player's file, restarts the
         # dialog on it. The loader is lenient: whatever words it holds make
@@ -248,7 +369,7 @@ def missing_file(browser, tables_dir):
         check(shot['messages'] == [] and len(shot['lists']['1015']['entries']) == 2 and
               shot['lists']['1015']['entries'][0].endswith('garbage only'),
               'the dialog opens on the malformed table: %s' % shot['lists']['1015'])
-        page.shot('09-malformed-table')
+        page.shot('11-malformed-table')
         errors = page.errors()
         check(not errors, 'no script errors on the missing and malformed files: %s' % errors)
     finally:
@@ -263,6 +384,8 @@ def main():
         started = time.time()
         dialog_session(browser, server)
         planner(browser, server)
+        rank(browser, server)
+        best(browser, server)
         missing_file(browser, TABLES)
         print('end to end: %.1f s' % (time.time() - started))
     finally:

@@ -1,11 +1,12 @@
-// varnoth-cli best: the question's words read into a search request, and the
-// answer written in the tool's output forms.
+// varnoth-cli best: the question's options, and the answer written in the
+// tool's output forms.
 #pragma once
 
 #include <string>
 
 #include "data/class_tables.h"
 #include "road/road.h"
+#include "tools/varnoth-cli/best_answer.h"
 #include "tools/varnoth-cli/output_table.h"
 
 namespace CLI {
@@ -15,11 +16,7 @@ class App;
 namespace varnoth {
 
 struct BestOptions {
-  std::string maximize;
-  std::string reach;
-  std::string budget;
-  std::string cost = "up";
-  std::string endLevel = std::to_string(MAX_LEVEL);
+  BestWords words;
   std::string plot;
 };
 

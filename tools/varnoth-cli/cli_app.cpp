@@ -16,7 +16,6 @@
 #include <optional>
 #include <sstream>
 
-#include "chart/road_chart.h"
 #include "data/class_tables.h"
 #include "model/initial_statpoints.h"
 #include "model/stat_formula.h"
@@ -25,16 +24,13 @@
 #include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/odds_command.h"
 #include "tools/varnoth-cli/output_table.h"
+#include "tools/varnoth-cli/plan_answers.h"
 #include "tools/varnoth-cli/road_input.h"
 
 namespace varnoth {
 
 namespace {
 
-constexpr std::array<const char*, 5> STAT_LABELS = {"HP", "MP", "PA", "MA", "SP"};
-constexpr std::array<const char*, 5> STAT_KEYS = {"hp", "mp", "pa", "ma", "sp"};
-constexpr std::array<const char*, 5> STATPOINT_LABELS = {"HPP", "MPP", "PAP", "MAP", "SPP"};
-constexpr std::array<const char*, 5> STATPOINT_KEYS = {"hpp", "mpp", "pap", "map", "spp"};
 constexpr uint32_t U32_MAX = 4294967295u;
 
 // The option values as typed; every one is checked by the cli_input parsers,
@@ -105,21 +101,6 @@ CValueTable LoadCValues(const std::string& tables) {
                                                " holds no C value rows");
   }
   return std::move(read.table);
-}
-
-std::string FormatRow(const StatRow& row) {
-  std::string text;
-  for (std::size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + std::to_string(row[i]);
-  return text;
-}
-
-void AddStatRowColumns(Table& table, const std::array<const char*, 5>& labels,
-                       const std::array<const char*, 5>& keys) {
-  for (std::size_t i = 0; i < labels.size(); ++i) table.columns.push_back({labels[i], keys[i]});
-}
-
-void AppendStatRow(Row& cells, const StatRow& row) {
-  for (const uint32_t value : row) cells.emplace_back(int64_t{value});
 }
 
 // stats ------------------------------------------------------------------
@@ -218,47 +199,11 @@ void Start(const Arguments& a, OutputFormat format, Output& out) {
 
 // plan and plot ------------------------------------------------------------
 
-struct PlanInput {
-  ClassTable classes;
-  CValueTable cValues;
-  PlanRequest request;
-  std::vector<PlanStep> steps;  // as typed, for messages
-  std::string caption;
-};
-
 PlanInput ReadPlan(const Arguments& a) {
-  PlanInput input;
-  input.request.gender = ParseGender("--gender", a.gender);
-  if (a.seed.empty() == a.statpoints.empty()) {
-    throw BadInput("--seed/--statpoints", "give exactly one of --seed N and --statpoints LIST");
-  }
-  const bool seeded = !a.seed.empty();
-  uint32_t seed = 0;
-  if (seeded) {
-    seed = ParseNumber("--seed", a.seed, 0, U32_MAX);
-  } else {
-    // What a statpoint field of the dialog takes.
-    input.request.startStatpoints = ParseStatpoints("--statpoints", a.statpoints, 1, STATPOINT_CAP);
-  }
-  for (std::size_t i = 0; i < a.steps.size(); ++i) {
-    input.steps.push_back(ParsePlanStep("step " + std::to_string(i + 1), a.steps[i]));
-    input.request.steps.push_back(input.steps.back().step);
-  }
-  input.classes = LoadClasses(a.tables);
-  input.cValues = LoadCValues(a.tables);
-  input.request.startRow = RequireClassCode(input.classes, "--class", a.classCode);
-  const ClassRecord& start = input.classes.rows[input.request.startRow];
-  input.caption = "plan: " + GenderWord(input.request.gender) + ", starting class " +
-                  ClassEntryText(start) + ", ";
-  if (seeded) {
-    RandomSource source;
-    SeedRandom(source, seed);
-    input.request.startStatpoints = BaseClassAndStart(input.request.gender, start, source);
-    input.caption += "Base Class and Start with seed " + std::to_string(seed);
-  } else {
-    input.caption += "statpoints " + FormatRow(input.request.startStatpoints) + " at level 1";
-  }
-  return input;
+  const PlanWords words{a.gender, a.classCode, a.seed, a.statpoints, a.steps};
+  return ReadPlan(words, PlanFieldNames{}, [&a] {
+    return LoadedTables{LoadClasses(a.tables), LoadCValues(a.tables)};
+  });
 }
 
 void Plan(const Arguments& a, OutputFormat format, Output& out) {
@@ -267,30 +212,7 @@ void Plan(const Arguments& a, OutputFormat format, Output& out) {
   // the dialog refuses leaves no partial table.
   const std::vector<RoadPoint> steps =
       RequireRoad(input.classes, input.cValues, input.request, input.steps);
-
-  Table table;
-  table.caption = input.caption;
-  table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
-  AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
-  AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
-  auto pointRow = [&](const RoadPoint& point) {
-    Row cells{int64_t{point.step}, int64_t{point.level}, input.classes.rows[point.classRow].code};
-    AppendStatRow(cells, point.statpoints);
-    AppendStatRow(cells, point.stats);
-    return cells;
-  };
-  if (!a.everyLevel) {
-    for (const RoadPoint& point : steps) table.rows.push_back(pointRow(point));
-  } else {
-    // Every level is made again as it is written: 98 rows a step add up.
-    table.moreRows = [&](const RowVisitor& visit) {
-      PlanRequest request = input.request;
-      request.everyLevel = true;
-      WalkRoad(input.classes, input.cValues, request, [&](const RoadPoint& point) {
-        if (!out.Failed()) visit(pointRow(point));
-      });
-    };
-  }
+  const Table table = PlanTable(input, steps, a.everyLevel);
   WriteTable(table, format, out);
 }
 
@@ -331,10 +253,7 @@ void Plot(const Arguments& a, Output& out) {
     throw BadInput("STEP", std::to_string(a.steps.size()) + " steps, a chart takes at most " +
                                std::to_string(MAX_CHART_STEPS) + " (plan prints any number)");
   }
-  const PlanInput input = ReadPlan(a);
-  RequireRoad(input.classes, input.cValues, input.request, input.steps);
-  const PlanResult road = ChartRoad(input.classes, input.cValues, input.request);
-  const std::string svg = RoadChartSvg(input.classes, road.points, input.caption);
+  const std::string svg = PlanChartSvg(ReadPlan(a));
   if (a.output.empty() || a.output == "-") {
     out.Write(svg);
   } else {
@@ -344,74 +263,14 @@ void Plot(const Arguments& a, Output& out) {
 
 // rank -------------------------------------------------------------------
 
-// What a class's entry lacks: its numbers then stand on the zeros the dialog
-// shows, and mean nothing for play.
-std::string DataNote(bool hasMultipliers, bool hasCValues) {
-  if (!hasMultipliers && !hasCValues) return "no multipliers, no C values";
-  if (!hasMultipliers) return "no multipliers";
-  if (!hasCValues) return "no C values";
-  return "";
-}
-
 void Rank(const Arguments& a, OutputFormat format, Output& out) {
-  RankRequest request;
-  request.stat = ParseStat("--stat", a.stat);
-  request.gender = ParseGender("--gender", a.gender);
-  request.from = ParseLevel("--from", a.from);
-  request.to = ParseLevel("--to", a.to);
-  if (request.from == request.to) {
-    throw BadInput("--to", "equals --from (" + std::to_string(request.from) +
-                               "); levelling needs two different levels");
-  }
-  if (!a.statpoints.empty()) {
-    // Any statpoints a character can hold: a committed level-up may leave one
-    // above the cap, a level-down one at 0.
-    request.statpoints = ParseStatpoints("--statpoints", a.statpoints, 0, U32_MAX);
-  }
+  const RankRequest request =
+      ReadRank(RankWords{a.stat, a.gender, a.from, a.to, a.statpoints}, RankFieldNames{});
   const ClassTable classes = LoadClasses(a.tables);
   const CValueTable cValues = LoadCValues(a.tables);
   const std::vector<RankEntry> entries = RankClasses(classes, cValues, request);
 
-  const std::string statpoint = STATPOINT_LABELS[request.stat];
-  const std::string from = std::to_string(request.from);
-  const std::string to = std::to_string(request.to);
-  const bool up = request.to > request.from;
-  Table table;
-  table.caption = "rank: " + statpoint + " from level " + from + " to " + to + " as each class, " +
-                  GenderWord(request.gender) + ", the highest " + STAT_LABELS[request.stat] +
-                  " at " + to + " first, then " + (up ? "the most growth" : "the least loss") +
-                  "; start: ";
-  if (request.statpoints) {
-    table.caption += "statpoints " + FormatRow(*request.statpoints) + " at level " + from;
-  } else {
-    table.caption += "each class's lowest Base Class and Start statpoints";
-    if (request.from != 1) table.caption += ", levelled as the class from 1 to " + from;
-  }
-  table.columns = {{"rank", "rank"},
-                   {"class", "class"},
-                   {"name", "name"},
-                   {std::string("C ") + STAT_LABELS[request.stat], "c_value"},
-                   {statpoint + " at " + from, "start"},
-                   {statpoint + " at " + to, "end"},
-                   {"change", "change"},
-                   {std::string(STAT_LABELS[request.stat]) + " at " + to, "stat"},
-                   {"note", "note"}};
-  auto optional = [](const std::optional<uint32_t>& value) -> Cell {
-    return value ? Cell(int64_t{*value}) : Cell();
-  };
-  int64_t rank = 0;
-  for (const RankEntry& entry : entries) {
-    const ClassRecord& row = classes.rows[entry.classRow];
-    // Only a class with its data and a result has a place in the ranking.
-    const bool ranked = entry.HasData() && entry.HasResult();
-    std::string note = DataNote(entry.hasMultipliers, entry.hasCValues);
-    if (note.empty() && !entry.HasResult()) note = "no result";
-    table.rows.push_back({ranked ? Cell(++rank) : Cell(), row.code, row.name, int64_t{entry.cValue},
-                          optional(entry.start), optional(entry.end),
-                          entry.HasResult() ? Cell(entry.Change()) : Cell(), optional(entry.stat),
-                          note});
-  }
-  WriteTable(table, format, out);
+  WriteTable(RankTable(classes, request, entries), format, out);
 }
 
 // classes ------------------------------------------------------------------
@@ -734,9 +593,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
         out.Write(odds.run());
       } else if (*best) {
         const PlanInput input = ReadPlan(a);
-        const std::string caption = input.caption.substr(input.caption.find(": ") + 2);
         const BestOutput output =
-            RunBest(bestOptions, input.classes, input.cValues, input.request, caption, format);
+            RunBest(bestOptions, input.classes, input.cValues, input.request, input.start, format);
         if (!bestOptions.plot.empty()) WriteChartFile("--plot", bestOptions.plot, output.svg);
         out.Write(output.text);
       }

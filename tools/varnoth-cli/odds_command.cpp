@@ -20,16 +20,13 @@
 #include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/output_table.h"
 #include "tools/varnoth-cli/road_input.h"
+#include "ui/byte_text.h"
 
 namespace varnoth {
 
 namespace {
 
-constexpr std::array<const char*, 5> STATPOINT_LABELS = {"HPP", "MPP", "PAP", "MAP", "SPP"};
-constexpr std::array<const char*, 5> STAT_LABELS = {"HP", "MP", "PA", "MA", "SP"};
-// The keys of conditions, as typed in any case.
-constexpr std::array<const char*, 5> STATPOINT_KEYS = {"hpp", "mpp", "pap", "map", "spp"};
-constexpr std::array<const char*, 5> STAT_KEYS = {"hp", "mp", "pa", "ma", "sp"};
+// The keys of conditions are STATPOINT_KEYS and STAT_KEYS, typed in any case.
 constexpr uint32_t HISTOGRAM_BINS = 8;
 
 struct OddsArguments {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "road/bug_check.h"
 #include "tools/varnoth-cli/cli_input.h"
+#include "ui/byte_text.h"
 
 namespace varnoth {
 
@@ -33,21 +33,6 @@ std::string Cut(std::string utf8) {
   }
   utf8.resize(end);
   return utf8 + "\xE2\x80\xA6";  // U+2026
-}
-
-std::string CellText(const Cell& cell, std::string_view empty) {
-  if (const auto* number = std::get_if<int64_t>(&cell)) return std::to_string(*number);
-  if (const auto* text = std::get_if<std::string>(&cell)) return DisplayText(*text);
-  return std::string(empty);
-}
-
-void ForEachRow(const Table& table, const RowVisitor& visit) {
-  auto checked = [&](const Row& row) {
-    CheckBug(row.size() == table.columns.size(), "a table row without a cell per column");
-    visit(row);
-  };
-  for (const Row& row : table.rows) checked(row);
-  if (table.moreRows) table.moreRows(checked);
 }
 
 // A column is right-aligned when it holds numbers and no text.

@@ -2,15 +2,12 @@
 // CSV, JSON and Markdown; written piece by piece to a checked output.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
-#include "ui/byte_text.h"
+#include "tools/varnoth-cli/answer_table.h"
 
 namespace varnoth {
 
@@ -30,26 +27,6 @@ struct Output {
   std::optional<std::string> failure;
   void Write(std::string_view text);
   bool Failed() const { return failure.has_value(); }
-};
-
-// An empty cell, a number or a text of table bytes.
-using Cell = std::variant<std::monostate, int64_t, std::string>;
-using Row = std::vector<Cell>;
-using RowVisitor = std::function<void(const Row&)>;
-
-struct Column {
-  std::string label;  // the heading in text and Markdown
-  std::string key;    // the name in CSV and JSON
-};
-
-struct Table {
-  std::string caption;  // what the rows are; a line above text and Markdown, a key in JSON
-  std::vector<Column> columns;
-  std::vector<Row> rows;  // each as long as columns
-  // Rows made on demand after `rows`, for outputs too long to hold. Called
-  // once for each pass over the table (text and Markdown make two, to fit the
-  // columns), it must give the same rows every time.
-  std::function<void(const RowVisitor&)> moreRows;
 };
 
 // The widest a cell of text or Markdown output is drawn, in characters; a

@@ -1,5 +1,5 @@
 // The road and the ranking beneath the commands: the values a class entry
-// shows, level by level against whole steps, and changes without a result.
+// shows, level by level against whole steps, and ties in the ranking.
 #include "road/road.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +9,14 @@
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
-#include "tests/cli/cli_fixture.h"
-#include "tools/varnoth-cli/cli_app.h"
+#include "tests/road/fixture_tables.h"
 
 namespace varnoth {
 namespace {
 
 struct Tables {
-  ClassTable classes = ParseClassTable(cli_test::FIXTURE_CLASSES);
-  CValueTable cValues = ParseCValueTable(cli_test::FIXTURE_CVALUES);
+  ClassTable classes = ParseClassTable(test_tables::FIXTURE_CLASSES);
+  CValueTable cValues = ParseCValueTable(test_tables::FIXTURE_CVALUES);
 };
 
 TEST(ClassValuesOf, ShowsWhatTheDialogShowsForAnEntry) {
@@ -110,35 +109,6 @@ TEST(PlanRoad, AClassChangeAloneKeepsTheLevelAndTheStatpoints) {
   EXPECT_EQ(road.points[2].stats,
             ComputeStats(road.points[1].statpoints, cooper.multipliers, Male));
   EXPECT_NE(road.points[2].stats, road.points[1].stats);
-}
-
-// A C value of 4294967295 makes the divisor of the step from level 1 wrap to 0.
-TEST(PlanRoad, AChangeWithoutAResultIsRefusedAndRanksLast) {
-  const cli_test::TableDir tables(cli_test::FIXTURE_CLASSES,
-                                  "00 a b 12 16 100 50 50\n4B a b 4294967295 15 90 60 50\n");
-  const CliResult plan = RunCli({"varnoth-cli", "plan", "--class", "00", "--gender", "male",
-                                 "--seed", "1", "4B:3", "--tables", tables.str()});
-  EXPECT_EQ(plan.status, 2);
-  EXPECT_EQ(plan.out, "");
-  EXPECT_NE(plan.err.find("step 1 \"4B:3\": the model gives no result for levelling from 1 to 3"),
-            std::string::npos)
-      << plan.err;
-
-  // From level 2 the divisor is C + 2 = 1, which is fine: only level 1 wraps.
-  const CliResult later =
-      RunCli({"varnoth-cli", "rank", "--stat", "hp", "--from", "2", "--to", "3", "--statpoints",
-              "100,1,1,1,1", "--tables", tables.str(), "--format", "csv"});
-  EXPECT_EQ(later.status, 0) << later.err;
-  EXPECT_NE(later.out.find(",4B,Chandler,4294967295,100,200,100,"), std::string::npos) << later.out;
-
-  const CliResult rank = RunCli({"varnoth-cli", "rank", "--stat", "hp", "--to", "3", "--tables",
-                                 tables.str(), "--format", "csv"});
-  EXPECT_EQ(rank.status, 0) << rank.err;
-  // After the ranked class and before those without a C value row.
-  EXPECT_NE(rank.out.find("\n1,00,Apprentice,12,491520,567138,75618,34,\n"
-                          ",4B,Chandler,4294967295,491520,,,,no result\n,41,"),
-            std::string::npos)
-      << rank.out;
 }
 
 // More classes than std::sort sorts by insertion, so that an unstable sort
