@@ -2,6 +2,7 @@
 // source. One table of draws serves both the rolls and their reported range.
 #include "model/initial_statpoints.h"
 
+#include <ctime>
 #include <optional>
 
 namespace varnoth {
@@ -82,6 +83,8 @@ void SeedRandom(RandomSource& source, uint32_t seed) {
   source.state = seed;
   NextRandom(source);
 }
+
+uint32_t ClockSeed() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 uint32_t NextRandom(RandomSource& source) {
   source.state = NextRandomState(source.state);

@@ -28,6 +28,10 @@ inline constexpr uint32_t RandomValueOf(uint32_t state) { return (state >> 16) &
 // Restarts the source from seed and throws its first value away.
 void SeedRandom(RandomSource& source, uint32_t seed);
 
+// The seed a run takes when none is given: the clock's seconds modulo 2^32,
+// as the source holds 32 bits.
+uint32_t ClockSeed();
+
 // The next value, 0 to 32767; advances the source.
 uint32_t NextRandom(RandomSource& source);
 

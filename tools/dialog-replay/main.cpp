@@ -1,7 +1,6 @@
 // dialog-replay: plays a session script of user actions on the main dialog
 // and prints the dialog's state at every dump.
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -231,8 +230,8 @@ int Run(int argc, char** argv) {
   }
 
   SimState state;
-  // Without --seed the program's own seed: the clock's seconds, modulo 2^32.
-  SeedRandom(state.random, invocation.seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
+  // Without --seed the program's own seed.
+  SeedRandom(state.random, invocation.seed.value_or(ClockSeed()));
   const DialogDriver driver = backend->open(MainDialogProcedure(state));
   const int status = Play(script, driver);
   driver.destroy(driver.self);
