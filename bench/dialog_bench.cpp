@@ -26,16 +26,22 @@ std::filesystem::path WriteTables() {
   return dir;
 }
 
-void BM_MultiplierKeystroke_Preview99(benchmark::State& state) {
+// The dialog on sim, opened on the tables, after Base Class and Start from seed 1.
+HeadlessDialog OpenAfterStart(SimState& sim) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(WriteTables());
-  SimState sim;
   SeedRandom(sim.random, 1);
   HeadlessDialog dialog = MakeHeadlessDialog(MainDialogProcedure(sim));
   OpenHeadlessDialog(dialog);
   std::filesystem::current_path(before);
   UserClick(dialog, IDC_BASE_CLASS);
   UserClick(dialog, IDC_START);
+  return dialog;
+}
+
+void BM_MultiplierKeystroke_Preview99(benchmark::State& state) {
+  SimState sim;
+  HeadlessDialog dialog = OpenAfterStart(sim);
   UserPick(dialog, IDC_LEVEL_TO, MAX_LEVEL);
   if (dialog.controls.at(IDC_PREV_LEVEL).text != "99") {
     state.SkipWithError("no level 99 preview on the dialog");
@@ -56,15 +62,8 @@ BENCHMARK(BM_MultiplierKeystroke_Preview99);
 // field limit, all of them leading zeros: the read of the field's number,
 // on every keystroke, stays bounded by the limit.
 void BM_DigitKeystroke_FieldOneShortOfTheLimit(benchmark::State& state) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(WriteTables());
   SimState sim;
-  SeedRandom(sim.random, 1);
-  HeadlessDialog dialog = MakeHeadlessDialog(MainDialogProcedure(sim));
-  OpenHeadlessDialog(dialog);
-  std::filesystem::current_path(before);
-  UserClick(dialog, IDC_BASE_CLASS);
-  UserClick(dialog, IDC_START);
+  HeadlessDialog dialog = OpenAfterStart(sim);
   const std::string zeros(FIELD_TEXT_LIMIT - 1, '0');
   for (auto _ : state) {
     state.PauseTiming();
