@@ -560,10 +560,8 @@ void ListsShowTheirTextsWhole() {
   for (const char* g : {"Male", "Female", "Zodiac Beast", "Monster"})
     s.listAppend(s.dialog, IDC_GENDER, g);
   HWND gender = GetDlgItem(dialog, IDC_GENDER);
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof info;
-  Check(GetComboBoxInfo(gender, &info) && info.hwndItem != nullptr,
-        "the Gender list has an edit part");
+  HWND genderEdit = ListEditPart(gender);
+  Check(genderEdit != nullptr, "the Gender list has an edit part");
   SetFocus(gender);
   d.Pump();
   for (bool focused : {true, false}) {
@@ -575,10 +573,9 @@ void ListsShowTheirTextsWhole() {
     s.listSelect(s.dialog, IDC_GENDER, 2);
     d.Pump();
     const std::string at = focused ? "focused" : "not focused";
-    CheckEqual(WindowText(info.hwndItem), std::string("Zodiac Beast"),
-               at + ": the edit part's text");
+    CheckEqual(WindowText(genderEdit), std::string("Zodiac Beast"), at + ": the edit part's text");
     // The first character's place: at the left edge unless scrolled away.
-    const LRESULT first = SendMessageA(info.hwndItem, EM_POSFROMCHAR, 0, 0);
+    const LRESULT first = SendMessageA(genderEdit, EM_POSFROMCHAR, 0, 0);
     Check(first != -1 && static_cast<short>(LOWORD(first)) >= 0,
           at + ": the text shows from its first character (x " +
               Str(static_cast<short>(LOWORD(first))) + ")");
