@@ -462,11 +462,12 @@ int NoteEditor::handle(int event) {
 }
 
 bool NoteEditor::HasRoomFor(size_t adding) const {
-  int start = 0, end = 0;
-  const int selected = mBuffer->selection_position(&start, &end) ? end - start : 0;
-  char* text = mBuffer->selection_text();
-  const size_t replaced = selected > 0 ? FromEditorLines(FromDisplayText(text)).size() : 0;
-  std::free(text);
+  size_t replaced = 0;
+  if (mBuffer->selected()) {
+    char* text = mBuffer->selection_text();
+    replaced = FromEditorLines(FromDisplayText(text)).size();
+    std::free(text);
+  }
   return FieldHasRoom(Text().size() - replaced, adding);
 }
 
