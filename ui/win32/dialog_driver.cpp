@@ -35,12 +35,6 @@ void Pump(HWND hwnd) {
   }
 }
 
-bool IsClass(HWND window, const char* name) {
-  std::string text(64, '\0');
-  const int length = GetClassNameA(window, text.data(), static_cast<int>(text.size()));
-  return length > 0 && lstrcmpiA(text.c_str(), name) == 0;
-}
-
 // The box is being activated with its texts in place: record what it shows
 // and answer it as the person would, with OK.
 LRESULT CALLBACK AnswerBox(int code, WPARAM wParam, LPARAM lParam) {

@@ -184,13 +184,11 @@ void FitDroppedWidth(HWND list) {
 // USER32's default limit differs between versions (and under Wine), so
 // every edit field and every list's edit part is given the dialog's own.
 void LimitUserText(HWND hwnd) {
-  std::string name(16, '\0');
   for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
-    if (GetClassNameA(child, name.data(), static_cast<int>(name.size())) == 0) continue;
-    if (lstrcmpiA(name.c_str(), "Edit") == 0) {
+    if (IsClass(child, "Edit")) {
       SendMessageA(child, EM_LIMITTEXT, FIELD_TEXT_LIMIT, 0);
-    } else if (lstrcmpiA(name.c_str(), "ComboBox") == 0) {
+    } else if (IsClass(child, "ComboBox")) {
       SendMessageA(child, CB_LIMITTEXT, FIELD_TEXT_LIMIT, 0);
     }
   }
@@ -223,6 +221,12 @@ void BeginOpening(Win32Dialog& dialog) {
 }
 
 void EndOpening() { opening = nullptr; }
+
+bool IsClass(HWND window, const char* name) {
+  std::string text(64, '\0');
+  const int length = GetClassNameA(window, text.data(), static_cast<int>(text.size()));
+  return length > 0 && lstrcmpiA(text.c_str(), name) == 0;
+}
 
 HWND ListEditPart(HWND list) {
   COMBOBOXINFO info{};

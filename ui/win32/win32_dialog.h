@@ -40,6 +40,9 @@ void EndOpening();
 // The text of a window, sized from its length (no fixed buffer).
 std::string WindowText(HWND window);
 
+// Whether a window is of the window class `name` (case ignored).
+bool IsClass(HWND window, const char* name);
+
 // The edit part of a drop-down list, or nullptr.
 HWND ListEditPart(HWND list);
 
