@@ -127,17 +127,22 @@ void SetText(void* self, int32_t id, const std::string& text) {
   Pump(driver.dialog.hwnd);
 }
 
+// One key into an edit control. WM_CHAR goes in at the caret; a person
+// types at the end of the text.
+void TypeAtEnd(Win32Driver& driver, HWND edit, char c) {
+  const int length = GetWindowTextLengthA(edit);
+  SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
+  SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+  Pump(driver.dialog.hwnd);
+}
+
 void TypeText(void* self, int32_t id, const std::string& text) {
   Win32Driver& driver = Of(self);
   HWND field = EditField(driver, id);
   if (driver.ended || field == nullptr) return;
   for (char c : text) {
     if (driver.ended) return;
-    // WM_CHAR goes in at the caret; a person types at the end of the text.
-    const int length = GetWindowTextLengthA(field);
-    SendMessageA(field, EM_SETSEL, static_cast<WPARAM>(length), length);
-    SendMessageA(field, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
-    Pump(driver.dialog.hwnd);
+    TypeAtEnd(driver, field, c);
   }
 }
 
@@ -151,10 +156,7 @@ void EditList(void* self, int32_t id, const std::string& text) {
   if (edit == nullptr) return;
   for (char c : text) {
     if (driver.ended || !IsWindowEnabled(list)) return;
-    const int length = GetWindowTextLengthA(edit);
-    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
-    SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
-    Pump(driver.dialog.hwnd);
+    TypeAtEnd(driver, edit, c);
   }
 }
 
