@@ -68,10 +68,10 @@ void Click(void* self, int32_t id) {
 void SetText(void* self, int32_t id, const std::string& text) {
   FltkDriver& driver = Self(self);
   if (driver.window.ended()) return;
-  // The widget cuts a text at its own limit; the Note is cut here.
-  const std::string shown = Latin1ToUtf8(text);
   if (FieldInput* field = driver.window.Field(id)) {
     if (field->digitsOnly() && !FieldInput::AcceptsText(text)) return;
+    // The widget cuts a text at its own limit.
+    const std::string shown = Latin1ToUtf8(text);
     // A click into the field, then one edit over its whole text, as a paste
     // over a full selection makes it.
     Fl::focus(field);
@@ -84,6 +84,7 @@ void SetText(void* self, int32_t id, const std::string& text) {
     }
   } else if (NoteEditor* note = driver.window.Note(); note && driver.window.Control(id) == note) {
     Fl::focus(note);
+    // The editor has no limit of its own: the Note is cut here.
     note->buffer()->text(ToEditorLines(Latin1ToUtf8(CutToFieldLimit(text))).c_str());
   } else {
     return;
