@@ -171,8 +171,7 @@ int Run(int argc, char** argv) {
       return printed ? EXIT_PLAYED : EXIT_CANNOT_WRITE;
     }
     if (arg == "--version") {
-      std::cout << "dialog-replay " VARNOTH_VERSION "\n";
-      return EXIT_PLAYED;
+      return Print("dialog-replay " VARNOTH_VERSION "\n") ? EXIT_PLAYED : EXIT_CANNOT_WRITE;
     }
     if (arg == "--seed" || arg == "--backend") {
       if (k + 1 >= argc) return BadInvocation(arg + " needs a value");
