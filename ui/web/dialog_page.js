@@ -351,7 +351,6 @@ var VarnothDialogPage = {
     }
   },
 
-  varnoth_page_begin__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_begin: function(caption, width, height) {
     var D = VARNOTH_DIALOG;
     D.host = document.getElementById('dialog-host');
@@ -400,13 +399,10 @@ var VarnothDialogPage = {
     Module['dialogSnapshot'] = D.snapshot;
   },
 
-  varnoth_page_font_alphabet_width__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_font_alphabet_width: function() { return VARNOTH_DIALOG.measure().alphabet; },
 
-  varnoth_page_font_height__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_font_height: function() { return VARNOTH_DIALOG.measure().height; },
 
-  varnoth_page_add_control__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_add_control: function(id, kind, text, x, y, width, height, dropHeight, flags) {
     var D = VARNOTH_DIALOG;
     var caption = UTF8ToString(text);
@@ -446,7 +442,6 @@ var VarnothDialogPage = {
     D.client.appendChild(control.element);
   },
 
-  varnoth_page_finish__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_finish: function() {
     var D = VARNOTH_DIALOG;
     D.frame.hidden = false;
@@ -460,7 +455,6 @@ var VarnothDialogPage = {
     if (Module['onDialogOpen']) Module['onDialogOpen']();
   },
 
-  varnoth_page_set_text__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_set_text: function(id, ptr, length) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -468,12 +462,10 @@ var VarnothDialogPage = {
     if (control.multiLine) control.input.scrollTop = 0;
   },
 
-  varnoth_page_text__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_text: function(id) {
     return VARNOTH_DIALOG.toHeap(VARNOTH_DIALOG.controls[id].input.value);
   },
 
-  varnoth_page_list_append__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_append: function(id, ptr, length) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -481,7 +473,6 @@ var VarnothDialogPage = {
     if (D.openList === control) D.renderDrop(control);
   },
 
-  varnoth_page_list_empty__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_empty: function(id) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -491,7 +482,6 @@ var VarnothDialogPage = {
     D.showEntry(control);
   },
 
-  varnoth_page_list_select__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_select: function(id, index) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -499,17 +489,14 @@ var VarnothDialogPage = {
     D.showEntry(control);
   },
 
-  varnoth_page_list_selected__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_selected: function(id) { return VARNOTH_DIALOG.controls[id].selected; },
 
-  varnoth_page_list_entry__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_entry: function(id, index) {
     var control = VARNOTH_DIALOG.controls[id];
     if (index < 0 || index >= control.entries.length) return 0;
     return VARNOTH_DIALOG.toHeap(control.entries[index]);
   },
 
-  varnoth_page_enable__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_enable: function(id, on) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -524,7 +511,6 @@ var VarnothDialogPage = {
     control.element.classList.toggle('v-disabled', !on);
   },
 
-  varnoth_page_show_message__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_show_message: function(textPtr, textLength, captionPtr, captionLength) {
     var D = VARNOTH_DIALOG;
     var text = D.bytes(textPtr, textLength);
@@ -586,7 +572,6 @@ var VarnothDialogPage = {
     ok.focus();
   },
 
-  varnoth_page_end__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_end: function(result) {
     var D = VARNOTH_DIALOG;
     D.closeList();
@@ -596,5 +581,6 @@ var VarnothDialogPage = {
   }
 };
 
+// Every page function works on the dialog's state: one dependency for all.
 autoAddDeps(VarnothDialogPage, '$VARNOTH_DIALOG');
 mergeInto(LibraryManager.library, VarnothDialogPage);
