@@ -27,8 +27,7 @@ var VarnothDialogPage = {
     frame: null,
     client: null,
     controls: {},  // by id: {kind, element, input, entries, selected, ...}
-    tabStops: [],  // the tab stops' focus elements in template order
-    focusOrder: [],  // every control that can take the focus: {element, stop}
+    focusOrder: [],  // in template order, every control that can take the focus: {element, stop}
     messages: [],  // every message box shown, oldest first
     openList: null,
 
@@ -356,7 +355,6 @@ var VarnothDialogPage = {
     D.host = document.getElementById('dialog-host');
     D.host.textContent = '';
     D.controls = {};
-    D.tabStops = [];
     D.focusOrder = [];
     D.messages = [];
     D.openList = null;
@@ -436,7 +434,6 @@ var VarnothDialogPage = {
       // Only the dialog's own Tab moves between the tab stops; the others
       // are reached with the mouse.
       control.input.tabIndex = (flags & 1) !== 0 ? 0 : -1;
-      if ((flags & 1) !== 0) D.tabStops.push(control.input);
       D.focusOrder.push({element: control.input, stop: (flags & 1) !== 0});
     }
     D.client.appendChild(control.element);
@@ -445,12 +442,10 @@ var VarnothDialogPage = {
   varnoth_page_finish: function() {
     var D = VARNOTH_DIALOG;
     D.frame.hidden = false;
-    for (var k = 0; k < D.tabStops.length; ++k) {
-      if (D.usable(D.tabStops[k])) {
-        D.tabStops[k].focus();
-        break;
-      }
-    }
+    var first = D.focusOrder.find(function(entry) {
+      return entry.stop && D.usable(entry.element);
+    });
+    if (first) first.element.focus();
     document.body.dataset.dialog = 'open';
     if (Module['onDialogOpen']) Module['onDialogOpen']();
   },
