@@ -28,11 +28,12 @@ function seedFromAddress() {
   return seed === null ? '' : seed;
 }
 
-function putTable(name, bytes) {
+// bytes null: the table is missing, whatever source says.
+function putTable(name, bytes, source) {
   var path = '/' + name;
   try { Module.FS.unlink(path); } catch (missing) { /* not there yet */ }
   if (bytes) Module.FS.writeFile(path, bytes);
-  Module.tableSources[name] = bytes ? Module.tableSources[name] : null;
+  Module.tableSources[name] = bytes ? source : null;
 }
 
 // The served tables, each as its bytes or null when the server has none.
@@ -47,8 +48,7 @@ function fetchServedTables() {
 function putServedTables(fetched) {
   return fetched.then(function(buffers) {
     TABLE_NAMES.forEach(function(name, k) {
-      Module.tableSources[name] = buffers[k] ? 'server' : null;
-      putTable(name, buffers[k] ? new Uint8Array(buffers[k]) : null);
+      putTable(name, buffers[k] ? new Uint8Array(buffers[k]) : null, 'server');
     });
   });
 }
@@ -276,8 +276,7 @@ function openPickedTables(files) {
     // mistake leaves the page's memory bounded.
     var limit = Module._varnoth_table_read_limit();
     return picked[name].slice(0, limit).arrayBuffer().then(function(buffer) {
-      Module.tableSources[name] = 'file';
-      putTable(name, new Uint8Array(buffer));
+      putTable(name, new Uint8Array(buffer), 'file');
     });
   })).then(startDialog);
 }

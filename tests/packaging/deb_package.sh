@@ -5,17 +5,9 @@
 # Usage: deb_package.sh BUILD_DIR VERSION TABLES_DIR   (on an X display)
 set -euo pipefail
 build=$1 version=$2 tables=$3
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/package_test.sh"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack could not make the package"; }
+make_package DEB "$build"
 deb="$work/out/varnoth_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
 
@@ -78,15 +70,8 @@ echo "ok: the unpacked varnoth-cli reads the installed tables"
 
 # Started as the menu starts it: in the tables' folder given by Path.
 (cd "$root/usr/share/varnoth/tables" && exec "$root/usr/bin/varnoth") &
-app_pid=$!
-wid=""
-for _ in $(seq 300); do
-  wid=$(xdotool search --onlyvisible --name '^VARNOTH$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the unpacked varnoth ended before its window showed"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "the unpacked varnoth showed no VARNOTH window"
+program_pid=$!
+wid=$(wait_for_window 300 "the unpacked varnoth")
 # The class the menu entry names, and the program's own 32 x 32 icon.
 xprop -id "$wid" WM_CLASS | grep -q '"varnoth"' || fail "window class: $(xprop -id "$wid" WM_CLASS)"
 xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no 32 x 32 icon"
@@ -95,9 +80,9 @@ echo "ok: the window opened on the installed tables, class varnoth, with its ico
 xdotool mousemove --window "$wid" 5 5
 sleep 0.3
 xdotool key --clearmodifiers alt+x
-timeout 10 tail --pid="$app_pid" -f /dev/null || fail "Alt+X did not end the program"
+timeout 10 tail --pid="$program_pid" -f /dev/null || fail "Alt+X did not end the program"
 status=0
-wait "$app_pid" || status=$?
-app_pid=""
+wait "$program_pid" || status=$?
+program_pid=""
 [ "$status" = 0 ] || fail "the program returned $status"
 echo "ok: Alt+X ended it with 0"

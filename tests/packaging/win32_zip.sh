@@ -7,17 +7,9 @@
 set -euo pipefail
 build=$1 version=$2 tables=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/package_test.sh"
 
-cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack could not make the zip"; }
+make_package ZIP "$build"
 top="varnoth-$version-win32"
 zip="$work/out/$top.zip"
 [ -f "$zip" ] || fail "no $top.zip; cpack made: $(ls "$work/out")"
@@ -46,14 +38,7 @@ echo "ok: the zip holds a small static varnoth.exe, the sample tables and README
 
 (cd "$folder" && exec wine "$exe") &
 program_pid=$!
-window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name '^VARNOTH$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$program_pid" 2>/dev/null || fail "varnoth.exe ended before its window showed"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no VARNOTH window from the unzipped varnoth.exe"
+window=$(wait_for_window 600 "the unzipped varnoth.exe")
 echo "ok: the unzipped varnoth.exe opened its window"
 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
 sleep 0.3

@@ -10,6 +10,7 @@ usage: end_to_end.py WEB_BUILD_DIR TABLES_DIR SHOTS_DIR [CLI]"""
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -329,9 +330,7 @@ def best(browser, server):
 
 def missing_file(browser, tables_dir):
     folder = tempfile.mkdtemp(prefix='varnoth-e2e-')
-    with open(os.path.join(tables_dir, 'classxp.txt'), 'rb') as source:
-        with open(os.path.join(folder, 'classxp.txt'), 'wb') as copy:
-            copy.write(source.read())
+    shutil.copyfile(os.path.join(tables_dir, 'classxp.txt'), os.path.join(folder, 'classxp.txt'))
     server = page_session.PageServer(SITE, folder)
     try:
         page = Page(browser, server, '?seed=1')
@@ -355,9 +354,7 @@ def missing_file(browser, tables_dir):
         os.mkdir(bad)
         with open(os.path.join(bad, 'classxp.txt'), 'wb') as broken:
             broken.write(b'\x00\xff garbage\nonly two\n\n')
-        with open(os.path.join(tables_dir, 'cvalue.txt'), 'rb') as source:
-            with open(os.path.join(bad, 'cvalue.txt'), 'wb') as copy:
-                copy.write(source.read())
+        shutil.copyfile(os.path.join(tables_dir, 'cvalue.txt'), os.path.join(bad, 'cvalue.txt'))
         page.el('#table-files').send_keys(os.path.join(bad, 'classxp.txt') + '\n' +
                                          os.path.join(bad, 'cvalue.txt'))
         WebDriverWait(page.driver, 20).until(lambda d: d.execute_script(
@@ -374,6 +371,7 @@ def missing_file(browser, tables_dir):
         check(not errors, 'no script errors on the missing and malformed files: %s' % errors)
     finally:
         server.close()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def main():

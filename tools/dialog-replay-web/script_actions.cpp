@@ -6,7 +6,6 @@
 //   {"line": N, "verb": "pick"|"key enter"|..., "id": ID, "index": I, "text": T}
 //   {"line": N, "error": "..."}   for the first line that cannot be read; last
 // Exit status: 0, or 2 for a bad invocation (message on standard error).
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>

@@ -27,8 +27,7 @@ var VarnothDialogPage = {
     frame: null,
     client: null,
     controls: {},  // by id: {kind, element, input, entries, selected, ...}
-    tabStops: [],  // the tab stops' focus elements in template order
-    focusOrder: [],  // every control that can take the focus: {element, stop}
+    focusOrder: [],  // in template order, every control that can take the focus: {element, stop}
     messages: [],  // every message box shown, oldest first
     openList: null,
 
@@ -351,13 +350,11 @@ var VarnothDialogPage = {
     }
   },
 
-  varnoth_page_begin__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_begin: function(caption, width, height) {
     var D = VARNOTH_DIALOG;
     D.host = document.getElementById('dialog-host');
     D.host.textContent = '';
     D.controls = {};
-    D.tabStops = [];
     D.focusOrder = [];
     D.messages = [];
     D.openList = null;
@@ -400,13 +397,10 @@ var VarnothDialogPage = {
     Module['dialogSnapshot'] = D.snapshot;
   },
 
-  varnoth_page_font_alphabet_width__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_font_alphabet_width: function() { return VARNOTH_DIALOG.measure().alphabet; },
 
-  varnoth_page_font_height__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_font_height: function() { return VARNOTH_DIALOG.measure().height; },
 
-  varnoth_page_add_control__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_add_control: function(id, kind, text, x, y, width, height, dropHeight, flags) {
     var D = VARNOTH_DIALOG;
     var caption = UTF8ToString(text);
@@ -440,27 +434,22 @@ var VarnothDialogPage = {
       // Only the dialog's own Tab moves between the tab stops; the others
       // are reached with the mouse.
       control.input.tabIndex = (flags & 1) !== 0 ? 0 : -1;
-      if ((flags & 1) !== 0) D.tabStops.push(control.input);
       D.focusOrder.push({element: control.input, stop: (flags & 1) !== 0});
     }
     D.client.appendChild(control.element);
   },
 
-  varnoth_page_finish__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_finish: function() {
     var D = VARNOTH_DIALOG;
     D.frame.hidden = false;
-    for (var k = 0; k < D.tabStops.length; ++k) {
-      if (D.usable(D.tabStops[k])) {
-        D.tabStops[k].focus();
-        break;
-      }
-    }
+    var first = D.focusOrder.find(function(entry) {
+      return entry.stop && D.usable(entry.element);
+    });
+    if (first) first.element.focus();
     document.body.dataset.dialog = 'open';
     if (Module['onDialogOpen']) Module['onDialogOpen']();
   },
 
-  varnoth_page_set_text__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_set_text: function(id, ptr, length) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -468,12 +457,10 @@ var VarnothDialogPage = {
     if (control.multiLine) control.input.scrollTop = 0;
   },
 
-  varnoth_page_text__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_text: function(id) {
     return VARNOTH_DIALOG.toHeap(VARNOTH_DIALOG.controls[id].input.value);
   },
 
-  varnoth_page_list_append__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_append: function(id, ptr, length) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -481,7 +468,6 @@ var VarnothDialogPage = {
     if (D.openList === control) D.renderDrop(control);
   },
 
-  varnoth_page_list_empty__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_empty: function(id) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -491,7 +477,6 @@ var VarnothDialogPage = {
     D.showEntry(control);
   },
 
-  varnoth_page_list_select__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_select: function(id, index) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -499,17 +484,14 @@ var VarnothDialogPage = {
     D.showEntry(control);
   },
 
-  varnoth_page_list_selected__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_selected: function(id) { return VARNOTH_DIALOG.controls[id].selected; },
 
-  varnoth_page_list_entry__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_list_entry: function(id, index) {
     var control = VARNOTH_DIALOG.controls[id];
     if (index < 0 || index >= control.entries.length) return 0;
     return VARNOTH_DIALOG.toHeap(control.entries[index]);
   },
 
-  varnoth_page_enable__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_enable: function(id, on) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
@@ -524,7 +506,6 @@ var VarnothDialogPage = {
     control.element.classList.toggle('v-disabled', !on);
   },
 
-  varnoth_page_show_message__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_show_message: function(textPtr, textLength, captionPtr, captionLength) {
     var D = VARNOTH_DIALOG;
     var text = D.bytes(textPtr, textLength);
@@ -586,7 +567,6 @@ var VarnothDialogPage = {
     ok.focus();
   },
 
-  varnoth_page_end__deps: ['$VARNOTH_DIALOG'],
   varnoth_page_end: function(result) {
     var D = VARNOTH_DIALOG;
     D.closeList();
@@ -596,5 +576,6 @@ var VarnothDialogPage = {
   }
 };
 
+// Every page function works on the dialog's state: one dependency for all.
 autoAddDeps(VarnothDialogPage, '$VARNOTH_DIALOG');
 mergeInto(LibraryManager.library, VarnothDialogPage);

@@ -4,8 +4,6 @@
 // and worked by the page script (dialog_page.js); this side holds the run.
 #pragma once
 
-#include <cstdint>
-
 #include "ui/dialog_services.h"
 
 namespace varnoth {
