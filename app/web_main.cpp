@@ -3,12 +3,12 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "data/class_tables.h"
+#include "model/initial_statpoints.h"
 #include "ui/controller.h"
 #include "ui/web/dialog_services.h"
 
@@ -40,7 +40,7 @@ std::optional<uint32_t> ReadSeed(std::string_view text) {
 extern "C" EMSCRIPTEN_KEEPALIVE void varnoth_start(const char* seedText) {
   auto next = std::make_unique<varnoth::SimState>();
   const auto seed = varnoth::ReadSeed(seedText ? seedText : "");
-  varnoth::SeedRandom(next->random, seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
+  varnoth::SeedRandom(next->random, seed ? *seed : varnoth::ClockSeed());
   // The dialog before is replaced first, so its run goes only after it.
   varnoth::OpenWebDialog(varnoth::MainDialogProcedure(*next));
   varnoth::state = std::move(next);
