@@ -141,8 +141,6 @@ uint32_t MoveDown(uint32_t x, const RoadClass& roadClass, int stat, int32_t lowe
   return one[stat];
 }
 
-// For one stat, the largest envelope statpoint at the end level of any road
-// costing at most c, for every c up to the budget; -1 where none ends there.
 // For one stat, per lower level, the usable class that moves it most: the
 // smallest divisor up and the largest down; -1 where none is usable.
 struct BestMoves {
@@ -168,6 +166,8 @@ BestMoves BestMovesOf(const Instance& in, int stat) {
   return best;
 }
 
+// For one stat, the largest envelope statpoint at the end level of any road
+// costing at most c, for every c up to the budget; -1 where none ends there.
 std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat) {
   const int32_t top = in.top;
   const BestMoves moves = BestMovesOf(in, stat);
@@ -715,9 +715,6 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
   std::optional<Found> best;
   bool exact = false;
   const int asked = static_cast<int>(std::count(in.asked.begin(), in.asked.end(), true));
-  // First one row and, for one stat, the best class each move, which the
-  // bound proves wherever the cap does not get in the way; for a sum then as
-  // many rows as the limits allow; then every class, which may be exact.
   // The least end statpoint that shows stat under some road class.
   auto leastEnd = [&](int i, uint64_t stat) {
     uint32_t least = 0xffffffffu;
@@ -741,6 +738,9 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
       }
     }
   }
+  // First one row and, for one stat, the best class each move, which the
+  // bound proves wherever the cap does not get in the way; for a sum then as
+  // many rows as the limits allow; then every class, which may be exact.
   std::vector<SearchShape> shapes = {{false, 1, bound, maximize ? nullptr : &needed}};
   if (asked > 1) shapes.push_back({false, 0, bound, maximize ? nullptr : &needed});
   const int64_t size =
