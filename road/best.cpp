@@ -52,6 +52,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
@@ -97,18 +98,24 @@ bool CanFinish(const Instance& in, int32_t level, int64_t spent) {
   return spent + need <= in.request.budget;
 }
 
+// The request's start taking steps, as the dialog would be asked to.
+PlanRequest RoadFromStart(const BestRequest& request, std::vector<RoadStep> steps) {
+  PlanRequest road;
+  road.gender = request.gender;
+  road.startRow = request.startRow;
+  road.startStatpoints = request.startStatpoints;
+  road.steps = std::move(steps);
+  return road;
+}
+
 // The classes a step may name that the step resolves to again: a row whose
 // code an earlier row shares could not be named.
 std::vector<RoadClass> StepClasses(const ClassTable& classes, const CValueTable& cValues,
                                    const BestRequest& request) {
   std::vector<RoadClass> result;
   for (const int32_t row : RoadClassRows(classes, request.gender, request.startRow)) {
-    PlanRequest probe;
-    probe.gender = request.gender;
-    probe.startRow = request.startRow;
-    probe.startStatpoints = request.startStatpoints;
-    probe.steps = {RoadStep{classes.rows[row].code, std::nullopt}};
-    const PlanResult walked = PlanRoad(classes, cValues, probe);
+    const PlanResult walked = PlanRoad(
+        classes, cValues, RoadFromStart(request, {RoadStep{classes.rows[row].code, std::nullopt}}));
     if (walked.error || walked.points.back().classRow != row) continue;
     const ClassValues values = RoadClassValues(classes, cValues, request.startRow, row);
     result.push_back({row, values.cValues, values.multipliers});
@@ -782,12 +789,7 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
     return result;
   }
 
-  PlanRequest replay;
-  replay.gender = request.gender;
-  replay.startRow = request.startRow;
-  replay.startStatpoints = request.startStatpoints;
-  replay.steps = best->steps;
-  const PlanResult walked = PlanRoad(classes, cValues, replay);
+  const PlanResult walked = PlanRoad(classes, cValues, RoadFromStart(request, best->steps));
   CheckBug(!walked.error, "a road found that the dialog cannot take");
   const RoadPoint& end = walked.points.back();
   CheckBug(end.level == request.endLevel && end.classRow == best->endRow,
