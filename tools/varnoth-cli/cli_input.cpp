@@ -8,8 +8,6 @@ namespace varnoth {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 StatRow ParseFive(std::string_view argument, std::string_view text, uint32_t lowest,
                   uint32_t highest, const std::array<const char*, 5>& names) {
   StatRow row{};
@@ -38,6 +36,8 @@ std::string LowerCase(std::string_view text) {
   }
   return lower;
 }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string ErrorReason(int errorNumber) { return AfterColon(std::strerror(errorNumber)); }
 
