@@ -21,7 +21,6 @@ constexpr double LEFT = 80;  // room for the y labels
 constexpr double RIGHT = 24;
 constexpr double TOP = 34;     // the panel's own title and the class labels
 constexpr double BOTTOM = 40;  // the x ticks and the axis name
-constexpr std::array<const char*, 5> STAT_NAMES = {"HP", "MP", "PA", "MA", "SP"};
 constexpr std::array<const char*, 5> STAT_COLOURS = {"#c0392b", "#2e6fba", "#d68910", "#7d3c98",
                                                      "#1e8449"};
 
@@ -146,9 +145,9 @@ void Panel(std::ostringstream& svg, const ClassTable& classes, const std::vector
                     progress.back(),
                     (most + step - 1) / step * step};
 
-  svg << "<g class=\"panel\" id=\"panel-" << STAT_NAMES[stat] << "\">\n";
+  svg << "<g class=\"panel\" id=\"panel-" << STAT_LABELS[stat] << "\">\n";
   // The panel's name sits at the right, clear of the class labels.
-  Label(svg, scale.right, panelTop + 14, "end", STAT_NAMES[stat], " font-weight=\"bold\"");
+  Label(svg, scale.right, panelTop + 14, "end", STAT_LABELS[stat], " font-weight=\"bold\"");
 
   // Axes, ticks and grid.
   Line(svg, scale.left, scale.bottom, scale.right, scale.bottom, "stroke=\"#000\"");
@@ -168,7 +167,7 @@ void Panel(std::ostringstream& svg, const ClassTable& classes, const std::vector
   Label(svg, (scale.left + scale.right) / 2, scale.bottom + 32, "middle",
         "level, in the order the road takes them");
   const double middle = (scale.top + scale.bottom) / 2;
-  Label(svg, 18, middle, "middle", STAT_NAMES[stat],
+  Label(svg, 18, middle, "middle", STAT_LABELS[stat],
         " transform=\"rotate(-90 18 " + Number(middle) + ")\"");
 
   // Where the road takes up a class: the start, and every pick of another
@@ -188,8 +187,8 @@ void Panel(std::ostringstream& svg, const ClassTable& classes, const std::vector
           XmlText(classes.rows[road[i].classRow].code), " class=\"class-label\" font-size=\"10\"");
   }
 
-  svg << "<polyline class=\"stat\" data-stat=\"" << STAT_NAMES[stat] << "\" fill=\"none\" stroke=\""
-      << STAT_COLOURS[stat] << "\" stroke-width=\"1.5\" points=\"";
+  svg << "<polyline class=\"stat\" data-stat=\"" << STAT_LABELS[stat]
+      << "\" fill=\"none\" stroke=\"" << STAT_COLOURS[stat] << "\" stroke-width=\"1.5\" points=\"";
   for (std::size_t i = 0; i < road.size(); ++i) {
     svg << (i ? " " : "") << Number(scale.X(progress[i])) << ","
         << Number(scale.Y(road[i].stats[stat]));

@@ -13,6 +13,10 @@ using StatRow = std::array<uint32_t, 5>;
 
 enum StatIndex : int { HP = 0, MP = 1, PA = 2, MA = 3, SP = 4 };
 
+// The names the dialog gives the five stats and their statpoints.
+inline constexpr std::array<const char*, 5> STAT_LABELS = {"HP", "MP", "PA", "MA", "SP"};
+inline constexpr std::array<const char*, 5> STATPOINT_LABELS = {"HPP", "MPP", "PAP", "MAP", "SPP"};
+
 // The value is the index of the entry in the Gender list. Any other int32
 // value may be stored in it (a list with nothing selected gives -1) and every
 // operation of the model has a defined answer for it.

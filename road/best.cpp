@@ -52,6 +52,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
@@ -97,18 +98,24 @@ bool CanFinish(const Instance& in, int32_t level, int64_t spent) {
   return spent + need <= in.request.budget;
 }
 
+// The request's start taking steps, as the dialog would be asked to.
+PlanRequest RoadFromStart(const BestRequest& request, std::vector<RoadStep> steps) {
+  PlanRequest road;
+  road.gender = request.gender;
+  road.startRow = request.startRow;
+  road.startStatpoints = request.startStatpoints;
+  road.steps = std::move(steps);
+  return road;
+}
+
 // The classes a step may name that the step resolves to again: a row whose
 // code an earlier row shares could not be named.
 std::vector<RoadClass> StepClasses(const ClassTable& classes, const CValueTable& cValues,
                                    const BestRequest& request) {
   std::vector<RoadClass> result;
   for (const int32_t row : RoadClassRows(classes, request.gender, request.startRow)) {
-    PlanRequest probe;
-    probe.gender = request.gender;
-    probe.startRow = request.startRow;
-    probe.startStatpoints = request.startStatpoints;
-    probe.steps = {RoadStep{classes.rows[row].code, std::nullopt}};
-    const PlanResult walked = PlanRoad(classes, cValues, probe);
+    const PlanResult walked = PlanRoad(
+        classes, cValues, RoadFromStart(request, {RoadStep{classes.rows[row].code, std::nullopt}}));
     if (walked.error || walked.points.back().classRow != row) continue;
     const ClassValues values = RoadClassValues(classes, cValues, request.startRow, row);
     result.push_back({row, values.cValues, values.multipliers});
@@ -141,8 +148,6 @@ uint32_t MoveDown(uint32_t x, const RoadClass& roadClass, int stat, int32_t lowe
   return one[stat];
 }
 
-// For one stat, the largest envelope statpoint at the end level of any road
-// costing at most c, for every c up to the budget; -1 where none ends there.
 // For one stat, per lower level, the usable class that moves it most: the
 // smallest divisor up and the largest down; -1 where none is usable.
 struct BestMoves {
@@ -168,6 +173,8 @@ BestMoves BestMovesOf(const Instance& in, int stat) {
   return best;
 }
 
+// For one stat, the largest envelope statpoint at the end level of any road
+// costing at most c, for every c up to the budget; -1 where none ends there.
 std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat) {
   const int32_t top = in.top;
   const BestMoves moves = BestMovesOf(in, stat);
@@ -715,9 +722,6 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
   std::optional<Found> best;
   bool exact = false;
   const int asked = static_cast<int>(std::count(in.asked.begin(), in.asked.end(), true));
-  // First one row and, for one stat, the best class each move, which the
-  // bound proves wherever the cap does not get in the way; for a sum then as
-  // many rows as the limits allow; then every class, which may be exact.
   // The least end statpoint that shows stat under some road class.
   auto leastEnd = [&](int i, uint64_t stat) {
     uint32_t least = 0xffffffffu;
@@ -741,6 +745,9 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
       }
     }
   }
+  // First one row and, for one stat, the best class each move, which the
+  // bound proves wherever the cap does not get in the way; for a sum then as
+  // many rows as the limits allow; then every class, which may be exact.
   std::vector<SearchShape> shapes = {{false, 1, bound, maximize ? nullptr : &needed}};
   if (asked > 1) shapes.push_back({false, 0, bound, maximize ? nullptr : &needed});
   const int64_t size =
@@ -782,12 +789,7 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
     return result;
   }
 
-  PlanRequest replay;
-  replay.gender = request.gender;
-  replay.startRow = request.startRow;
-  replay.startStatpoints = request.startStatpoints;
-  replay.steps = best->steps;
-  const PlanResult walked = PlanRoad(classes, cValues, replay);
+  const PlanResult walked = PlanRoad(classes, cValues, RoadFromStart(request, best->steps));
   CheckBug(!walked.error, "a road found that the dialog cannot take");
   const RoadPoint& end = walked.points.back();
   CheckBug(end.level == request.endLevel && end.classRow == best->endRow,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/cli_fixture.h"
@@ -304,6 +305,16 @@ struct ErrorCase {
   std::string message;            // a part of the message on standard error
 };
 
+// Runs a case on tables, unless it names its own or is refused before any
+// table is read; also returns its command line, for the failure messages.
+std::pair<CliResult, std::string> RunErrorCase(const TableDir& tables, const ErrorCase& c) {
+  const bool namesTables = std::find(c.args.begin(), c.args.end(), "--tables") != c.args.end() ||
+                           c.args.empty() || c.args[0] == "fly";
+  std::string line;
+  for (const std::string& arg : c.args) line += arg + " ";
+  return {namesTables ? RunCommand(c.args) : RunOn(tables, c.args), line};
+}
+
 TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
   const TableDir tables;
   const cli_test::TempDir empty;
@@ -373,12 +384,7 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "--colour"},
   };
   for (const ErrorCase& c : cases) {
-    std::vector<std::string> args = c.args;
-    const bool namesTables = std::find(args.begin(), args.end(), "--tables") != args.end() ||
-                             args.empty() || args[0] == "fly";
-    const CliResult result = namesTables ? RunCommand(args) : RunOn(tables, args);
-    std::string line;
-    for (const std::string& arg : c.args) line += arg + " ";
+    const auto [result, line] = RunErrorCase(tables, c);
     EXPECT_EQ(result.status, 2) << line;
     EXPECT_EQ(result.out, "") << line;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << line << "\n" << result.err;
@@ -429,10 +435,7 @@ TEST(CliErrors, MessagesSpeakWithOneVoice) {
        "number)\n"},
   };
   for (const ErrorCase& c : cases) {
-    const bool namesTables = std::find(c.args.begin(), c.args.end(), "--tables") != c.args.end();
-    const CliResult result = namesTables ? RunCommand(c.args) : RunOn(tables, c.args);
-    std::string line;
-    for (const std::string& arg : c.args) line += arg + " ";
+    const auto [result, line] = RunErrorCase(tables, c);
     EXPECT_EQ(result.status, 2) << line;
     EXPECT_EQ(result.out, "") << line;
     EXPECT_EQ(result.err, c.message) << line;

@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint32_t MOST_WEIGHT = 1000000;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 std::string WithoutBlanks(std::string_view text) {
   std::string kept;
   for (const char c : text) {

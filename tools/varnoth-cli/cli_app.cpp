@@ -8,7 +8,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -337,7 +336,8 @@ void AddFormat(CLI::App& command, Arguments& a) {
       ->type_name("FORM");
 }
 
-void AddPlanOptions(CLI::App& command, Arguments& a) {
+// The start a road sets out from, as plan, plot and best take it.
+void AddRoadStartOptions(CLI::App& command, Arguments& a) {
   command.add_option("--class", a.classCode, "Code of the starting class, as in classxp.txt")
       ->type_name("CODE")
       ->required();
@@ -354,6 +354,10 @@ void AddPlanOptions(CLI::App& command, Arguments& a) {
                   "Level 1 statpoints HPP,MPP,PAP,MAP,SPP instead of a roll (each 1 to "
                   "16777215); this or --seed is required")
       ->type_name("LIST");
+}
+
+void AddPlanOptions(CLI::App& command, Arguments& a) {
+  AddRoadStartOptions(command, a);
   command.add_option("STEP", a.steps,
                      "CODE:LEVEL picks class CODE (the starting class, or for male and female a "
                      "class of the job window), then LEVEL, then Update; CODE:= or CODE alone "
@@ -526,8 +530,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   BestOptions bestOptions;
   CLI::App* best = app.add_subcommand(
       "best", "The best road: the largest sum of end stats, or the cheapest road to wanted stats");
-  AddPlanOptions(*best, a);
-  best->remove_option(best->get_option("STEP"));
+  AddRoadStartOptions(*best, a);
+  AddTables(*best, a);
   AddBestOptions(*best, bestOptions);
   AddFormat(*best, a);
 

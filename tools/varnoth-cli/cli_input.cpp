@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 
+#include "tools/varnoth-cli/answer_table.h"
+
 namespace varnoth {
 
 namespace {
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 StatRow ParseFive(std::string_view argument, std::string_view text, uint32_t lowest,
                   uint32_t highest, const std::array<const char*, 5>& names) {
@@ -38,6 +38,8 @@ std::string LowerCase(std::string_view text) {
   }
   return lower;
 }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string ErrorReason(int errorNumber) { return AfterColon(std::strerror(errorNumber)); }
 
@@ -75,12 +77,12 @@ uint32_t ParseNumber(std::string_view argument, std::string_view text, uint32_t 
 
 StatRow ParseStatRow(std::string_view argument, std::string_view text, uint32_t lowest,
                      uint32_t highest) {
-  return ParseFive(argument, text, lowest, highest, {"HP", "MP", "PA", "MA", "SP"});
+  return ParseFive(argument, text, lowest, highest, STAT_LABELS);
 }
 
 StatRow ParseStatpoints(std::string_view argument, std::string_view text, uint32_t lowest,
                         uint32_t highest) {
-  return ParseFive(argument, text, lowest, highest, {"HPP", "MPP", "PAP", "MAP", "SPP"});
+  return ParseFive(argument, text, lowest, highest, STATPOINT_LABELS);
 }
 
 Gender ParseGender(std::string_view argument, std::string_view text) {
@@ -112,10 +114,9 @@ int32_t ParseLevel(std::string_view argument, std::string_view text) {
 }
 
 StatIndex ParseStat(std::string_view argument, std::string_view text) {
-  static constexpr std::array<const char*, 5> WORDS = {"hp", "mp", "pa", "ma", "sp"};
   const std::string word = LowerCase(text);
   for (int i = 0; i < 5; ++i) {
-    if (word == WORDS[i]) return static_cast<StatIndex>(i);
+    if (word == STAT_KEYS[i]) return static_cast<StatIndex>(i);
   }
   throw BadInput(std::string(argument),
                  Quoted(text) + " is not a stat, expected hp, mp, pa, ma or sp");

@@ -25,6 +25,10 @@ struct BadInput : std::runtime_error {
 // text in lower case (ASCII letters only).
 std::string LowerCase(std::string_view text);
 
+// User input quoted as typed, for a message; table bytes go through
+// DisplayText first.
+std::string Quoted(std::string_view text);
+
 // The system's reason for an errno value, in the tool's voice ("no such file
 // or directory").
 std::string ErrorReason(int errorNumber);

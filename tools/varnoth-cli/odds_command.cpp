@@ -26,7 +26,6 @@ namespace varnoth {
 
 namespace {
 
-// The keys of conditions are STATPOINT_KEYS and STAT_KEYS, typed in any case.
 constexpr uint32_t HISTOGRAM_BINS = 8;
 
 struct OddsArguments {
@@ -72,6 +71,7 @@ std::string ConditionText(const OddsCondition& condition) {
   return key + op + std::to_string(condition.value);
 }
 
+// The keys of conditions are STATPOINT_KEYS and STAT_KEYS, typed in any case.
 OddsCondition ParseCondition(const std::string& text) {
   const std::string expected =
       "expected KEY OPERATOR NUMBER such as hpp>=520000, with a key of hpp, mpp, pap, map, spp "
@@ -79,8 +79,7 @@ OddsCondition ParseCondition(const std::string& text) {
       "operator of <, <=, =, !=, >= or >";
   std::size_t keyEnd = 0;
   while (keyEnd < text.size() && std::isalpha(static_cast<unsigned char>(text[keyEnd]))) ++keyEnd;
-  std::string key = text.substr(0, keyEnd);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string key = LowerCase(std::string_view(text).substr(0, keyEnd));
   OddsCondition condition;
   bool known = false;
   for (std::size_t i = 0; i < STAT_KEYS.size(); ++i) {

@@ -10,9 +10,6 @@ namespace varnoth {
 
 namespace {
 
-// User input is quoted as typed; table bytes go through DisplayText.
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 std::string JobWindowSpan(const ClassTable& classes) {
   const std::vector<int32_t> window = JobWindowRows(classes);
   if (window.empty()) return "the class table has no job window (no code beginning with 4B)";
