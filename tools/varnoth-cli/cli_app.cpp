@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -180,7 +179,7 @@ void Start(const Arguments& a, OutputFormat format, Output& out) {
   } else {
     // Without a seed, the clock seeds the source as the program itself does;
     // the seed is printed so that the draws can be had again.
-    const uint32_t used = seeded ? seed : static_cast<uint32_t>(std::time(nullptr));
+    const uint32_t used = seeded ? seed : ClockSeed();
     table.moreRows = [&, used](const RowVisitor& visit) {
       RandomSource source;
       SeedRandom(source, used);
