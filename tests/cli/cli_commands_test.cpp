@@ -356,7 +356,6 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
       {plan({"4B:20", "4B:20"}), "step 2 \"4B:20\": the road is already at level 20"},
       {plan({"4B:20", "ZZ:30"}), "step 2 \"ZZ:30\": unknown class code \"ZZ\""},
       {plan({"41:20"}), "class \"41\" is neither the starting class 00 nor in the job window"},
-      {plan({"4B:20", "4B:20"}), "step 2 \"4B:20\": the road is already at level 20"},
       {plan({"00:1"}), "the road is already at level 1"},
       {{"plan", "--class", "41", "--gender", "zodiac-beast", "--seed", "1", "4B:20"},
        "a zodiac-beast levels only as its starting class 41, not as \"4B\""},
