@@ -4,11 +4,31 @@
 'use strict';
 
 var TABLE_NAMES = ['classxp.txt', 'cvalue.txt'];
+var PROGRAM = 'varnoth.wasm';
+
+// The program is compiled while it downloads, before the script that runs
+// it has arrived.
+var compiledProgram = 'compileStreaming' in WebAssembly ?
+  WebAssembly.compileStreaming(fetch(PROGRAM, {credentials: 'same-origin'})) : null;
 
 var Module = {
   // Where the tables were taken from, by name: 'server', 'file' or null.
   tableSources: {},
+  // The bytes of each table as the dialog last took them, so that a new
+  // start after Exit reads the same tables, offline too.
+  tableBytes: {},
   ready: false,
+  instantiateWasm: function(imports, receive) {
+    var compiled = compiledProgram ? compiledProgram.catch(compileFetched) : compileFetched();
+    compiled.then(function(module) {
+      return WebAssembly.instantiate(module, imports).then(function(instance) {
+        receive(instance, module);
+      });
+    }).catch(function(error) {
+      document.getElementById('dialog-host').textContent = 'The program cannot start: ' + error;
+    });
+    return {};
+  },
   onRuntimeInitialized: function() {
     Module.ready = true;
     putServedTables(firstTables).then(startDialog);
@@ -16,12 +36,26 @@ var Module = {
   onDialogOpen: function() {
     document.getElementById('dialog-ended').hidden = true;
     performance.mark('dialog-ready');
+    fitDialog();
+    if (!Module.kept) {
+      Module.kept = true;
+      setTimeout(keepOffline, 0);
+    }
   },
   onDialogEnd: function() {
     document.getElementById('dialog-ended').hidden = false;
     document.getElementById('ended-open').focus();
   }
 };
+
+// A server that sends the program under another type cannot be compiled
+// while it streams; it is compiled once it is all there.
+function compileFetched() {
+  return fetch(PROGRAM, {credentials: 'same-origin'}).then(function(response) {
+    if (!response.ok) throw new Error(PROGRAM + ': ' + response.status);
+    return response.arrayBuffer();
+  }).then(function(bytes) { return WebAssembly.compile(bytes); });
+}
 
 function seedFromAddress() {
   var seed = new URLSearchParams(location.search).get('seed');
@@ -34,6 +68,13 @@ function putTable(name, bytes, source) {
   try { Module.FS.unlink(path); } catch (missing) { /* not there yet */ }
   if (bytes) Module.FS.writeFile(path, bytes);
   Module.tableSources[name] = bytes ? source : null;
+  Module.tableBytes[name] = bytes;
+}
+
+function putKeptTables() {
+  TABLE_NAMES.forEach(function(name) {
+    putTable(name, Module.tableBytes[name] || null, Module.tableSources[name]);
+  });
 }
 
 // The served tables, each as its bytes or null when the server has none.
@@ -53,8 +94,6 @@ function putServedTables(fetched) {
   });
 }
 
-function loadServedTables() { return putServedTables(fetchServedTables()); }
-
 // Fetched while the program itself loads.
 var firstTables = fetchServedTables();
 
@@ -68,8 +107,17 @@ function showTableStatus() {
 
 function startDialog() {
   showTableStatus();
-  Module.ccall('varnoth_start', null, ['string'], [seedFromAddress()]);
+  var seed = seedFromAddress();
+  var taken = Module.ccall('varnoth_start', 'number', ['string'], [seed]);
+  showSeedNotice(taken ? '' : 'The address\'s seed "' + seed + '" is not a whole number from 0 ' +
+                 'to 4294967295, so Base Class and Start roll from the clock instead.');
   askFromAddress();
+}
+
+function showSeedNotice(text) {
+  var notice = document.getElementById('seed-notice');
+  notice.textContent = text;
+  notice.hidden = text === '';
 }
 
 // The planner ------------------------------------------------------------
@@ -145,15 +193,44 @@ function formValues(question) {
   return values;
 }
 
+// The address's values, each held to what its field takes from a player:
+// its length, its choices. Returns what it refused, in the fields' words.
 function fillForm(question, params) {
   var form = document.getElementById(question.form);
+  form.reset();
+  var refused = [];
   question.fields.forEach(function(name) {
     var field = form.elements[name];
     var value = params.get(name);
     if (value === null) return;
-    if (field.type === 'checkbox') field.checked = value === '1';
+    var why = fieldRefuses(field, value);
+    if (why) refused.push(fieldLabel(field) + ': ' + why);
+    else if (field.type === 'checkbox') field.checked = value === '1';
     else field.value = value;
   });
+  return refused;
+}
+
+function fieldRefuses(field, value) {
+  if (field.type === 'checkbox') return value === '1' ? '' : '"' + value + '" is not 1';
+  if (field.tagName === 'SELECT') {
+    var choices = Array.prototype.map.call(field.options, function(option) { return option.value; });
+    return choices.indexOf(value) >= 0 ? '' : '"' + value + '" is not one of ' + choices.join(', ');
+  }
+  if (field.maxLength > 0 && value.length > field.maxLength) {
+    return value.length + ' characters, more than the ' + field.maxLength + ' it takes';
+  }
+  return '';
+}
+
+// A field's name as its label shows it, without the field's own text.
+function fieldLabel(field) {
+  var label = field.closest('label');
+  var words = '';
+  label.childNodes.forEach(function(node) {
+    if (node.nodeType === Node.TEXT_NODE) words += node.textContent;
+  });
+  return words.trim();
 }
 
 // An answer: its lines, then after an empty line its table (headings,
@@ -215,20 +292,25 @@ function showChart(svg) {
 // (data-asking) until it is answered.
 var asking = false;
 
+// A question asked from its form is a new entry in the history, so that
+// Back shows the one before; asked again unchanged, it stays one entry.
+function keepQuestion(name, question, values) {
+  var params = new URLSearchParams();
+  var seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null) params.set('seed', seed);
+  params.set('ask', name);
+  question.fields.forEach(function(field) {
+    if (values[field] !== '') params.set(field, values[field]);
+  });
+  var address = '?' + params.toString();
+  if (address !== location.search) history.pushState(null, '', address);
+}
+
 function askQuestion(name, keepInAddress) {
   if (asking) return;
   var question = QUESTIONS[name];
   var values = formValues(question);
-  if (keepInAddress) {
-    var params = new URLSearchParams();
-    var seed = new URLSearchParams(location.search).get('seed');
-    if (seed !== null) params.set('seed', seed);
-    params.set('ask', name);
-    question.fields.forEach(function(field) {
-      if (values[field] !== '') params.set(field, values[field]);
-    });
-    history.replaceState(null, '', '?' + params.toString());
-  }
+  if (keepInAddress) keepQuestion(name, question, values);
   asking = true;
   var host = document.getElementById('answer');
   host.dataset.asking = name;
@@ -243,20 +325,123 @@ function askQuestion(name, keepInAddress) {
     setTimeout(function() {
       try {
         question.run(values);
+        labelCells();
       } finally {
         asking = false;
         delete host.dataset.asking;
+        if (askAddressNext) {
+          askAddressNext = false;
+          askFromAddress();
+        }
       }
     }, 0);
   });
 }
 
+// Back or Forward while a question is being asked: the address's question
+// comes once that one is answered.
+var askAddressNext = false;
+
 function askFromAddress() {
+  if (asking) {
+    askAddressNext = true;
+    return;
+  }
   var params = new URLSearchParams(location.search);
   var name = params.get('ask');
-  if (!Object.prototype.hasOwnProperty.call(QUESTIONS, name)) return;
-  fillForm(QUESTIONS[name], params);
+  if (!Object.prototype.hasOwnProperty.call(QUESTIONS, name)) {
+    clearAnswer();
+    return;
+  }
+  var refused = fillForm(QUESTIONS[name], params);
+  if (refused.length > 0) {
+    clearAnswer();
+    showAnswer({kind: 'E', text: 'The address asks more than the form takes.\n' + refused.join('\n')});
+    return;
+  }
   askQuestion(name, false);
+}
+
+function clearAnswer() {
+  document.getElementById('answer').textContent = '';
+  document.getElementById('chart').textContent = '';
+}
+
+// Each cell names its column, so that a narrow screen can show a row as a
+// list of named values instead of a table wider than itself.
+function labelCells() {
+  document.querySelectorAll('#answer table').forEach(function(table) {
+    var headings = Array.prototype.map.call(table.querySelectorAll('thead th'), function(cell) {
+      return cell.textContent;
+    });
+    table.querySelectorAll('tbody tr').forEach(function(row) {
+      Array.prototype.forEach.call(row.cells, function(cell, i) {
+        cell.dataset.label = headings[i] || '';
+      });
+    });
+  });
+}
+
+// The dialog keeps its layout and is shown as one picture of it, scaled
+// down to the width there is; its dialog units and positions never change.
+function fitDialog() {
+  var frame = document.querySelector('#dialog-host .v-window');
+  var host = document.getElementById('dialog-host');
+  if (!frame) return;
+  frame.style.transform = '';
+  host.style.height = '';
+  var room = host.parentElement.clientWidth;
+  var width = frame.offsetWidth;
+  var scale = width > room && room > 0 ? room / width : 1;
+  frame.style.transformOrigin = '0 0';
+  frame.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+  host.style.height = scale < 1 ? Math.ceil(frame.offsetHeight * scale) + 'px' : '';
+  host.dataset.scale = String(scale);
+}
+
+// The dialog keeps Tab among its own controls as a dialog does; F6 and
+// Shift+F6 move between the page's parts, so that a keyboard reaches all.
+var PAGE_PARTS = ['.toolbar', '#dialog-host, #dialog-ended', '#planner'];
+
+function focusPart(step) {
+  var parts = PAGE_PARTS.map(function(selector) { return document.querySelectorAll(selector); });
+  var at = parts.findIndex(function(found) {
+    return Array.prototype.some.call(found, function(part) {
+      return part.contains(document.activeElement);
+    });
+  });
+  for (var n = 1; n <= parts.length; ++n) {
+    var k = ((at + step * n) % parts.length + parts.length) % parts.length;
+    var target = firstFocusable(parts[k]);
+    if (target) {
+      target.focus();
+      return;
+    }
+  }
+}
+
+function firstFocusable(found) {
+  var selector = 'button:not([disabled]), input:not([disabled]):not([hidden]), select, textarea, a[href]';
+  for (var i = 0; i < found.length; ++i) {
+    var all = found[i].querySelectorAll(selector);
+    for (var j = 0; j < all.length; ++j) {
+      if (all[j].tabIndex >= 0 && all[j].getClientRects().length > 0) return all[j];
+    }
+  }
+  return null;
+}
+
+// The site is kept for offline use, and named as an installable page, once
+// the dialog stands, so that neither's downloads delay the first start.
+function keepOffline() {
+  var manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'varnoth.webmanifest';
+  document.head.appendChild(manifest);
+  if (!('serviceWorker' in navigator) || location.protocol !== 'http:' && location.protocol !== 'https:') return;
+  navigator.serviceWorker.register('service_worker.js').catch(function() {
+    // A page that cannot be kept still works online.
+  });
 }
 
 // The player's files stand in for the folder: each is taken by its name,
@@ -293,8 +478,17 @@ document.addEventListener('DOMContentLoaded', function() {
     if (chooser.files.length > 0) openPickedTables(chooser.files);
   });
   document.getElementById('ended-restart').addEventListener('click', function() {
-    loadServedTables().then(startDialog);
+    putKeptTables();
+    startDialog();
   });
+  window.addEventListener('popstate', askFromAddress);
+  window.addEventListener('resize', fitDialog);
+  document.addEventListener('keydown', function(event) {
+    if (event.key !== 'F6' || event.ctrlKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    focusPart(event.shiftKey ? -1 : 1);
+  });
+
   Object.keys(QUESTIONS).forEach(function(name) {
     document.getElementById(QUESTIONS[name].form).addEventListener('submit', function(event) {
       event.preventDefault();
