@@ -39,7 +39,10 @@ var Module = {
     fitDialog();
     if (!Module.kept) {
       Module.kept = true;
-      setTimeout(keepOffline, 0);
+      setTimeout(function() {
+        keepOffline();
+        startPlanner();
+      }, 0);
     }
   },
   onDialogEnd: function() {
@@ -80,7 +83,8 @@ function putKeptTables() {
 // The served tables, each as its bytes or null when the server has none.
 function fetchServedTables() {
   return Promise.all(TABLE_NAMES.map(function(name) {
-    return fetch(name, {cache: 'no-store'}).then(function(response) {
+    // As the page's head asks for them, so that its early request serves.
+    return fetch(name, {credentials: 'same-origin'}).then(function(response) {
       return response.ok ? response.arrayBuffer() : null;
     }).catch(function() { return null; });
   }));
@@ -121,35 +125,65 @@ function showSeedNotice(text) {
 }
 
 // The planner ------------------------------------------------------------
-// Its texts reach the program as table bytes (one character, one byte), and
-// its answers come back the same way.
+// It runs in a worker (planner_worker.js) on the tables the dialog took.
 
-function toBytes(text) {
-  var ptr = Module._malloc(text.length + 1);
-  for (var i = 0; i < text.length; ++i) {
-    var code = text.charCodeAt(i);
-    Module.HEAPU8[ptr + i] = code > 255 || code === 0 ? 63 : code;
+var planner = null;
+var plannerAnswers = {};  // by question number: the function that takes its answer
+var questionCount = 0;
+
+function startPlanner() {
+  if (!planner) {
+    planner = new Worker('planner_worker.js');
+    planner.onmessage = function(event) {
+      var take = plannerAnswers[event.data.id];
+      delete plannerAnswers[event.data.id];
+      if (take) take(event.data);
+    };
+    // A planner that failed answers every question it held with that.
+    planner.onerror = function(event) {
+      event.preventDefault();
+      var held = plannerAnswers;
+      stopPlanner();
+      Object.keys(held).forEach(function(id) {
+        held[id]({answer: {kind: 'E', text: 'The planner stopped: ' + (event.message || 'it failed')}});
+      });
+    };
   }
-  Module.HEAPU8[ptr + text.length] = 0;
-  return ptr;
+  return planner;
 }
 
-// Answers are UTF-8; a typed byte that is not stands as U+FFFD.
-function takeAnswer(ptr) {
-  var end = ptr;
-  while (Module.HEAPU8[end] !== 0) ++end;
-  var text = new TextDecoder('utf-8').decode(Module.HEAPU8.subarray(ptr, end));
-  Module._free(ptr);
-  return {kind: text.charAt(0), text: text.slice(1)};
+// Ends the question being asked with the worker that asks it; the next
+// question starts a new one.
+function stopPlanner() {
+  if (planner) planner.terminate();
+  planner = null;
+  plannerAnswers = {};
 }
 
+// The answer to one question, as {kind, text}.
 function ask(entry, texts, numbers) {
-  var pointers = texts.map(toBytes);
-  try {
-    return takeAnswer(Module['_' + entry].apply(null, pointers.concat(numbers || [])));
-  } finally {
-    pointers.forEach(function(ptr) { Module._free(ptr); });
-  }
+  var id = ++questionCount;
+  var tables = {};
+  TABLE_NAMES.forEach(function(name) { tables[name] = Module.tableBytes[name] || null; });
+  return new Promise(function(resolve) {
+    plannerAnswers[id] = function(reply) { resolve(reply.answer); };
+    startPlanner().postMessage({id: id, entry: entry, texts: texts, numbers: numbers || [],
+                                tables: tables});
+  });
+}
+
+// What the worker loaded, for the page's weight.
+function plannerResources() {
+  return new Promise(function(resolve) {
+    var worker = startPlanner();
+    var listen = function(event) {
+      if (!event.data.resources) return;
+      worker.removeEventListener('message', listen);
+      resolve(event.data.resources);
+    };
+    worker.addEventListener('message', listen);
+    worker.postMessage({resources: true});
+  });
 }
 
 // Each question: its form, the fields it keeps in the address, and how it
@@ -162,14 +196,15 @@ var QUESTIONS = {
     fields: START_FIELDS.concat(['steps', 'every']),
     run: function(v) {
       var words = [v.gender, v['class'], v.roll, v.statpoints, v.steps];
-      showAnswer(ask('varnoth_planner_plan', words, [v.every ? 1 : 0]));
+      return ask('varnoth_planner_plan', words, [v.every ? 1 : 0]).then(showAnswer);
     }
   },
   rank: {
     form: 'rank-form',
     fields: ['stat', 'gender', 'from', 'to', 'statpoints'],
     run: function(v) {
-      showAnswer(ask('varnoth_planner_rank', [v.stat, v.gender, v.from, v.to, v.statpoints]));
+      return ask('varnoth_planner_rank', [v.stat, v.gender, v.from, v.to, v.statpoints])
+        .then(showAnswer);
     }
   },
   best: {
@@ -177,8 +212,8 @@ var QUESTIONS = {
     fields: START_FIELDS.concat(['question', 'goal', 'budget', 'cost', 'end']),
     run: function(v) {
       var reach = v.question === 'reach';
-      showAnswer(ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
-        reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end]));
+      return ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
+        reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end]).then(showAnswer);
     }
   }
 };
@@ -316,26 +351,61 @@ function askQuestion(name, keepInAddress) {
   host.dataset.asking = name;
   host.textContent = '';
   document.getElementById('chart').textContent = '';
+  var busy = showBusy(name);
+  var done = function() {
+    busy.stop();
+    asking = false;
+    delete host.dataset.asking;
+    if (askAddressNext) {
+      askAddressNext = false;
+      askFromAddress();
+    }
+  };
+  busy.cancelled = function() {
+    stopPlanner();
+    clearAnswer();
+    var said = document.createElement('p');
+    said.className = 'answer-busy';
+    said.textContent = 'Stopped.';
+    host.appendChild(said);
+    done();
+  };
+  question.run(values).then(function() {
+    labelCells();
+    done();
+  });
+}
+
+// While a question is asked: a Stop button, and after half a second the
+// time it has taken so far.
+function showBusy(name) {
+  var host = document.getElementById('answer');
   var busy = document.createElement('p');
   busy.className = 'answer-busy';
-  busy.textContent = 'Working\u2026';
+  var words = document.createElement('span');
+  words.textContent = 'Working\u2026';
+  var stop = document.createElement('button');
+  stop.type = 'button';
+  stop.id = 'stop-question';
+  stop.textContent = 'Stop';
+  busy.appendChild(words);
+  busy.appendChild(document.createTextNode(' '));
+  busy.appendChild(stop);
   host.appendChild(busy);
-  // A search may hold the page for a while: the note is drawn first.
-  requestAnimationFrame(function() {
-    setTimeout(function() {
-      try {
-        question.run(values);
-        labelCells();
-      } finally {
-        asking = false;
-        delete host.dataset.asking;
-        if (askAddressNext) {
-          askAddressNext = false;
-          askFromAddress();
-        }
-      }
-    }, 0);
+  var started = performance.now();
+  var state = {cancelled: null};
+  var timer = setInterval(function() {
+    var seconds = (performance.now() - started) / 1000;
+    if (seconds >= 0.5) words.textContent = 'Working on ' + name + '\u2026 ' + seconds.toFixed(1) + ' s';
+  }, 250);
+  stop.addEventListener('click', function() {
+    if (state.cancelled) state.cancelled();
   });
+  state.stop = function() {
+    clearInterval(timer);
+    state.cancelled = null;
+  };
+  return state;
 }
 
 // Back or Forward while a question is being asked: the address's question
