@@ -28,7 +28,7 @@ class PageServer:
     instead, and are missing (404) when that folder lacks them. Every
     request gets a status, a path the file system cannot take included."""
 
-    def __init__(self, site_dir, tables_dir):
+    def __init__(self, site_dir, tables_dir, port=0):
         site_dir = os.path.abspath(site_dir)
         tables_dir = os.path.abspath(tables_dir)
 
@@ -75,7 +75,9 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+        # port: a server of the same origin as one before it, for a page
+        # that comes back to it.
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', port), Handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
