@@ -20,6 +20,9 @@ WEB_DIR, TABLES, SHOTS = sys.argv[1:4]
 CLI = sys.argv[4] if len(sys.argv) > 4 else None
 sys.path.insert(0, os.path.join(WEB_DIR, 'bin'))
 import page_session  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_checks  # noqa: E402
+from web_checks import answer_lines, check  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -27,54 +30,17 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 SITE = os.path.join(WEB_DIR, 'site')
-failures = []
 
 
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        sys.stderr.write('FAILED: %s\n' % what)
-
-
-class Page:
+class Page(web_checks.Page):
     def __init__(self, browser, server, query=''):
-        self.driver = browser.driver
-        self.driver.get(server.url('index.html' + query))
-        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
-            "return document.body.dataset.dialog !== 'loading';"))
-        self.answered()
-
-    def answered(self):
-        """Waits for the planner's question, if one is being asked."""
-        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
-            "return !('asking' in document.getElementById('answer').dataset);"))
-
-    def ask(self, form):
-        form.find_element(By.CSS_SELECTOR, 'button').click()
-        self.answered()
-
-    def el(self, selector):
-        return self.driver.find_element(By.CSS_SELECTOR, selector)
-
-    def field(self, control_id):
-        return self.el('#c%d' % control_id).get_property('value')
-
-    def shot(self, name):
-        path = os.path.join(SHOTS, name + '.png')
-        self.driver.save_screenshot(path)
-        print('screenshot: ' + path)
-
-    def snapshot(self):
-        return self.driver.execute_script('return Module.dialogSnapshot();')
+        super().__init__(browser, server, query, SHOTS)
 
     def keys(self, *keys):
         chain = ActionChains(self.driver)
         for key in keys:
             chain.send_keys(key)
         chain.perform()
-
-    def active_id(self):
-        return self.driver.execute_script('return document.activeElement.id;')
 
     def pick(self, control_id, index):
         self.el('[data-id="%d"] .v-list-arrow' % control_id).click()
@@ -83,11 +49,8 @@ class Page:
 
     def errors(self):
         """Severe console entries, less the 404 of a table the test left out."""
-        def expected(entry):
-            return entry['source'] == 'network' and any(
-                '/%s - ' % name in entry['message'] for name in page_session.TABLE_NAMES)
-        return [entry for entry in self.driver.get_log('browser')
-                if entry['level'] == 'SEVERE' and not expected(entry)]
+        return super().errors(lambda entry: entry['source'] == 'network' and any(
+            '/%s - ' % name in entry['message'] for name in page_session.TABLE_NAMES))
 
 
 def dialog_session(browser, server):
@@ -233,12 +196,6 @@ def cli(*args):
 def shown_cells(page):
     return [[cell.text for cell in row.find_elements(By.CSS_SELECTOR, 'th, td')]
             for row in page.driver.find_elements(By.CSS_SELECTOR, '#answer tr')]
-
-
-def answer_lines(page):
-    """The lines above the answer's table, whole however they wrap."""
-    return [line.get_attribute('textContent')
-            for line in page.driver.find_elements(By.CSS_SELECTOR, '#answer .answer-line')]
 
 
 def json_cell(value):
@@ -389,11 +346,7 @@ def main():
     finally:
         browser.close()
         server.close()
-    if failures:
-        print('%d checks failed' % len(failures))
-        return 1
-    print('every check passed')
-    return 0
+    return web_checks.verdict()
 
 
 if __name__ == '__main__':

@@ -25,6 +25,12 @@ def verdict():
     return 0
 
 
+def answer_lines(page):
+    """The lines above the answer's table, whole however they wrap."""
+    return [line.get_attribute('textContent')
+            for line in page.driver.find_elements(By.CSS_SELECTOR, '#answer .answer-line')]
+
+
 class Page:
     def __init__(self, browser, server, query='', shots=None):
         self.driver = browser.driver
@@ -68,9 +74,7 @@ class Page:
         return self.script('return document.activeElement.id;')
 
     def answer_lines(self):
-        """The lines above the answer's table, whole however they wrap."""
-        return [line.get_attribute('textContent')
-                for line in self.driver.find_elements(By.CSS_SELECTOR, '#answer .answer-line')]
+        return answer_lines(self)
 
     def errors(self, expected=lambda entry: False):
         return [entry for entry in self.driver.get_log('browser')
