@@ -31,7 +31,7 @@ var Module = {
   },
   onRuntimeInitialized: function() {
     Module.ready = true;
-    putServedTables(firstTables).then(startDialog);
+    Promise.all([putServedTables(firstTables), pageParsed]).then(startDialog);
   },
   onDialogOpen: function() {
     document.getElementById('dialog-ended').hidden = true;
@@ -100,6 +100,19 @@ function putServedTables(fetched) {
 
 // Fetched while the program itself loads.
 var firstTables = fetchServedTables();
+
+// This script runs as soon as it arrives, before the page is all there; the
+// program's script runs after it (it reads Module), and the dialog starts
+// once both the program and the page stand.
+var pageParsed = new Promise(function(resolve) {
+  if (document.readyState !== 'loading') resolve();
+  else document.addEventListener('DOMContentLoaded', resolve);
+});
+(function loadProgram() {
+  var program = document.createElement('script');
+  program.src = 'varnoth.js';
+  document.head.appendChild(program);
+})();
 
 function showTableStatus() {
   var words = TABLE_NAMES.map(function(name) {
@@ -536,7 +549,7 @@ function openPickedTables(files) {
   })).then(startDialog);
 }
 
-document.addEventListener('DOMContentLoaded', function() {
+pageParsed.then(function() {
   var chooser = document.getElementById('table-files');
   var choose = function() {
     chooser.value = '';

@@ -44,6 +44,13 @@ function putTables(tables) {
 }
 
 function answer(question) {
+  if (question.resources) {
+    // What the worker loaded, for the page to weigh itself.
+    postMessage({resources: performance.getEntriesByType('resource').map(function(e) {
+      return e.name;
+    })});
+    return;
+  }
   putTables(question.tables);
   var pointers = question.texts.map(toBytes);
   var said;
@@ -56,13 +63,6 @@ function answer(question) {
 }
 
 onmessage = function(event) {
-  if (event.data.resources) {
-    // What the worker loaded, for the page to weigh itself.
-    postMessage({resources: performance.getEntriesByType('resource').map(function(e) {
-      return e.name;
-    })});
-    return;
-  }
   if (ready) answer(event.data);
   else waiting.push(event.data);
 };

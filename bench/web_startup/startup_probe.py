@@ -27,6 +27,9 @@ def main():
     browser = page_session.Browser()
     driver = browser.driver
     driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+    # Each load a first visit: the page's worker, kept from the load before,
+    # would otherwise stand between the page and the server.
+    driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': True})
     try:
         for line in sys.stdin:
             name = line.strip()
