@@ -78,6 +78,8 @@ def offline_visit(browser):
         check(all('/' + name in files for name in ('index.html', 'varnoth.wasm', 'planner.wasm',
                                                    'classxp.txt', 'cvalue.txt')),
               'the cache keeps the site and its tables: %s' % files)
+        errors = page.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})
+        check(errors['installabilityErrors'] == [], 'the page can be installed: %s' % errors)
 
         # A reload with the network gone, the server stopped as well.
         offline(page, True)
