@@ -37,15 +37,10 @@ var Module = {
     document.getElementById('dialog-ended').hidden = true;
     performance.mark('dialog-ready');
     fitDialog();
-    if (!Module.kept) {
-      Module.kept = true;
-      setTimeout(function() {
-        keepOffline();
-        startPlanner();
-      }, 0);
-    }
+    afterFirstDialog();
   },
   onDialogEnd: function() {
+    afterFirstDialog();
     document.getElementById('dialog-ended').hidden = false;
     document.getElementById('ended-open').focus();
   }
@@ -58,6 +53,19 @@ function compileFetched() {
     if (!response.ok) throw new Error(PROGRAM + ': ' + response.status);
     return response.arrayBuffer();
   }).then(function(bytes) { return WebAssembly.compile(bytes); });
+}
+
+// The first dialog is drawn alone; what it does not need comes in the next
+// task: the planner's forms (as much to lay out as the dialog), its worker,
+// and the offline copy.
+function afterFirstDialog() {
+  if (Module.kept) return;
+  Module.kept = true;
+  setTimeout(function() {
+    document.getElementById('planner').hidden = false;
+    keepOffline();
+    startPlanner();
+  }, 0);
 }
 
 function seedFromAddress() {

@@ -40,7 +40,8 @@ class Page:
 
     def started(self):
         WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
-            "return document.body.dataset.dialog !== 'loading';"))
+            "return document.body.dataset.dialog !== 'loading' &&"
+            " !document.getElementById('planner').hidden;"))
         self.answered()
 
     def answered(self):
