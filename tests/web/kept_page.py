@@ -92,6 +92,12 @@ def offline_visit(browser):
               'offline, the site\'s tables: %r' % page.el('#table-status').text)
         play(page, 'offline')
         page.shot('kept-01-offline')
+        notes = page.driver.execute_async_script(
+            'var done = arguments[0];'
+            'fetch(document.getElementById("beast-notes").href).then(function(r) { return r.text(); })'
+            '.then(done, function(e) { done(String(e)); });')
+        check(notes.startswith('Zodiac Beast levels'), 'offline, the help\'s notes file opens: %r' %
+              notes[:60])
 
         # Exit and a new start, still offline: the same tables.
         page.el('#c1018').click()
