@@ -391,7 +391,10 @@ function askQuestion(name, keepInAddress) {
     host.appendChild(said);
     done();
   };
+  var started = performance.now();
   question.run(values).then(function() {
+    // How long the answer took, for the planner's benchmark to read.
+    performance.measure('answer:' + name, {start: started});
     labelCells();
     done();
   });
