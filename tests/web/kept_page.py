@@ -3,7 +3,8 @@
 played offline, a new build replacing the old cache; every question an
 entry of the history that Back and Forward walk; Exit and a new start on
 the same tables, offline and the player's own; the address held to what
-the fields take, and a seed that is none said so.
+the fields take, and a seed that is none said so; a long search that
+holds nothing and can be stopped.
 
 usage: kept_page.py WEB_BUILD_DIR TABLES_DIR SHOTS_DIR"""
 
@@ -234,6 +235,27 @@ def address_limits(browser, server):
               '%s: refused as %r: %r' % (query[:60], said, text))
 
 
+def long_question(browser, server):
+    """A long search holds neither the page nor the player: the dialog works
+    while it runs, it can be stopped, and the next question is answered."""
+    page = Page(browser, server, '', SHOTS)
+    page.driver.get(server.url('index.html?ask=best&class=00&roll=1&goal=pa%2Bma%2Bsp&budget=50000'))
+    WebDriverWait(page.driver, 30).until(lambda d: d.execute_script(
+        "return document.body.dataset.dialog === 'open' && "
+        "document.getElementById('answer').dataset.asking === 'best';"))
+    page.el('#c1036').click()  # Base Class, while the search runs
+    check(page.snapshot()['enabled']['1017'], 'the dialog answers while the search runs')
+    WebDriverWait(page.driver, 10).until(lambda d: 'Working on best' in d.find_element(
+        By.ID, 'answer').text)
+    check(' s' in page.el('#answer').text, 'a long question shows its time: %r' % page.el('#answer').text)
+    page.el('#stop-question').click()
+    page.answered()
+    check(page.el('#answer').text == 'Stopped.', 'Stop ends the search: %r' % page.el('#answer').text)
+    page.ask(page.el('#rank-form'))
+    check(len(page.driver.find_elements(By.CSS_SELECTOR, '#answer tbody tr')) > 20,
+          'the next question is answered after a stop')
+
+
 def main():
     os.makedirs(SHOTS, exist_ok=True)
     server = page_session.PageServer(SITE, TABLES)
@@ -243,6 +265,7 @@ def main():
         history(browser, server)
         player_tables(browser, server)
         address_limits(browser, server)
+        long_question(browser, server)
     finally:
         browser.close()
         server.close()
