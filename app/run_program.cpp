@@ -8,7 +8,8 @@ namespace varnoth {
 int RunProgram(RunModalDialog runDialog) {
   SimState state;
   SeedRandom(state.random, ClockSeed());
-  return static_cast<int>(runDialog(MainDialogProcedure(state)));
+  MainDialogProcedure procedure(state);
+  return static_cast<int>(runDialog(procedure));
 }
 
 }  // namespace varnoth

@@ -9,7 +9,7 @@ namespace varnoth {
 
 // Runs the main dialog modally with procedure and returns the value it ended
 // with. Each window back end provides one.
-using RunModalDialog = intptr_t (*)(const DialogProcedure& procedure);
+using RunModalDialog = intptr_t (*)(DialogProcedure& procedure);
 
 // Seeds the random source with the calendar time in whole seconds, runs the
 // dialog with the controller, and returns its result.

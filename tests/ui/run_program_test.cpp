@@ -22,7 +22,7 @@ namespace {
 StatRow shown{};
 
 // A person at the program's dialog: Base Class and Start as Male, then Exit.
-intptr_t BaseClassStartAndExit(const DialogProcedure& procedure) {
+intptr_t BaseClassStartAndExit(DialogProcedure& procedure) {
   HeadlessDialog dialog = MakeHeadlessDialog(procedure);
   OpenHeadlessDialog(dialog);
   UserClick(dialog, IDC_BASE_CLASS);
