@@ -125,9 +125,8 @@ void MainWindow::Build(DialogBaseUnits units) {
         }
         break;
       case ControlKind::ComboBox: {
-        // The closed list is as high as an edit field; the rest of its
-        // height is the dropped-down part.
-        const PixelRect closed = DialogRectToPixels(layout.x, layout.y, layout.width, 12, units);
+        const PixelRect closed =
+            DialogRectToPixels(layout.x, layout.y, layout.width, CLOSED_LIST_HEIGHT, units);
         auto* list = new ListControl(closed.x, closed.y, closed.width, closed.height,
                                      r.height - closed.height);
         list->input()->textfont(DIALOG_FONT);

@@ -52,9 +52,6 @@ constexpr int FLAG_TAB_STOP = 1;
 constexpr int FLAG_DIGITS_ONLY = 2;
 constexpr int FLAG_MULTI_LINE = 4;
 constexpr int FLAG_HIDDEN = 8;
-// A closed list is as high as an edit field; the rest of its layout height
-// is the dropped-down part.
-constexpr int32_t CLOSED_LIST_HEIGHT = 12;
 
 class WebDialog final : public DialogServices {
  public:
