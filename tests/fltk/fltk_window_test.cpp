@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/services_contract_gtest.h"
 #include "ui/control_ids.h"
 #include "ui/fltk/dialog_driver.h"
 #include "ui/fltk/main_window.h"
@@ -94,6 +95,10 @@ class FltkWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
 };
 
+TEST_P(ServicesContractTest, Holds) { Run({OpenFltkDriver}); }
+INSTANTIATE_TEST_SUITE_P(Fltk, ServicesContractTest, ::testing::ValuesIn(ServicesContract()),
+                         ContractCaseName);
+
 TEST(DisplayText, EveryByteSurvivesTheRoundTrip) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
@@ -104,27 +109,6 @@ TEST(DisplayText, EveryByteSurvivesTheRoundTrip) {
                             "b"),
             "a?b");
   EXPECT_EQ(FromEditorLines(ToEditorLines("one\r\ntwo\r\n\r\nthree")), "one\r\ntwo\r\n\r\nthree");
-}
-
-TEST_F(FltkWindowTest, FieldsReadAsTheDialogManagerDoes) {
-  struct Case {
-    const char* text;
-    uint32_t value;
-  } cases[] = {
-      {"", 0},           {"0", 0},
-      {"123", 123},      {"   42", 42},
-      {"\t42", 0},       {"12ab", 12},
-      {"ab12", 0},       {"-5", 0},
-      {"+5", 0},         {"4294967295", 4294967295u},
-      {"4294967296", 0}, {"99999999999999999999", 0},
-      {"007", 7},        {"16777215 ", 16777215},
-  };
-  // Through the window's own service, on a field that takes any text.
-  for (const Case& c : cases) {
-    services().setFieldText(IDC_LEVEL, c.text);
-    EXPECT_EQ(services().readFieldNumber(IDC_LEVEL), c.value)
-        << '"' << c.text << '"';
-  }
 }
 
 TEST_F(FltkWindowTest, FrameIsFixedAtItsPlaceWithItsCaption) {
@@ -151,7 +135,7 @@ TEST_F(FltkWindowTest, EveryControlSitsWhereTheLayoutPutsItAndItsTextFits) {
     if (layout.id == NO_ID) continue;
     const Fl_Widget* widget = window->Control(layout.id);
     ASSERT_NE(widget, nullptr) << layout.name;
-    const int height = layout.kind == ControlKind::ComboBox ? 12 : layout.height;
+    const int height = layout.kind == ControlKind::ComboBox ? CLOSED_LIST_HEIGHT : layout.height;
     const PixelRect r = DialogRectToPixels(layout.x, layout.y, layout.width, height, units);
     EXPECT_EQ(widget->x(), r.x) << layout.name;
     EXPECT_EQ(widget->y(), r.y) << layout.name;
@@ -175,32 +159,6 @@ TEST_F(FltkWindowTest, EveryControlSitsWhereTheLayoutPutsItAndItsTextFits) {
   }
 }
 
-TEST_F(FltkWindowTest, FieldWritesRaiseOneChangeBeforeTheyReturn) {
-  struct Case {
-    int32_t id;
-    std::string text;
-  } cases[] = {{IDC_HPP, "98304"}, {IDC_LEVEL, "1"}, {IDC_MULT_HP, ""}, {IDC_C_SP, "abc"}};
-  for (const Case& c : cases) {
-    recorder.received.clear();
-    services().setFieldText(c.id, c.text);
-    ASSERT_EQ(recorder.received.size(), 1u) << c.id;
-    EXPECT_EQ(recorder.received[0].message, MSG_COMMAND);
-    EXPECT_EQ(recorder.received[0].id, c.id);
-    EXPECT_EQ(recorder.received[0].code, NOTIFY_EN_CHANGE);
-    EXPECT_EQ(recorder.received[0].fieldText, c.text);  // already shown when raised
-    // Writing the same text again still raises it.
-    services().setFieldText(c.id, c.text);
-    EXPECT_EQ(recorder.received.size(), 2u) << c.id;
-  }
-  recorder.received.clear();
-  services().setFieldNumber(IDC_HP, 4294967295u);
-  EXPECT_STREQ(window->Field(IDC_HP)->value(), "4294967295");
-  EXPECT_EQ(recorder.received.size(), 1u);
-  EXPECT_EQ(services().readFieldNumber(IDC_HP), 4294967295u);
-}
-
-// A Windows edit field shows a text set into it from its first character;
-// so does each field here, and a list's edit part for its selected entry.
 TEST_F(FltkWindowTest, TextsSetIntoFieldsAndListsShowFromTheirFirstCharacter) {
   DialogServices& d = services();
   d.setFieldNumber(IDC_PA, 2092);
@@ -249,46 +207,17 @@ TEST(DroppedList, TopLineKeepsTheLineInViewAndNoBlankRowsBelow) {
   EXPECT_EQ(WHEEL_ROWS, 3);
 }
 
-TEST_F(FltkWindowTest, NoteTakesTextWithoutRaisingAnything) {
-  const std::string text =
-      "first line\r\n    second, wider than the field by far and further still\r\n";
-  services().setFieldText(IDC_NOTE, text);
-  EXPECT_TRUE(recorder.received.empty());
-  EXPECT_EQ(window->Note()->Text(), text);
-}
-
-TEST_F(FltkWindowTest, ListOperationsRaiseNothing) {
+// A list's edit part shows the selected entry as it is, the toolkit's menu
+// marks and all, and nothing once the selection is cleared.
+TEST_F(FltkWindowTest, AListsEditPartShowsItsSelectedEntry) {
   DialogServices& d = services();
-  for (const char* entry : {"4A Tinker Tinkerer", "a/b &c @d _e", "\xC9t\xE9"})
-    d.listAppend(IDC_CLASS, entry);
-  EXPECT_EQ(d.listSelected(IDC_CLASS), -1);
+  for (const char* entry : {"4A Tinker Tinkerer", "a/b &c @d _e"}) d.listAppend(IDC_CLASS, entry);
   d.listSelect(IDC_CLASS, 1);
-  EXPECT_EQ(d.listSelected(IDC_CLASS), 1);
   EXPECT_STREQ(window->List(IDC_CLASS)->input()->value(), "a/b &c @d _e");
-  EXPECT_EQ(d.listEntryText(IDC_CLASS, 2), std::optional<std::string>("\xC9t\xE9"));
-  EXPECT_EQ(d.listEntryText(IDC_CLASS, 3), std::nullopt);
-  EXPECT_EQ(d.listEntryText(IDC_CLASS, -1), std::nullopt);
   d.listSelect(IDC_CLASS, 7);
-  EXPECT_EQ(d.listSelected(IDC_CLASS), -1);
   EXPECT_STREQ(window->List(IDC_CLASS)->input()->value(), "");
-  d.listSelect(IDC_CLASS, 0);
   d.listEmpty(IDC_CLASS);
-  EXPECT_EQ(d.listSelected(IDC_CLASS), -1);
   EXPECT_EQ(window->List(IDC_CLASS)->EntryCount(), 0);
-  d.enableControl(IDC_START, false);
-  EXPECT_TRUE(recorder.received.empty());
-}
-
-TEST_F(FltkWindowTest, SentCommandsRunAtOnceAndPostedClosesWait) {
-  DialogServices& d = services();
-  d.sendCommand(IDC_PREVIEW, 0);
-  ASSERT_EQ(recorder.received.size(), 1u);
-  EXPECT_EQ(recorder.received[0].id, IDC_PREVIEW);
-  d.postClose();
-  EXPECT_EQ(recorder.received.size(), 1u);
-  window->HandlePosted();
-  ASSERT_EQ(recorder.received.size(), 2u);
-  EXPECT_EQ(recorder.received[1].message, MSG_CLOSE);
 }
 
 TEST_F(FltkWindowTest, TypingRaisesOneChangePerAcceptedCharacter) {
@@ -650,24 +579,6 @@ TEST(FltkDriver, ActsAndReadsBackThroughTheWidgets) {
   EXPECT_EQ(ended.result, std::optional<intptr_t>(0));
   EXPECT_EQ(recorder.Commands().size(), expected.size() + 1);
   EXPECT_EQ(recorder.received.back().message, MSG_DESTROY);
-  driver.reset();
-}
-
-TEST(FltkDriver, RecordsMessageBoxesAndHandlesTheCloseTheyPost) {
-  Recorder recorder;
-  recorder.react = [](DialogServices& d, uint32_t message, uintptr_t) {
-    if (message == MSG_INITDIALOG) {
-      d.showMessage("MISSING A FILE!!", "ERROR");
-      d.postClose();
-    }
-    if (message == MSG_CLOSE) d.endDialog(0);
-  };
-  std::unique_ptr<DialogDriver> driver = OpenFltkDriver(recorder);
-  DialogSnapshot snapshot = driver->snapshot();
-  EXPECT_TRUE(snapshot.ended);
-  ASSERT_EQ(snapshot.messages.size(), 1u);
-  EXPECT_EQ(snapshot.messages[0].caption, "ERROR");
-  EXPECT_EQ(snapshot.messages[0].text, "MISSING A FILE!!");
   driver.reset();
 }
 

@@ -1,11 +1,13 @@
-// The in-memory dialog against the services contract, with a recording
-// procedure in place of the controller.
+// The in-memory dialog against the services contract, and its user input
+// with a recording procedure in place of the controller.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "tests/ui/services_contract_gtest.h"
 #include "ui/control_ids.h"
+#include "ui/headless/dialog_driver.h"
 #include "ui/headless/dialog_services.h"
 
 namespace varnoth {
@@ -56,6 +58,10 @@ struct Recorder final : DialogProcedure {
   }
 };
 
+TEST_P(ServicesContractTest, Holds) { Run({OpenHeadlessDriver}); }
+INSTANTIATE_TEST_SUITE_P(Headless, ServicesContractTest, ::testing::ValuesIn(ServicesContract()),
+                         ContractCaseName);
+
 class HeadlessDialogTest : public ::testing::Test {
  protected:
   Recorder recorder;
@@ -68,41 +74,6 @@ class HeadlessDialogTest : public ::testing::Test {
     return codes;
   }
 };
-
-TEST_F(HeadlessDialogTest, EveryWriteIntoASingleLineFieldNotifiesBeforeItReturns) {
-  std::vector<std::string> seenDuringWrite;
-  recorder.react = [&](DialogServices& d, const Recorder::Event& event) {
-    if (event.code == NOTIFY_EN_CHANGE) {
-      seenDuringWrite.push_back(std::to_string(d.readFieldNumber(event.id)));
-    }
-  };
-  services.setFieldNumber(IDC_HPP, 500000);
-  services.setFieldNumber(IDC_HPP, 500000);  // the same text notifies too
-  services.setFieldText(IDC_LEVEL, "");
-  services.setFieldText(IDC_NOTE, "line one\r\nline two");  // multi-line: silent
-  ASSERT_EQ(recorder.events.size(), 3u);
-  EXPECT_EQ(recorder.events[0].id, IDC_HPP);
-  EXPECT_EQ(recorder.events[2].id, IDC_LEVEL);
-  for (const auto& event : recorder.events) EXPECT_EQ(event.code, NOTIFY_EN_CHANGE);
-  EXPECT_EQ(seenDuringWrite, (std::vector<std::string>{"500000", "500000", "0"}));
-  EXPECT_EQ(dialog.controls.at(IDC_NOTE).text, "line one\r\nline two");
-}
-
-TEST_F(HeadlessDialogTest, ListOperationsRaiseNothingAndOutOfRangeClearsTheSelection) {
-  services.listAppend(IDC_GENDER, "Male");
-  services.listAppend(IDC_GENDER, "Female");
-  services.listSelect(IDC_GENDER, 1);
-  EXPECT_EQ(services.listSelected(IDC_GENDER), 1);
-  EXPECT_EQ(services.listEntryText(IDC_GENDER, 1), "Female");
-  EXPECT_EQ(services.listEntryText(IDC_GENDER, 2), std::nullopt);
-  EXPECT_EQ(services.listEntryText(IDC_GENDER, -1), std::nullopt);
-  services.listSelect(IDC_GENDER, 2);
-  EXPECT_EQ(services.listSelected(IDC_GENDER), -1);
-  services.listSelect(IDC_GENDER, 0);
-  services.listEmpty(IDC_GENDER);
-  EXPECT_EQ(services.listSelected(IDC_GENDER), -1);
-  EXPECT_TRUE(recorder.events.empty());
-}
 
 TEST_F(HeadlessDialogTest, UserInputReachesOnlyEnabledVisibleControlsOfTheRightKind) {
   services.listAppend(IDC_CLASS, "4A Tinker Tinkerer");
@@ -135,32 +106,6 @@ TEST_F(HeadlessDialogTest, DigitsOnlyFieldsRefuseOtherCharacters) {
   EXPECT_EQ(dialog.controls.at(IDC_HPP).text, "12");
   EXPECT_EQ(dialog.controls.at(IDC_LEVEL).text, "a1");
   EXPECT_EQ(Codes(), std::vector<uint32_t>(5, NOTIFY_EN_CHANGE));
-}
-
-TEST_F(HeadlessDialogTest, APostedCloseWaitsForTheCurrentEventAndEndingStopsInput) {
-  std::vector<std::string> order;
-  recorder.react = [&](DialogServices& d, const Recorder::Event& event) {
-    if (event.message == MSG_INITDIALOG) {
-      d.postClose();
-      d.showMessage("MISSING A FILE!!", "ERROR");
-      order.push_back("opening ran on");
-    } else if (event.message == MSG_CLOSE) {
-      order.push_back("close");
-      d.endDialog(0);
-    }
-  };
-  OpenHeadlessDialog(dialog);
-  EXPECT_EQ(order, (std::vector<std::string>{"opening ran on", "close"}));
-  EXPECT_TRUE(dialog.ended);
-  EXPECT_EQ(dialog.result, 0);
-  ASSERT_EQ(dialog.messages.size(), 1u);
-  EXPECT_EQ(dialog.messages[0].caption, "ERROR");
-
-  const size_t before = recorder.events.size();
-  UserPressEnter(dialog);
-  UserClose(dialog);
-  UserTypeText(dialog, IDC_LEVEL, "1");
-  EXPECT_EQ(recorder.events.size(), before);
 }
 
 TEST_F(HeadlessDialogTest, EnterAndEscArriveAsCommandsOneAndTwo) {
