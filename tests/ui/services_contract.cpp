@@ -33,8 +33,11 @@ class Recorder final : public DialogProcedure {
 
   intptr_t handle(DialogServices& dialog, uint32_t message, uintptr_t wParam) override {
     services = &dialog;
-    const Event event{message, static_cast<int32_t>(wParam & 0xFFFFu),
-                      static_cast<uint32_t>((wParam >> 16) & 0xFFFFu)};
+    // Only a command's wParam names a control; the opening's is a window
+    // system's own handle.
+    const bool command = message == MSG_COMMAND;
+    const Event event{message, command ? static_cast<int32_t>(wParam & 0xFFFFu) : 0,
+                      command ? static_cast<uint32_t>((wParam >> 16) & 0xFFFFu) : 0};
     if (Counts(event)) {
       events.push_back(event);
       if (react) react(dialog, event);

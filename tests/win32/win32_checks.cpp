@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/services_contract.h"
 #include "ui/control_ids.h"
 #include "ui/layout.h"
 #include "ui/win32/dialog_driver.h"
@@ -530,26 +531,6 @@ void DriverPlaysAPerson() {
   driver.reset();
 }
 
-void DriverAnswersTheMissingFileBox() {
-  Recorder r;
-  r.onOpen = [](DialogServices& s) {
-    s.showMessage("MISSING A FILE!!", "ERROR");
-    s.postClose();
-    s.setFieldText(IDC_HPP, "after the box");
-  };
-  std::unique_ptr<DialogDriver> driver = OpenWin32Driver(r);
-  const DialogSnapshot shot = driver->snapshot();
-  CheckEqual(shot.messages.size(), static_cast<size_t>(1), "one box shown");
-  if (!shot.messages.empty()) {
-    CheckEqual(shot.messages[0].caption, std::string("ERROR"), "box caption as shown");
-    CheckEqual(shot.messages[0].text, std::string("MISSING A FILE!!"), "box text as shown");
-  }
-  CheckEqual(shot.fields.at(IDC_HPP), std::string("after the box"),
-             "the opening went on after the box");
-  Check(shot.ended && shot.result == intptr_t{0}, "the posted close ended the run");
-  driver.reset();
-}
-
 // --- A list's texts as a person sees them: the selected entry from its first
 // character in the narrow Gender list, focused or not, and the dropped list
 // wide enough for its longest entry.
@@ -639,79 +620,16 @@ void DisablingMovesTheFocusOn() {
   CheckEqual(focusId(), static_cast<int>(IDC_GENDER), "disabling another control leaves the focus");
 }
 
-// --- The services as the controller relies on them.
+// --- The services as the controller relies on them, on the scripted driver.
 
 void ServicesKeepTheirContract() {
-  Recorder r;
-  OpenDialog d(r);
-  DialogServices& s = d.dialog;
-
-  r.events.clear();
-  s.setFieldNumber(IDC_HP, 4294967295u);
-  s.setFieldText(IDC_HP, "4294967295");
-  s.setFieldText(IDC_NOTE, "line one\r\nline two");
-  const std::vector<Event> changes = {{MSG_COMMAND, IDC_HP, NOTIFY_EN_CHANGE},
-                                      {MSG_COMMAND, IDC_HP, NOTIFY_EN_CHANGE}};
-  CheckEqual(r.events, changes,
-             "each single-line write raises EN_CHANGE before it returns, the Note none");
-  CheckEqual(WindowText(GetDlgItem(d.dialog.hwnd, IDC_NOTE)), std::string("line one\r\nline two"),
-             "Note keeps CR LF");
-
-  // Readings where Wine and the documented behaviour agree.
-  struct Reading {
-    const char* text;
-    uint32_t value;
-  };
-  const Reading readings[] = {
-      {"", 0},           {"0", 0},          {"007", 7}, {"  42", 42},
-      {"42abc", 42},     {"12 34", 12},     {"abc", 0}, {"4294967295", 4294967295u},
-      {"4294967296", 0}, {"99999999999", 0}};
-  for (const Reading& reading : readings) {
-    SetDlgItemTextA(d.dialog.hwnd, IDC_LEVEL, reading.text);
-    CheckEqual(s.readFieldNumber(IDC_LEVEL), reading.value,
-               std::string("reads \"") + reading.text + "\"");
+  ContractTarget target{OpenWin32Driver};
+  target.keepsSignsAndTabs = false;
+  target.outOfRangeSelectClears = false;
+  for (const ContractCase& contractCase : ServicesContract()) {
+    const std::string name = contractCase.name;
+    contractCase.run(target, [&](const std::string& what) { Check(false, name + ": " + what); });
   }
-  // Documented: the sign is looked at only when signed, so these read 0.
-  for (const char* text : {"+5", "-5", "\t7"}) {
-    SetDlgItemTextA(d.dialog.hwnd, IDC_LEVEL, text);
-    std::printf("note: GetDlgItemInt(\"%s\") unsigned reads %u here\n",
-                text == std::string("\t7") ? "\\t7" : text, s.readFieldNumber(IDC_LEVEL));
-  }
-
-  r.events.clear();
-  s.listAppend(IDC_CLASS, "b entry");
-  s.listAppend(IDC_CLASS, "a entry");
-  s.listSelect(IDC_CLASS, 1);
-  CheckEqual(s.listSelected(IDC_CLASS), 1, "selected index");
-  CheckEqual(s.listEntryText(IDC_CLASS, 0), std::optional<std::string>("b entry"),
-             "entries keep their order");
-  CheckEqual(s.listEntryText(IDC_CLASS, 2), std::optional<std::string>(),
-             "no text past the end");
-  CheckEqual(s.listEntryText(IDC_CLASS, -1), std::optional<std::string>(),
-             "no text before the start");
-  s.listSelect(IDC_CLASS, -1);
-  CheckEqual(s.listSelected(IDC_CLASS), -1, "selecting -1 clears");
-  s.listSelect(IDC_CLASS, 0);
-  s.listSelect(IDC_CLASS, 5);
-  std::printf("note: CB_SETCURSEL past the end leaves selection %d here\n",
-              s.listSelected(IDC_CLASS));
-  s.listEmpty(IDC_CLASS);
-  CheckEqual(s.listSelected(IDC_CLASS), -1, "emptied list has no selection");
-  CheckEqual(r.events.size(), static_cast<size_t>(0), "list operations raise nothing");
-
-  s.enableControl(IDC_RESET, false);
-  Check(!IsWindowEnabled(GetDlgItem(d.dialog.hwnd, IDC_RESET)), "disable");
-  s.enableControl(IDC_RESET, true);
-  Check(IsWindowEnabled(GetDlgItem(d.dialog.hwnd, IDC_RESET)) != FALSE, "enable");
-
-  r.events.clear();
-  s.sendCommand(IDC_PREVIEW, 0);
-  CheckEqual(r.events, std::vector<Event>{{MSG_COMMAND, IDC_PREVIEW, 0}},
-             "a sent command is handled on return");
-  s.postClose();
-  CheckEqual(Count(r, {MSG_CLOSE, 0, 0}), 0, "a posted close waits for the loop");
-  d.Pump();
-  CheckEqual(Count(r, {MSG_CLOSE, 0, 0}), 1, "and is handled by it");
 }
 
 }  // namespace
@@ -768,7 +686,6 @@ int main(int argc, char** argv) {
       {"window", varnoth::WindowMatchesLayout},
       {"keys", varnoth::KeysKeepDialogOpen},
       {"driver", varnoth::DriverPlaysAPerson},
-      {"message-box", varnoth::DriverAnswersTheMissingFileBox},
       {"services", varnoth::ServicesKeepTheirContract},
       {"lists", varnoth::ListsShowTheirTextsWhole},
       {"focus", varnoth::DisablingMovesTheFocusOn},
@@ -776,7 +693,7 @@ int main(int argc, char** argv) {
   if (argc != 2 || groups.count(argv[1]) == 0) {
     std::fprintf(stderr,
                  "usage: win32-checks "
-                 "template|resources|window|keys|driver|message-box|services|lists|focus\n");
+                 "template|resources|window|keys|driver|services|lists|focus\n");
     return 2;
   }
   groups.at(argv[1])();
