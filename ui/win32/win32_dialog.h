@@ -43,10 +43,10 @@ class Win32Dialog : public DialogServices {
 
 // The dialog procedure of template 101. It finds its Win32Dialog through
 // BeginOpening (the template is opened with an initial value of 0, so the
-// record cannot travel in lParam).
+// dialog cannot travel in lParam).
 INT_PTR CALLBACK Win32DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Names the record the next dialog created on this thread belongs to; call
+// Names the Win32Dialog the next dialog created on this thread belongs to; call
 // just before DialogBoxParamA or CreateDialogParamA, and EndOpening after.
 void BeginOpening(Win32Dialog& dialog);
 void EndOpening();
