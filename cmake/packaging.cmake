@@ -23,13 +23,12 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME varnoth-${PROJECT_VERSION}-win32)
 else()
-  include(GNUInstallDirs)
   foreach(program varnoth varnoth-cli)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
   endforeach()
-  set(tables_dir ${CMAKE_INSTALL_DATADIR}/varnoth/tables)
+  set(tables_dir ${VARNOTH_TABLES_SUBDIR})
   install(FILES ${sample_tables} DESTINATION ${tables_dir})
   # Started from the menu, the window opens in the installed tables' folder.
   # The prefix is known only when installing (a package installs to /usr).
@@ -43,7 +42,7 @@ else()
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_PACKAGING_INSTALL_PREFIX ${VARNOTH_PACKAGE_PREFIX})
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VARNOTH developers <varnoth@example.org>")
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
