@@ -26,6 +26,7 @@ std::string CurrentFolder() {
 // Named only when they are there: a program run from its build tree may
 // never have been installed.
 bool HasInstalledTables() {
+  if (*varnoth::INSTALLED_TABLES_DIR == '\0') return false;
   for (const char* name : {varnoth::CLASS_FILE_NAME, varnoth::CVALUE_FILE_NAME}) {
     const std::string path = std::string(varnoth::INSTALLED_TABLES_DIR) + '/' + name;
     if (access(path.c_str(), R_OK) != 0) return false;
