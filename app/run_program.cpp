@@ -8,7 +8,8 @@ namespace varnoth {
 int RunProgram(RunModalDialog runDialog, TellEmptyTables tell) {
   SimState state;
   SeedRandom(state.random, ClockSeed());
-  const auto result = static_cast<int>(runDialog(MainDialogProcedure(state)));
+  MainDialogProcedure procedure(state);
+  const auto result = static_cast<int>(runDialog(procedure));
   if (tell == nullptr) return result;
   // The opening keeps only the rows, so the reason is read again; this runs
   // only once the program has failed to start.

@@ -13,7 +13,7 @@ namespace varnoth {
 
 // Runs the main dialog modally with procedure and returns the value it ended
 // with. Each window back end provides one.
-using RunModalDialog = intptr_t (*)(const DialogProcedure& procedure);
+using RunModalDialog = intptr_t (*)(DialogProcedure& procedure);
 
 // A table the dialog's opening found without rows: its file and how reading
 // that file went.

@@ -24,7 +24,7 @@ namespace {
 StatRow shown{};
 
 // A person at the program's dialog: Base Class and Start as Male, then Exit.
-intptr_t BaseClassStartAndExit(const DialogProcedure& procedure) {
+intptr_t BaseClassStartAndExit(DialogProcedure& procedure) {
   HeadlessDialog dialog = MakeHeadlessDialog(procedure);
   OpenHeadlessDialog(dialog);
   UserClick(dialog, IDC_BASE_CLASS);
@@ -81,7 +81,7 @@ void Record(const std::vector<EmptyTable>& tables) {
   }
 }
 
-intptr_t OpenOnly(const DialogProcedure& procedure) {
+intptr_t OpenOnly(DialogProcedure& procedure) {
   HeadlessDialog dialog = MakeHeadlessDialog(procedure);
   OpenHeadlessDialog(dialog);
   if (!dialog.ended) UserClick(dialog, IDC_EXIT);
