@@ -162,9 +162,11 @@ class DropWindow : public Fl_Menu_Window {
     browser_->box(FL_FLAT_BOX);
     browser_->textfont(font);
     browser_->textsize(size);
-    browser_->format_char(0);  // entries are shown as they are, '@' and all
     browser_->has_scrollbar(Fl_Browser_::VERTICAL);
-    for (const std::string& entry : entries) browser_->add(entry.c_str());
+    // Entries are shown as they are, '@' and all: each begins with the
+    // browser's "plain text follows" mark. Turning formatting off instead
+    // (format_char 0) makes the browser read an empty entry past its end.
+    for (const std::string& entry : entries) browser_->add(("@." + entry).c_str());
     if (selected >= 0) {
       // In the middle of the view where the entries allow it.
       const int line = selected + 1;
