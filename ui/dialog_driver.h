@@ -51,6 +51,14 @@ struct DialogSnapshot {
 //   clears the selection (the entries stay) and raises CBN_EDITCHANGE; a
 //   character that would take the edit text past FIELD_TEXT_LIMIT bytes is
 //   refused.
+// - pressListKey: Down (step 1) or Up (step -1) in the edit part of the
+//   closed list `id`, if it is enabled and holds entries. With an entry
+//   selected, the list selects the one after (before) it, staying at the
+//   ends. With none, it selects its current entry: after typing, the first
+//   entry whose text begins with the edit text (ignoring ASCII case);
+//   otherwise the one last selected; entry 0 when neither names one. Either
+//   way the edit part shows the entry and CBN_SELCHANGE follows, also when
+//   the selection stays where it was.
 // - pressEnter / pressEscape: command ID_OK / ID_CANCEL with code 0.
 // - closeWindow: the window's close command (MSG_CLOSE).
 struct DialogDriver {
@@ -60,6 +68,7 @@ struct DialogDriver {
   void (*setText)(void* self, int32_t id, const std::string& text) = nullptr;
   void (*typeText)(void* self, int32_t id, const std::string& text) = nullptr;
   void (*editList)(void* self, int32_t id, const std::string& text) = nullptr;
+  void (*pressListKey)(void* self, int32_t id, int32_t step) = nullptr;
   void (*pressEnter)(void* self) = nullptr;
   void (*pressEscape)(void* self) = nullptr;
   void (*closeWindow)(void* self) = nullptr;

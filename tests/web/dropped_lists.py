@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The page's dropped lists in headless Chromium, worked with the mouse, the
-wheel and the keys: the list shows whole rows wherever it is scrolled to,
-and is wide enough for its longest entry.
+"""The page's lists in headless Chromium, worked with the mouse, the wheel
+and the keys: a dropped list shows whole rows wherever it is scrolled to,
+and is wide enough for its longest entry; Up and Down in a closed list pick
+as a Windows list does.
 
 usage: dropped_lists.py WEB_BUILD_DIR TABLES_DIR"""
 
@@ -160,6 +161,26 @@ def level_list(page):
     page.keys(Keys.ESCAPE)
 
 
+def arrow_keys(page):
+    """Up and Down in the closed list's edit part: from what is typed there
+    to the first entry it begins, or to the first entry when it begins none;
+    from a selected entry to its neighbour, staying at the ends."""
+    edit_part = page.el('#c%d' % IDC_LEVEL_TO)
+    cases = [('50', Keys.DOWN, 50), ('50', Keys.UP, 50), ('9', Keys.DOWN, 9),
+             ('zz', Keys.DOWN, 0), (None, Keys.UP, 0), (None, Keys.DOWN, 1)]
+    for typed, key, picked in cases:
+        edit_part.click()
+        if typed is not None:
+            ActionChains(page.driver).key_down(Keys.CONTROL).send_keys('a').key_up(Keys.CONTROL) \
+                .send_keys(typed).perform()
+        page.keys(key)
+        check(page.selected(IDC_LEVEL_TO) == picked and
+              edit_part.get_property('value') == str(picked),
+              'typed %r, then %s: entry %d picked (got %d)'
+              % (typed, 'Down' if key == Keys.DOWN else 'Up', picked,
+                 page.selected(IDC_LEVEL_TO)))
+
+
 def gender_list(page):
     page.open(IDC_GENDER)
     shown = page.geometry(IDC_GENDER)
@@ -182,6 +203,7 @@ def main():
         page.el('#c%d' % IDC_BASE_CLASS).click()
         page.el('#c%d' % IDC_START).click()
         level_list(page)
+        arrow_keys(page)
     finally:
         browser.close()
         server.close()

@@ -189,6 +189,14 @@ class PagePlayer:
         if edit_part is not None:
             self.type_text(control_id, text, edit_part)
 
+    def list_key(self, control_id, key):
+        """The arrow key with the focus in the closed list's edit part."""
+        edit_part = self.control(control_id, 'v-list-edit')
+        if not self.usable(edit_part):
+            return
+        edit_part.click()
+        self.keys(key)
+
     def press(self, key):
         # The key goes to the dialog with no button focused: a click on the
         # dialog's caption first, as a person would make.
@@ -230,6 +238,10 @@ def play(player, actions, out):
             player.press(player.Keys.ENTER)
         elif verb == 'key escape':
             player.press(player.Keys.ESCAPE)
+        elif verb == 'key down':
+            player.list_key(control_id, player.Keys.DOWN)
+        elif verb == 'key up':
+            player.list_key(control_id, player.Keys.UP)
         elif verb == 'close':
             player.close()
         else:

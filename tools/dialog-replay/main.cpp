@@ -147,6 +147,10 @@ int Play(ScriptReader& script, const DialogDriver& driver) {
       case ScriptVerb::KeyEscape:
         driver.pressEscape(driver.self);
         break;
+      case ScriptVerb::KeyDown:
+      case ScriptVerb::KeyUp:
+        driver.pressListKey(driver.self, action.id, action.verb == ScriptVerb::KeyDown ? 1 : -1);
+        break;
       case ScriptVerb::Close:
         driver.closeWindow(driver.self);
         break;

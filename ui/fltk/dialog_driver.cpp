@@ -127,6 +127,17 @@ void EditList(void* self, int32_t id, const std::string& text) {
   }
 }
 
+// Down or Up with the focus in the list's edit part, through the window's
+// own key path.
+void PressListKey(void* self, int32_t id, int32_t step) {
+  FltkDriver& driver = Self(self);
+  ListControl* list = driver.window.List(id);
+  if (driver.window.ended() || !list || !list->active_r()) return;
+  Fl::focus(list->input());
+  PressKey(driver, step > 0 ? FL_Down : FL_Up, "");
+  Settle(driver);
+}
+
 // Enter and Esc are the dialog's commands wherever the last action left the
 // focus (the Note would keep Enter as a new line, a focused button would be
 // pressed), as the Windows driver sends them; the key path itself is the
@@ -208,6 +219,7 @@ DialogDriver OpenFltkDriver(const DialogProcedure& procedure) {
   api.setText = SetText;
   api.typeText = TypeText;
   api.editList = EditList;
+  api.pressListKey = PressListKey;
   api.pressEnter = PressEnter;
   api.pressEscape = PressEscape;
   api.closeWindow = CloseWindow;

@@ -28,6 +28,9 @@ DialogDriver OpenHeadlessDriver(const DialogProcedure& procedure) {
   driver.editList = [](void* self, int32_t id, const std::string& text) {
     UserEditList(Self(self), id, text);
   };
+  driver.pressListKey = [](void* self, int32_t id, int32_t step) {
+    UserListKey(Self(self), id, step);
+  };
   driver.pressEnter = [](void* self) { UserPressEnter(Self(self)); };
   driver.pressEscape = [](void* self) { UserPressEscape(Self(self)); };
   driver.closeWindow = [](void* self) { UserClose(Self(self)); };

@@ -153,7 +153,8 @@ var VarnothDialogPage = {
       element.appendChild(arrow);
       element.appendChild(drop);
       var control = {kind: D.KIND_LIST, element: element, input: input, arrow: arrow, drop: drop,
-                     entries: [], selected: -1, highlighted: -1, id: id, dropHeight: dropHeight,
+                     entries: [], selected: -1, current: -1, highlighted: -1, id: id,
+                     dropHeight: dropHeight,
                      top: 0, rows: 1, wheel: 0};
       arrow.addEventListener('mousedown', function(event) {
         event.preventDefault();
@@ -166,8 +167,10 @@ var VarnothDialogPage = {
         }
       });
       input.addEventListener('input', function() {
-        // A change of the edit part's text clears the list's selection.
+        // A change of the edit part's text clears the list's selection, and
+        // leads Up and Down to the first entry the text begins.
         control.selected = -1;
+        control.current = D.entryStartingWith(control.entries, D.fromPage(input.value));
         D.command(id, D.CBN_EDITCHANGE);
       });
       input.addEventListener('keydown', function(event) { D.listKey(control, event); });
@@ -198,6 +201,16 @@ var VarnothDialogPage = {
         D.scrollTo(control, top);
       });
       return control;
+    },
+    // The first entry that begins with text, ignoring ASCII case; -1 for none.
+    entryStartingWith: function(entries, text) {
+      var lower = function(t) { return t.replace(/[A-Z]/g, function(c) { return c.toLowerCase(); }); };
+      if (!text) return -1;
+      var wanted = lower(text);
+      for (var k = 0; k < entries.length; ++k) {
+        if (lower(entries[k].slice(0, wanted.length)) === wanted) return k;
+      }
+      return -1;
     },
     showEntry: function(control) {
       control.input.value = control.selected >= 0 ? control.entries[control.selected] : '';
@@ -289,6 +302,7 @@ var VarnothDialogPage = {
       D.closeList();
       if (control.input.disabled || index < 0 || index >= control.entries.length) return;
       control.selected = index;
+      control.current = index;
       D.showEntry(control);
       control.input.select();
       D.command(control.id, D.CBN_SELCHANGE);
@@ -309,12 +323,14 @@ var VarnothDialogPage = {
         if (end !== 0) next = end > 0 ? last : 0;
         D.highlight(control, Math.min(Math.max(next, 0), last));
       } else if (step !== 0) {
-        // Up and Down on a closed list pick the neighbouring entry.
+        // Up and Down on a closed list pick the entry before or after the
+        // selected one, staying at the ends; with none selected, the current
+        // entry (where typing led, or the last selected; else the first).
+        // A pick also where the selection stays, as USER32 notifies then too.
         event.preventDefault();
-        var at = control.selected < 0 ? (step > 0 ? 0 : -1) : control.selected + step;
-        if (at >= 0 && at < control.entries.length && at !== control.selected) {
-          D.pickEntry(control, at);
-        }
+        var last = control.entries.length - 1;
+        var at = control.selected < 0 ? control.current : control.selected + step;
+        if (last >= 0) D.pickEntry(control, Math.min(Math.max(at, 0), last));
       } else if (open && (event.key === 'Enter' || event.key === 'Escape')) {
         // The key ends the drop-down and goes no further.
         event.preventDefault();
@@ -549,6 +565,7 @@ var VarnothDialogPage = {
     if (D.openList === control) D.closeList();
     control.entries = [];
     control.selected = -1;
+    control.current = -1;
     D.showEntry(control);
   },
 
@@ -556,6 +573,8 @@ var VarnothDialogPage = {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
     control.selected = index >= 0 && index < control.entries.length ? index : -1;
+    // Clearing the selection leaves the current entry where it was.
+    if (control.selected >= 0) control.current = control.selected;
     D.showEntry(control);
   },
 

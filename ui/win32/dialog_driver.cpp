@@ -160,6 +160,21 @@ void EditList(void* self, int32_t id, const std::string& text) {
   }
 }
 
+// The arrow key in the list's edit part: the combo box moves its own
+// selection and tells the dialog, as it does for a person's key.
+void PressListKey(void* self, int32_t id, int32_t step) {
+  Win32Driver& driver = Of(self);
+  HWND list = Control(driver, id);
+  if (driver.ended || list == nullptr || !IsClass(list, "ComboBox") || !IsWindowEnabled(list))
+    return;
+  HWND edit = ListEditPart(list);
+  if (edit == nullptr) return;
+  const WPARAM key = step > 0 ? VK_DOWN : VK_UP;
+  SendMessageA(edit, WM_KEYDOWN, key, 1);
+  SendMessageA(edit, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  Pump(driver.dialog.hwnd);
+}
+
 void Command(void* self, int32_t id) {
   Win32Driver& driver = Of(self);
   if (driver.ended) return;
@@ -245,6 +260,7 @@ DialogDriver OpenWin32Driver(const DialogProcedure& procedure) {
   result.setText = SetText;
   result.typeText = TypeText;
   result.editList = EditList;
+  result.pressListKey = PressListKey;
   result.pressEnter = PressEnter;
   result.pressEscape = PressEscape;
   result.closeWindow = CloseDialogWindow;
