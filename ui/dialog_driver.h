@@ -54,11 +54,12 @@ struct DialogSnapshot {
 // - pressListKey: Down (step 1) or Up (step -1) in the edit part of the
 //   closed list `id`, if it is enabled and holds entries. With an entry
 //   selected, the list selects the one after (before) it, staying at the
-//   ends. With none, it selects its current entry: after typing, the first
-//   entry whose text begins with the edit text (ignoring ASCII case);
-//   otherwise the one last selected; entry 0 when neither names one. Either
-//   way the edit part shows the entry and CBN_SELCHANGE follows, also when
-//   the selection stays where it was.
+//   ends. With none, it selects its current entry: the one last selected,
+//   or the one typing led to since (each typed character that leaves an
+//   edit text some entry begins with, ignoring ASCII case, leads to the
+//   first such entry; other texts lead nowhere new); entry 0 when neither
+//   names one. Either way the edit part shows the entry and CBN_SELCHANGE
+//   follows, also when the selection stays where it was.
 // - pressEnter / pressEscape: command ID_OK / ID_CANCEL with code 0.
 // - closeWindow: the window's close command (MSG_CLOSE).
 struct DialogDriver {

@@ -473,7 +473,8 @@ TEST_F(FltkWindowTest, ArrowKeysInAClosedListPickAsAWindowsListDoes) {
       {10, false, "", FL_Down, 11},  {10, false, "", FL_Up, 9},
       {0, false, "", FL_Up, 0},      {99, false, "", FL_Down, 99},
       {30, true, "50", FL_Down, 50}, {30, true, "50", FL_Up, 50},
-      {30, true, "9", FL_Down, 9},   {30, true, "abc", FL_Down, 0},
+      {30, true, "9", FL_Down, 9},   {30, true, "abc", FL_Down, 30},
+      {30, true, "5a", FL_Down, 5},
       {30, true, "", FL_Down, 30},   {30, true, "", FL_Up, 30},
   };
   const DialogServices& d = services();

@@ -162,12 +162,13 @@ def level_list(page):
 
 
 def arrow_keys(page):
-    """Up and Down in the closed list's edit part: from what is typed there
-    to the first entry it begins, or to the first entry when it begins none;
-    from a selected entry to its neighbour, staying at the ends."""
+    """Up and Down in the closed list's edit part: to the first entry the
+    typed text begins, or, when it begins none, the entry last led to; from a
+    selected entry to its neighbour, staying at the ends."""
     edit_part = page.el('#c%d' % IDC_LEVEL_TO)
     cases = [('50', Keys.DOWN, 50), ('50', Keys.UP, 50), ('9', Keys.DOWN, 9),
-             ('zz', Keys.DOWN, 0), (None, Keys.UP, 0), (None, Keys.DOWN, 1)]
+             ('zz', Keys.DOWN, 9), (None, Keys.UP, 8), (None, Keys.DOWN, 9),
+             ('0', Keys.DOWN, 0), (None, Keys.UP, 0)]
     for typed, key, picked in cases:
         edit_part.click()
         if typed is not None:

@@ -321,16 +321,17 @@ void ListControl::OnEdit(EditHandler handler, void* data) {
 
 void ListControl::EditChanged() {
   selected_ = -1;
-  // The typed text leads to the first entry it begins, ignoring ASCII case.
+  // The typed text leads to the first entry it begins, ignoring ASCII case;
+  // a text that begins none leaves the current entry where it was.
   const std::string typed = FromDisplayText(input_->value());
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  current_ = -1;
-  for (int32_t k = 0; k < EntryCount() && !typed.empty() && current_ < 0; ++k) {
+  for (int32_t k = 0; k < EntryCount() && !typed.empty(); ++k) {
     const std::string entry = FromDisplayText(shown_[static_cast<size_t>(k)]);
     if (entry.size() >= typed.size() &&
         std::equal(typed.begin(), typed.end(), entry.begin(),
                    [&](char a, char b) { return lower(a) == lower(b); })) {
       current_ = k;
+      break;
     }
   }
   if (onEdit_) onEdit_(this, onEditData_);

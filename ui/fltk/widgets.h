@@ -58,8 +58,8 @@ int ListTopLine(int line, int top, int visibleRows, int count);
 // as the layout gives it, with a vertical scroll bar when the entries need
 // one. Up and Down pick without dropping the list: the entry before or
 // after the selected one (staying at the ends), or, with none selected, the
-// current entry (the one typing led to or the one last selected; the first
-// when neither names one), as a Windows list does.
+// current entry (the one last selected, or the one typing led to since; the
+// first when neither names one), as a Windows list does.
 class ListControl : public Fl_Group {
  public:
   ListControl(int x, int y, int w, int h, int dropHeight);

@@ -244,7 +244,9 @@ void UserEditList(HeadlessDialog& dialog, int32_t id, std::string_view text) {
     if (!FieldHasRoom(list->text.size())) continue;
     list->text.push_back(c);
     list->selected = -1;
-    list->current = FirstEntryStartingWith(list->entries, list->text);
+    // A text that begins no entry leaves the current entry where it was.
+    const int32_t led = FirstEntryStartingWith(list->entries, list->text);
+    if (led >= 0) list->current = led;
     DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_EDITCHANGE));
     AfterUserAction(dialog);
   }

@@ -168,9 +168,10 @@ var VarnothDialogPage = {
       });
       input.addEventListener('input', function() {
         // A change of the edit part's text clears the list's selection, and
-        // leads Up and Down to the first entry the text begins.
+        // leads Up and Down to the first entry the text begins, if any.
         control.selected = -1;
-        control.current = D.entryStartingWith(control.entries, D.fromPage(input.value));
+        var led = D.entryStartingWith(control.entries, D.fromPage(input.value));
+        if (led >= 0) control.current = led;
         D.command(id, D.CBN_EDITCHANGE);
       });
       input.addEventListener('keydown', function(event) { D.listKey(control, event); });
@@ -325,7 +326,7 @@ var VarnothDialogPage = {
       } else if (step !== 0) {
         // Up and Down on a closed list pick the entry before or after the
         // selected one, staying at the ends; with none selected, the current
-        // entry (where typing led, or the last selected; else the first).
+        // entry (the last selected, or where typing led since; else the first).
         // A pick also where the selection stays, as USER32 notifies then too.
         event.preventDefault();
         var last = control.entries.length - 1;
