@@ -42,8 +42,10 @@ def script(rng):
                                                                         16777216])))
         elif kind < 0.88:
             lines.append('type %d %d' % (rng.choice(FIELDS), rng.randrange(100)))
-        elif kind < 0.94:
+        elif kind < 0.92:
             lines.append('edit %d %s' % (rng.choice(list(LISTS)), rng.choice(['5', '50', 'Fe', 'zz'])))
+        elif kind < 0.96:
+            lines.append('key %s %d' % (rng.choice(['down', 'up']), rng.choice(list(LISTS))))
         else:
             lines.append(rng.choice(['key enter', 'key escape']))
         if rng.random() < 0.4:
