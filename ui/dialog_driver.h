@@ -51,6 +51,15 @@ struct DialogSnapshot {
 //   clears the selection (the entries stay) and raises CBN_EDITCHANGE; a
 //   character that would take the edit text past FIELD_TEXT_LIMIT bytes is
 //   refused.
+// - pressListKey: Down (step 1) or Up (step -1) in the edit part of the
+//   closed list `id`, if it is enabled and holds entries. With an entry
+//   selected, the list selects the one after (before) it, staying at the
+//   ends. With none, it selects its current entry: the one last selected,
+//   or the one typing led to since (each typed character that leaves an
+//   edit text some entry begins with, ignoring ASCII case, leads to the
+//   first such entry; other texts lead nowhere new); entry 0 when neither
+//   names one. Either way the edit part shows the entry and CBN_SELCHANGE
+//   follows, also when the selection stays where it was.
 // - pressEnter / pressEscape: command ID_OK / ID_CANCEL with code 0.
 // - closeWindow: the window's close command (MSG_CLOSE).
 class DialogDriver {
@@ -60,6 +69,7 @@ class DialogDriver {
   virtual void setText(int32_t id, const std::string& text) = 0;
   virtual void typeText(int32_t id, const std::string& text) = 0;
   virtual void editList(int32_t id, const std::string& text) = 0;
+  virtual void pressListKey(int32_t id, int32_t step) = 0;
   virtual void pressEnter() = 0;
   virtual void pressEscape() = 0;
   virtual void closeWindow() = 0;

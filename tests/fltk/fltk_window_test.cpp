@@ -338,13 +338,14 @@ TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
   gender->Pick(2);  // the same entry again is a pick all the same
   EXPECT_EQ(recorder.Commands().size(), 2u);
 
-  // Up and Down on the closed list pick the neighbours; nothing past the ends.
+  // Up and Down on the closed list pick the neighbours, and at an end the
+  // same entry again: a Windows list tells the dialog each time.
   Fl::focus(gender->input());
   recorder.received.clear();
   for (const int key : {FL_Down, FL_Down, FL_Down, FL_Up}) PressKey(*window, key, "");
-  EXPECT_EQ(gender->Selected(), 2);
-  ASSERT_EQ(recorder.Commands().size(), 2u);
-  EXPECT_EQ(recorder.Commands()[1].code, NOTIFY_CBN_SELCHANGE);
+  EXPECT_EQ(gender->Selected(), gender->EntryCount() - 2);
+  ASSERT_EQ(recorder.Commands().size(), 4u);
+  for (const Received& r : recorder.Commands()) EXPECT_EQ(r.code, NOTIFY_CBN_SELCHANGE);
 
   d.enableControl(IDC_GENDER, false);
   recorder.received.clear();
@@ -382,6 +383,45 @@ TEST_F(FltkWindowTest, TypingIntoAListsEditPartClearsItsSelection) {
   recorder.received.clear();
   d.listSelect(IDC_LEVEL_TO, 2);
   EXPECT_TRUE(recorder.received.empty());
+}
+
+// Up and Down in a closed list's edit part, as a Windows list takes them:
+// each picks (one CBN_SELCHANGE), also where the selection stays.
+TEST_F(FltkWindowTest, ArrowKeysInAClosedListPickAsAWindowsListDoes) {
+  struct Case {
+    int32_t selected;    // selected by the program first
+    bool cleared;        // then the selection cleared by the program
+    const char* typed;   // then typed into the emptied edit part
+    int key;
+    int32_t picked;
+  };
+  const Case cases[] = {
+      {10, false, "", FL_Down, 11},  {10, false, "", FL_Up, 9},
+      {0, false, "", FL_Up, 0},      {99, false, "", FL_Down, 99},
+      {30, true, "50", FL_Down, 50}, {30, true, "50", FL_Up, 50},
+      {30, true, "9", FL_Down, 9},   {30, true, "abc", FL_Down, 30},
+      {30, true, "5a", FL_Down, 5},
+      {30, true, "", FL_Down, 30},   {30, true, "", FL_Up, 30},
+  };
+  DialogServices& d = services();
+  for (int level = 0; level < 100; ++level) {
+    d.listAppend(IDC_LEVEL_TO, std::to_string(level));
+  }
+  ListControl* list = window->List(IDC_LEVEL_TO);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("from ") + std::to_string(c.selected) + " typed '" + c.typed + "'");
+    d.listSelect(IDC_LEVEL_TO, c.selected);
+    if (c.cleared) d.listSelect(IDC_LEVEL_TO, -1);
+    Fl::focus(list->input());
+    for (const char* ch = c.typed; *ch != '\0'; ++ch) PressKey(*window, *ch, std::string(1, *ch));
+    recorder.received.clear();
+    PressKey(*window, c.key, "");
+    EXPECT_EQ(list->Selected(), c.picked);
+    EXPECT_EQ(list->input()->value(), std::to_string(c.picked));
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    EXPECT_EQ(recorder.Commands()[0].id, IDC_LEVEL_TO);
+    EXPECT_EQ(recorder.Commands()[0].code, NOTIFY_CBN_SELCHANGE);
+  }
 }
 
 TEST_F(FltkWindowTest, ButtonsRaiseClicksOnlyWhileEnabledAndShown) {

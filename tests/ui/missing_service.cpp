@@ -90,6 +90,9 @@ class SomeDriver final : public DialogDriver {
 #if LEAVE_OUT != 23
   DialogSnapshot snapshot() override { return {}; }
 #endif
+#if LEAVE_OUT != 24
+  void pressListKey(int32_t, int32_t) override {}
+#endif
 };
 
 intptr_t OpenSomeBackEnd() {

@@ -147,6 +147,10 @@ int Play(ScriptReader& script, DialogDriver& driver) {
       case ScriptVerb::KeyEscape:
         driver.pressEscape();
         break;
+      case ScriptVerb::KeyDown:
+      case ScriptVerb::KeyUp:
+        driver.pressListKey(action.id, action.verb == ScriptVerb::KeyDown ? 1 : -1);
+        break;
       case ScriptVerb::Close:
         driver.closeWindow();
         break;

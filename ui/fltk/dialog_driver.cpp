@@ -25,6 +25,7 @@ class FltkDriver final : public DialogDriver {
   void setText(int32_t id, const std::string& text) override;
   void typeText(int32_t id, const std::string& text) override;
   void editList(int32_t id, const std::string& text) override;
+  void pressListKey(int32_t id, int32_t step) override;
   void pressEnter() override;
   void pressEscape() override;
   void closeWindow() override;
@@ -138,6 +139,17 @@ void FltkDriver::editList(int32_t id, const std::string& text) {
     PressKey(driver, static_cast<unsigned char>(ch), Latin1ToUtf8(std::string(1, ch)));
     Settle(driver);
   }
+}
+
+// Down or Up with the focus in the list's edit part, through the window's
+// own key path.
+void FltkDriver::pressListKey(int32_t id, int32_t step) {
+  FltkDriver& driver = *this;
+  ListControl* list = driver.window.List(id);
+  if (driver.window.ended() || !list || !list->active_r()) return;
+  Fl::focus(list->input());
+  PressKey(driver, step > 0 ? FL_Down : FL_Up, "");
+  Settle(driver);
 }
 
 // Enter and Esc are the dialog's commands wherever the last action left the

@@ -19,6 +19,7 @@ class HeadlessDriver final : public DialogDriver {
   void setText(int32_t id, const std::string& text) override { UserSetText(dialog_, id, text); }
   void typeText(int32_t id, const std::string& text) override { UserTypeText(dialog_, id, text); }
   void editList(int32_t id, const std::string& text) override { UserEditList(dialog_, id, text); }
+  void pressListKey(int32_t id, int32_t step) override { UserListKey(dialog_, id, step); }
   void pressEnter() override { UserPressEnter(dialog_); }
   void pressEscape() override { UserPressEscape(dialog_); }
   void closeWindow() override { UserClose(dialog_); }

@@ -4,6 +4,7 @@
 // input) are kept here in the same places.
 #include "ui/headless/dialog_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +33,22 @@ HeadlessControl& List(HeadlessDialog& dialog, int32_t id) {
   HeadlessControl& control = Control(dialog, id);
   if (control.kind != ControlKind::ComboBox) Misuse("not a list", id);
   return control;
+}
+
+// The entry a list's edit text leads to: the first that begins with it,
+// ignoring ASCII case; -1 for none (an empty text leads nowhere).
+int32_t FirstEntryStartingWith(const std::vector<std::string>& entries, const std::string& text) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  if (text.empty()) return -1;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const std::string& entry = entries[k];
+    if (entry.size() >= text.size() &&
+        std::equal(text.begin(), text.end(), entry.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); })) {
+      return static_cast<int32_t>(k);
+    }
+  }
+  return -1;
 }
 
 // A user's input goes only to a control that a window would let take it.
@@ -85,6 +102,7 @@ void HeadlessDialog::listEmpty(int32_t id) {
   HeadlessControl& list = List(*this, id);
   list.entries.clear();
   list.selected = -1;
+  list.current = -1;
   list.text.clear();
 }
 
@@ -92,6 +110,8 @@ void HeadlessDialog::listSelect(int32_t id, int32_t index) {
   HeadlessControl& list = List(*this, id);
   const bool names = index >= 0 && static_cast<size_t>(index) < list.entries.size();
   list.selected = names ? index : -1;
+  // Clearing the selection leaves the list's current entry where it was.
+  if (names) list.current = index;
   list.text = names ? list.entries[static_cast<size_t>(index)] : std::string();
 }
 
@@ -161,6 +181,7 @@ void UserPick(HeadlessDialog& dialog, int32_t id, int32_t index) {
   HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
   if (!list || index < 0 || static_cast<size_t>(index) >= list->entries.size()) return;
   list->selected = index;
+  list->current = index;
   list->text = list->entries[static_cast<size_t>(index)];
   DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_SELCHANGE));
   AfterUserAction(dialog);
@@ -199,9 +220,25 @@ void UserEditList(HeadlessDialog& dialog, int32_t id, std::string_view text) {
     if (!FieldHasRoom(list->text.size())) continue;
     list->text.push_back(c);
     list->selected = -1;
+    // A text that begins no entry leaves the current entry where it was.
+    const int32_t led = FirstEntryStartingWith(list->entries, list->text);
+    if (led >= 0) list->current = led;
     DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_EDITCHANGE));
     AfterUserAction(dialog);
   }
+}
+
+void UserListKey(HeadlessDialog& dialog, int32_t id, int32_t step) {
+  HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
+  if (!list || list->entries.empty()) return;
+  const auto last = static_cast<int32_t>(list->entries.size()) - 1;
+  const int32_t index = list->selected >= 0 ? std::clamp(list->selected + step, 0, last)
+                                            : std::clamp(list->current, 0, last);
+  list->selected = index;
+  list->current = index;
+  list->text = list->entries[static_cast<size_t>(index)];
+  DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_SELCHANGE));
+  AfterUserAction(dialog);
 }
 
 void UserPressEnter(HeadlessDialog& dialog) {

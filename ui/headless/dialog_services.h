@@ -26,6 +26,7 @@ struct HeadlessControl {
   std::string text;                  // edit fields; a list's edit part
   std::vector<std::string> entries;  // lists
   int32_t selected = -1;             // lists; -1 for none
+  int32_t current = -1;              // lists: where Up and Down start from; -1 for none
   bool enabled = true;
   bool visible = true;
 };
@@ -85,6 +86,9 @@ void UserTypeText(HeadlessDialog& dialog, int32_t id, std::string_view text);
 // Typing into a closed list's edit part, as USER32 takes it: each character
 // clears the selection (the entries stay) and raises CBN_EDITCHANGE.
 void UserEditList(HeadlessDialog& dialog, int32_t id, std::string_view text);
+// Down (step 1) or Up (step -1) in a closed list's edit part, as
+// DialogDriver::pressListKey describes.
+void UserListKey(HeadlessDialog& dialog, int32_t id, int32_t step);
 void UserPressEnter(HeadlessDialog& dialog);
 void UserPressEscape(HeadlessDialog& dialog);
 void UserClose(HeadlessDialog& dialog);

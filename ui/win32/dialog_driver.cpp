@@ -39,6 +39,7 @@ class Win32Driver final : public DialogDriver {
   void setText(int32_t id, const std::string& text) override;
   void typeText(int32_t id, const std::string& text) override;
   void editList(int32_t id, const std::string& text) override;
+  void pressListKey(int32_t id, int32_t step) override;
   void pressEnter() override;
   void pressEscape() override;
   void closeWindow() override;
@@ -185,6 +186,21 @@ void Win32Driver::editList(int32_t id, const std::string& text) {
     if (driver.ended || !IsWindowEnabled(list)) return;
     TypeAtEnd(driver, edit, c);
   }
+}
+
+// The arrow key in the list's edit part: the combo box moves its own
+// selection and tells the dialog, as it does for a person's key.
+void Win32Driver::pressListKey(int32_t id, int32_t step) {
+  Win32Driver& driver = *this;
+  HWND list = Control(driver, id);
+  if (driver.ended || list == nullptr || !IsClass(list, "ComboBox") || !IsWindowEnabled(list))
+    return;
+  HWND edit = ListEditPart(list);
+  if (edit == nullptr) return;
+  const WPARAM key = step > 0 ? VK_DOWN : VK_UP;
+  SendMessageA(edit, WM_KEYDOWN, key, 1);
+  SendMessageA(edit, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  Pump(driver.dialog.hwnd);
 }
 
 void Command(Win32Driver& driver, int32_t id) {
