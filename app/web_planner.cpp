@@ -27,7 +27,7 @@
 #include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/plan_answers.h"
 #include "tools/varnoth-cli/road_input.h"
-#include "ui/byte_text.h"
+#include "data/byte_text.h"
 
 namespace varnoth {
 

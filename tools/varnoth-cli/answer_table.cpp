@@ -2,7 +2,7 @@
 #include "tools/varnoth-cli/answer_table.h"
 
 #include "road/bug_check.h"
-#include "ui/byte_text.h"
+#include "data/byte_text.h"
 
 namespace varnoth {
 

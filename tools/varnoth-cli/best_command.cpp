@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/varnoth-cli/cli_input.h"
-#include "ui/byte_text.h"
+#include "data/byte_text.h"
 
 namespace varnoth {
 

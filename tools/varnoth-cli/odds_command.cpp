@@ -20,7 +20,7 @@
 #include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/output_table.h"
 #include "tools/varnoth-cli/road_input.h"
-#include "ui/byte_text.h"
+#include "data/byte_text.h"
 
 namespace varnoth {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "road/bug_check.h"
-#include "ui/byte_text.h"
+#include "data/byte_text.h"
 
 namespace varnoth {
 
