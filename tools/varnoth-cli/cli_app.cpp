@@ -14,16 +14,17 @@
 #include <optional>
 #include <sstream>
 
+#include "answers/plan_answers.h"
+#include "answers/question_words.h"
+#include "answers/road_refusals.h"
 #include "data/class_tables.h"
 #include "model/initial_statpoints.h"
 #include "model/stat_formula.h"
 #include "road/road.h"
+#include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/best_command.h"
-#include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/odds_command.h"
 #include "tools/varnoth-cli/output_table.h"
-#include "tools/varnoth-cli/plan_answers.h"
-#include "tools/varnoth-cli/road_input.h"
 
 namespace varnoth {
 
@@ -62,7 +63,8 @@ std::string Where(const std::string& tables) {
 
 // The reading of a table went wrong where it must not for the tool: the
 // file could not be opened, is no file, or failed while being read.
-void RequireRead(const TableFileStatus& status, const std::string& tables, const char* fileName) {
+void RequireRead(Reading& reading, const TableFileStatus& status, const std::string& tables,
+                 const char* fileName) {
   std::string reason;
   switch (status.state) {
     case TableFileState::Read:
@@ -77,46 +79,67 @@ void RequireRead(const TableFileStatus& status, const std::string& tables, const
       reason = AfterColon(status.reason);
       break;
   }
-  throw BadInput(TablesArgument(tables),
+  reading.Refuse(TablesArgument(tables),
                  std::string("cannot read ") + fileName + " in " + Where(tables) + ": " + reason);
 }
 
-ClassTable LoadClasses(const std::string& tables) {
-  ClassTableFile read = ReadClassTableFile(std::filesystem::path(tables) / CLASS_FILE_NAME);
-  RequireRead(read.status, tables, CLASS_FILE_NAME);
-  if (read.table.rows.empty()) {
-    throw BadInput(TablesArgument(tables),
+// The tables of a --tables directory ("" the current one). The class file is
+// checked first; the C value file only for a question that reads it.
+TablePair LoadTables(Reading& reading, const std::string& tables, bool withCValues) {
+  if (reading.Refused()) return {};
+  LoadedTables loaded = LoadTablesFrom(tables);
+  RequireRead(reading, loaded.classFile, tables, CLASS_FILE_NAME);
+  if (!reading.Refused() && loaded.tables.classes.rows.empty()) {
+    reading.Refuse(TablesArgument(tables),
                    std::string(CLASS_FILE_NAME) + " in " + Where(tables) + " holds no class rows");
   }
-  return std::move(read.table);
+  if (withCValues) {
+    RequireRead(reading, loaded.cValueFile, tables, CVALUE_FILE_NAME);
+    if (!reading.Refused() && loaded.tables.cValues.rows.empty()) {
+      reading.Refuse(TablesArgument(tables), std::string(CVALUE_FILE_NAME) + " in " +
+                                                 Where(tables) + " holds no C value rows");
+    }
+  }
+  return std::move(loaded.tables);
 }
 
-CValueTable LoadCValues(const std::string& tables) {
-  CValueTableFile read = ReadCValueTableFile(std::filesystem::path(tables) / CVALUE_FILE_NAME);
-  RequireRead(read.status, tables, CVALUE_FILE_NAME);
-  if (read.table.rows.empty()) {
-    throw BadInput(TablesArgument(tables), std::string(CVALUE_FILE_NAME) + " in " + Where(tables) +
-                                               " holds no C value rows");
-  }
-  return std::move(read.table);
+TablePair LoadTables(const std::string& tables, bool withCValues) {
+  Reading reading;
+  TablePair pair = LoadTables(reading, tables, withCValues);
+  RequireAnswer(reading.refusal);
+  return pair;
 }
+
+// The tool's names of its fields, as its refusals name them.
+const PlanFieldNames PLAN_FIELDS{"--gender",
+                                 "--class",
+                                 "--seed",
+                                 "--statpoints",
+                                 "--seed/--statpoints",
+                                 "give exactly one of --seed N and --statpoints LIST"};
+const RankFieldNames RANK_FIELDS{"--stat", "--gender", "--from", "--to", "--statpoints"};
 
 // stats ------------------------------------------------------------------
 
 void Stats(const Arguments& a, OutputFormat format, Output& out) {
-  const StatRow statpoints = ParseStatpoints("--statpoints", a.statpoints, 0, U32_MAX);
-  const Gender gender = ParseGender("--gender", a.gender);
+  Reading reading;
+  const StatRow statpoints = ParseStatpoints(reading, "--statpoints", a.statpoints, 0, U32_MAX);
+  const Gender gender = ParseGender(reading, "--gender", a.gender);
+  RequireAnswer(reading.refusal);
   if (a.classCode.empty() == a.multipliers.empty()) {
     throw BadInput("--class/--multipliers", "give exactly one of --class CODE and --multipliers");
   }
   StatRow multipliers{};
   std::string source;
   if (!a.multipliers.empty()) {
-    multipliers = ParseStatRow("--multipliers", a.multipliers, 0, U32_MAX);
+    multipliers = ParseStatRow(reading, "--multipliers", a.multipliers, 0, U32_MAX);
+    RequireAnswer(reading.refusal);
     source = "multipliers " + FormatRow(multipliers);
   } else {
-    const ClassTable classes = LoadClasses(a.tables);
-    const ClassRecord& row = classes.rows[RequireClassCode(classes, "--class", a.classCode)];
+    const ClassTable classes = LoadTables(a.tables, false).classes;
+    const int32_t code = RequireClassCode(reading, classes, "--class", a.classCode);
+    RequireAnswer(reading.refusal);
+    const ClassRecord& row = classes.rows[code];
     // The multipliers the dialog shows for the class's entry.
     multipliers = ClassValuesOf(classes, CValueTable{}, ClassEntryText(row)).multipliers;
     source = "class " + ClassEntryText(row);
@@ -142,13 +165,17 @@ void Stats(const Arguments& a, OutputFormat format, Output& out) {
 constexpr uint32_t MAX_START_COUNT = 1000000;
 
 void Start(const Arguments& a, OutputFormat format, Output& out) {
-  const Gender gender = ParseGender("--gender", a.gender);
+  Reading reading;
+  const Gender gender = ParseGender(reading, "--gender", a.gender);
   const bool seeded = !a.seed.empty();
-  const uint32_t seed = seeded ? ParseNumber("--seed", a.seed, 0, U32_MAX) : 0;
+  const uint32_t seed = seeded ? ParseNumber(reading, "--seed", a.seed, 0, U32_MAX) : 0;
   const bool counted = !a.count.empty();
-  const uint32_t count = counted ? ParseNumber("--count", a.count, 1, MAX_START_COUNT) : 1;
-  const ClassTable classes = LoadClasses(a.tables);
-  const ClassRecord& row = classes.rows[RequireClassCode(classes, "--class", a.classCode)];
+  const uint32_t count = counted ? ParseNumber(reading, "--count", a.count, 1, MAX_START_COUNT) : 1;
+  RequireAnswer(reading.refusal);
+  const ClassTable classes = LoadTables(a.tables, false).classes;
+  const int32_t code = RequireClassCode(reading, classes, "--class", a.classCode);
+  RequireAnswer(reading.refusal);
+  const ClassRecord& row = classes.rows[code];
   const StatRow multipliers =
       ClassValuesOf(classes, CValueTable{}, ClassEntryText(row)).multipliers;
 
@@ -197,21 +224,19 @@ void Start(const Arguments& a, OutputFormat format, Output& out) {
 
 // plan and plot ------------------------------------------------------------
 
-PlanInput ReadPlan(const Arguments& a) {
-  const PlanWords words{a.gender, a.classCode, a.seed, a.statpoints, a.steps};
-  return ReadPlan(words, PlanFieldNames{}, [&a] {
-    return LoadedTables{LoadClasses(a.tables), LoadCValues(a.tables)};
-  });
+PlanWords PlanWordsOf(const Arguments& a) {
+  return PlanWords{a.gender, a.classCode, a.seed, a.statpoints, a.steps};
+}
+
+TablesLoader ToolTables(const Arguments& a) {
+  return [&a](Reading& reading) { return LoadTables(reading, a.tables, true); };
 }
 
 void Plan(const Arguments& a, OutputFormat format, Output& out) {
-  const PlanInput input = ReadPlan(a);
-  // The whole road is walked once before anything is written, so that a step
-  // the dialog refuses leaves no partial table.
-  const std::vector<RoadPoint> steps =
-      RequireRoad(input.classes, input.cValues, input.request, input.steps);
-  const Table table = PlanTable(input, steps, a.everyLevel);
-  WriteTable(table, format, out);
+  const PlanAnswer answer =
+      AnswerPlan(PlanWordsOf(a), PLAN_FIELDS, ToolTables(a), a.everyLevel, false);
+  RequireAnswer(answer.refusal);
+  WriteTable(answer.table, format, out);
 }
 
 // The chart is written beside the file and renamed over it once it is
@@ -251,7 +276,10 @@ void Plot(const Arguments& a, Output& out) {
     throw BadInput("STEP", std::to_string(a.steps.size()) + " steps, a chart takes at most " +
                                std::to_string(MAX_CHART_STEPS) + " (plan prints any number)");
   }
-  const std::string svg = PlanChartSvg(ReadPlan(a));
+  Reading reading;
+  const std::string svg =
+      PlanChartSvg(reading, ReadPlan(reading, PlanWordsOf(a), PLAN_FIELDS, ToolTables(a)));
+  RequireAnswer(reading.refusal);
   if (a.output.empty() || a.output == "-") {
     out.Write(svg);
   } else {
@@ -262,20 +290,18 @@ void Plot(const Arguments& a, Output& out) {
 // rank -------------------------------------------------------------------
 
 void Rank(const Arguments& a, OutputFormat format, Output& out) {
-  const RankRequest request =
-      ReadRank(RankWords{a.stat, a.gender, a.from, a.to, a.statpoints}, RankFieldNames{});
-  const ClassTable classes = LoadClasses(a.tables);
-  const CValueTable cValues = LoadCValues(a.tables);
-  const std::vector<RankEntry> entries = RankClasses(classes, cValues, request);
-
-  WriteTable(RankTable(classes, request, entries), format, out);
+  const RankAnswer answer = AnswerRank(RankWords{a.stat, a.gender, a.from, a.to, a.statpoints},
+                                       RANK_FIELDS, ToolTables(a));
+  RequireAnswer(answer.refusal);
+  WriteTable(answer.table, format, out);
 }
 
 // classes ------------------------------------------------------------------
 
 void Classes(const Arguments& a, OutputFormat format, Output& out) {
-  const ClassTable classes = LoadClasses(a.tables);
-  const CValueTable cValues = LoadCValues(a.tables);
+  const TablePair tables = LoadTables(a.tables, true);
+  const ClassTable& classes = tables.classes;
+  const CValueTable& cValues = tables.cValues;
   const std::vector<int32_t> window = JobWindowRows(classes);
   Table table;
   table.caption =
@@ -522,9 +548,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   AddFormat(*classes, a);
   AddTables(*classes, a);
 
-  const OddsCommand odds = AddOddsCommand(app, [](const std::string& dir) {
-    return OddsTables{LoadClasses(dir), LoadCValues(dir)};
-  });
+  const OddsCommand odds =
+      AddOddsCommand(app, [](const std::string& dir) { return LoadTables(dir, true); });
 
   BestOptions bestOptions;
   CLI::App* best = app.add_subcommand(
@@ -595,9 +620,11 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
       } else if (*odds.command) {
         out.Write(odds.run());
       } else if (*best) {
-        const PlanInput input = ReadPlan(a);
+        Reading reading;
+        const PlanInput input = ReadPlan(reading, PlanWordsOf(a), PLAN_FIELDS, ToolTables(a));
+        RequireAnswer(reading.refusal);
         const BestOutput output =
-            RunBest(bestOptions, input.classes, input.cValues, input.request, input.start, format);
+            RunBest(bestOptions, input.tables, input.request, input.start, format);
         if (!bestOptions.plot.empty()) WriteChartFile("--plot", bestOptions.plot, output.svg);
         out.Write(output.text);
       }

@@ -15,12 +15,13 @@
 #include <optional>
 #include <sstream>
 
+#include "answers/question_words.h"
+#include "answers/road_refusals.h"
+#include "data/byte_text.h"
 #include "road/bug_check.h"
 #include "road/odds.h"
-#include "tools/varnoth-cli/cli_input.h"
+#include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/output_table.h"
-#include "tools/varnoth-cli/road_input.h"
-#include "data/byte_text.h"
 
 namespace varnoth {
 
@@ -97,8 +98,10 @@ OddsCondition ParseCondition(const std::string& text) {
     const std::string_view op = c.text;
     if (rest.compare(0, op.size(), op) != 0) continue;
     condition.comparison = c.comparison;
-    condition.value =
-        ParseNumber("--where \"" + text + "\"", Trimmed(rest.substr(op.size())), 0, 4294967295u);
+    Reading reading;
+    condition.value = ParseNumber(reading, "--where \"" + text + "\"",
+                                  Trimmed(rest.substr(op.size())), 0, 4294967295u);
+    RequireAnswer(reading.refusal);
     return condition;
   }
   throw BadInput("--where", "\"" + text + "\" has no operator after its key; " + expected);
@@ -128,7 +131,10 @@ std::vector<PlanStep> ParseRoad(const std::vector<std::string>& road) {
   for (const std::string& option : road) {
     std::istringstream words(option);
     for (std::string word; words >> word;) {
-      steps.push_back(ParsePlanStep("--road step " + std::to_string(steps.size() + 1), word));
+      Reading reading;
+      steps.push_back(
+          ParsePlanStep(reading, "--road step " + std::to_string(steps.size() + 1), word));
+      RequireAnswer(reading.refusal);
     }
   }
   return steps;
@@ -212,7 +218,7 @@ class ProgressBar {
 // ---- the command ---------------------------------------------------------------
 
 struct OddsInput {
-  OddsTables tables;
+  TablePair tables;
   PlanRequest road;
   std::vector<PlanStep> steps;
   std::vector<OddsCondition> conditions;
@@ -225,24 +231,29 @@ struct OddsInput {
 OddsInput ReadOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   OddsInput input;
   input.format = ParseOutputFormat("--format", a.format);
-  input.road.gender = ParseGender("--gender", a.gender);
+  Reading reading;
+  input.road.gender = ParseGender(reading, "--gender", a.gender);
+  RequireAnswer(reading.refusal);
   input.conditions = ParseConditions(a.where);
   if (!a.presses.empty()) {
-    input.presses = ParseNumber("--presses", a.presses, 1, 4294967295u);
+    input.presses = ParseNumber(reading, "--presses", a.presses, 1, 4294967295u);
+    RequireAnswer(reading.refusal);
     if (input.conditions.empty()) {
       throw BadInput("--presses", "needs --where: the conditions a press must meet");
     }
   }
   if (!a.threads.empty()) {
-    input.threads = static_cast<int32_t>(ParseNumber("--threads", a.threads, 1, 1024));
+    input.threads = static_cast<int32_t>(ParseNumber(reading, "--threads", a.threads, 1, 1024));
+    RequireAnswer(reading.refusal);
   }
   input.steps = ParseRoad(a.road);
   for (const PlanStep& step : input.steps) input.road.steps.push_back(step.step);
   input.tables = load(a.tables);
-  input.road.startRow = RequireClassCode(input.tables.classes, "--class", a.classCode);
+  input.road.startRow = RequireClassCode(reading, input.tables.classes, "--class", a.classCode);
   // A road the dialog refuses is refused from every Start alike; this words
   // the refusal as plan does.
-  RequireRoad(input.tables.classes, input.tables.cValues, input.road, input.steps);
+  RequireRoad(reading, input.tables.classes, input.tables.cValues, input.road, input.steps);
+  RequireAnswer(reading.refusal);
 
   const ClassRecord& start = input.tables.classes.rows[input.road.startRow];
   input.caption = "odds: " + GenderWord(input.road.gender) + ", class " + ClassEntryText(start);

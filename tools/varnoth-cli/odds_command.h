@@ -10,12 +10,8 @@
 
 namespace varnoth {
 
-struct OddsTables {
-  ClassTable classes;
-  CValueTable cValues;
-};
 // The tables of a --tables directory ("" for the current one), or BadInput.
-using OddsTablesLoader = std::function<OddsTables(const std::string& directory)>;
+using OddsTablesLoader = std::function<TablePair(const std::string& directory)>;
 
 struct OddsCommand {
   CLI::App* command = nullptr;
