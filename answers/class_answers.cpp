@@ -21,7 +21,8 @@ TableAnswer Refused(const Reading& reading) { return TableAnswer{reading.refusal
 TableAnswer AnswerStats(const StatsWords& words, const StatsFieldNames& names,
                         const TablesLoader& load) {
   Reading reading;
-  const StatRow statpoints = ParseStatpoints(reading, names.statpoints, words.statpoints, 0, U32_MAX);
+  const StatRow statpoints =
+      ParseStatpoints(reading, names.statpoints, words.statpoints, 0, U32_MAX);
   const Gender gender = ParseGender(reading, names.gender, words.gender);
   if (words.classCode.empty() == words.multipliers.empty()) {
     reading.Refuse(names.classOrMultipliers, names.exactlyOne);

@@ -50,8 +50,8 @@ inline constexpr uint32_t MAX_START_COUNT = 1000000;
 struct StartWords {
   std::string gender;
   std::string classCode;
-  std::string seed;   // empty: the clock's
-  std::string count;  // empty: one press, and no press column
+  std::string seed;    // empty: the clock's
+  std::string count;   // empty: one press, and no press column
   bool range = false;  // the lowest and highest draws instead of presses
 };
 

@@ -100,13 +100,6 @@ TablePair LoadTables(Reading& reading, const std::string& tables, bool withCValu
   return std::move(loaded.tables);
 }
 
-TablePair LoadTables(const std::string& tables, bool withCValues) {
-  Reading reading;
-  TablePair pair = LoadTables(reading, tables, withCValues);
-  RequireAnswer(reading.refusal);
-  return pair;
-}
-
 // The tool's names of its fields, as its refusals name them.
 const PlanFieldNames PLAN_FIELDS{"--gender",
                                  "--class",
@@ -380,8 +373,8 @@ Command AddClasses(CLI::App& app) {
 }
 
 Command AddOdds(CLI::App& app) {
-  const OddsCommand odds =
-      AddOddsCommand(app, [](const std::string& dir) { return LoadTables(dir, true); });
+  const OddsCommand odds = AddOddsCommand(
+      app, [](Reading& reading, const std::string& dir) { return LoadTables(reading, dir, true); });
   return {odds.command, [run = odds.run](Output& out) { out.Write(run()); }};
 }
 
