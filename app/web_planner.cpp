@@ -1,6 +1,6 @@
-// The planner beside the page's dialog: varnoth-cli's plan, rank and best
-// questions, asked of the tables in the page's working folder with the words
-// the player typed, read and answered by the command line's own code.
+// The planner beside the page's dialog: the plan, rank and best questions,
+// asked of the tables in the page's working folder with the words the player
+// typed, read and answered by the answers room as varnoth-cli's are.
 //
 // Each entry point takes the form's texts as table bytes and returns a
 // malloc'd, zero-ended answer in UTF-8 for the page to free: "E" and a
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,7 +25,6 @@
 #include "answers/best_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
-#include "answers/road_refusals.h"
 #include "data/byte_text.h"
 #include "data/class_tables.h"
 #include "road/road.h"

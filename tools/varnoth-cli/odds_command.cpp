@@ -1,4 +1,4 @@
-// varnoth-cli odds: reads the question, asks road/odds, words the answer.
+// varnoth-cli odds: the question as answers/ reads it, counted by road/odds, worded here.
 // Every number printed is an exact count of states out of 2^32, or a ratio
 // of two such counts rounded only when it is printed.
 #include "tools/varnoth-cli/odds_command.h"
