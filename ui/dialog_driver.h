@@ -1,6 +1,6 @@
 // A person at the dialog, for scripted runs: the user actions of a session
 // script and a snapshot of what the dialog shows. Every back end that can be
-// driven provides one DialogDriver over its own dialog.
+// driven implements DialogDriver over its own dialog.
 #pragma once
 
 #include <cstdint>
@@ -53,18 +53,20 @@ struct DialogSnapshot {
 //   refused.
 // - pressEnter / pressEscape: command ID_OK / ID_CANCEL with code 0.
 // - closeWindow: the window's close command (MSG_CLOSE).
-struct DialogDriver {
-  void* self = nullptr;
-  void (*pick)(void* self, int32_t id, int32_t index) = nullptr;
-  void (*click)(void* self, int32_t id) = nullptr;
-  void (*setText)(void* self, int32_t id, const std::string& text) = nullptr;
-  void (*typeText)(void* self, int32_t id, const std::string& text) = nullptr;
-  void (*editList)(void* self, int32_t id, const std::string& text) = nullptr;
-  void (*pressEnter)(void* self) = nullptr;
-  void (*pressEscape)(void* self) = nullptr;
-  void (*closeWindow)(void* self) = nullptr;
-  DialogSnapshot (*snapshot)(void* self) = nullptr;
-  void (*destroy)(void* self) = nullptr;  // releases the dialog
+class DialogDriver {
+ public:
+  virtual void pick(int32_t id, int32_t index) = 0;
+  virtual void click(int32_t id) = 0;
+  virtual void setText(int32_t id, const std::string& text) = 0;
+  virtual void typeText(int32_t id, const std::string& text) = 0;
+  virtual void editList(int32_t id, const std::string& text) = 0;
+  virtual void pressEnter() = 0;
+  virtual void pressEscape() = 0;
+  virtual void closeWindow() = 0;
+  virtual DialogSnapshot snapshot() = 0;
+
+  // Releases the dialog.
+  virtual ~DialogDriver() = default;
 };
 
 // The ids a snapshot reports, in id order.

@@ -200,7 +200,7 @@ app_pid=""
 # --- In an empty folder ----------------------------------------------------
 empty="$work/empty"
 mkdir "$empty"
-(cd "$empty" && exec "$varnoth") &
+(cd "$empty" && exec "$varnoth" 2>"$work/empty-stderr") &
 app_pid=$!
 box=$(find_window ERROR) || fail "no ERROR message box"
 sleep 0.3
@@ -217,3 +217,8 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" = 0 ] || fail "the program returned $status after the message"
 echo "ok: the message box came, and after OK the program ended with 0"
+for file in classxp.txt cvalue.txt; do
+  grep -qF "cannot open $file in $empty: No such file or directory" "$work/empty-stderr" ||
+    fail "standard error does not say that $file is missing in $empty:"$'\n'"$(cat "$work/empty-stderr")"
+done
+echo "ok: standard error named both missing files and the folder"

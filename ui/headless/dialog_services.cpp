@@ -16,8 +16,6 @@ namespace {
   std::abort();
 }
 
-HeadlessDialog& Self(void* dialog) { return *static_cast<HeadlessDialog*>(dialog); }
-
 HeadlessControl& Control(HeadlessDialog& dialog, int32_t id) {
   auto found = dialog.controls.find(id);
   if (found == dialog.controls.end()) Misuse("no such control", id);
@@ -61,74 +59,72 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-void SetFieldText(void* dialog, int32_t id, const std::string& text) {
-  HeadlessDialog& self = Self(dialog);
-  HeadlessControl& field = Field(self, id);
+void AfterUserAction(HeadlessDialog& dialog) { HandlePosted(dialog); }
+
+}  // namespace
+
+void HeadlessDialog::setFieldText(int32_t id, const std::string& text) {
+  HeadlessControl& field = Field(*this, id);
   field.text = text;
-  NotifyChanged(self, field);
+  NotifyChanged(*this, field);
 }
 
-void SetFieldNumber(void* dialog, int32_t id, uint32_t value) {
-  SetFieldText(dialog, id, std::to_string(value));
+void HeadlessDialog::setFieldNumber(int32_t id, uint32_t value) {
+  setFieldText(id, std::to_string(value));
 }
 
-uint32_t ReadFieldNumber(void* dialog, int32_t id) {
-  return ReadDialogNumber(Field(Self(dialog), id).text);
+uint32_t HeadlessDialog::readFieldNumber(int32_t id) {
+  return ReadDialogNumber(Field(*this, id).text);
 }
 
-void ListAppend(void* dialog, int32_t id, const std::string& text) {
-  List(Self(dialog), id).entries.push_back(text);
+void HeadlessDialog::listAppend(int32_t id, const std::string& text) {
+  List(*this, id).entries.push_back(text);
 }
 
-void ListEmpty(void* dialog, int32_t id) {
-  HeadlessControl& list = List(Self(dialog), id);
+void HeadlessDialog::listEmpty(int32_t id) {
+  HeadlessControl& list = List(*this, id);
   list.entries.clear();
   list.selected = -1;
   list.text.clear();
 }
 
-void ListSelect(void* dialog, int32_t id, int32_t index) {
-  HeadlessControl& list = List(Self(dialog), id);
+void HeadlessDialog::listSelect(int32_t id, int32_t index) {
+  HeadlessControl& list = List(*this, id);
   const bool names = index >= 0 && static_cast<size_t>(index) < list.entries.size();
   list.selected = names ? index : -1;
   list.text = names ? list.entries[static_cast<size_t>(index)] : std::string();
 }
 
-int32_t ListSelected(void* dialog, int32_t id) { return List(Self(dialog), id).selected; }
+int32_t HeadlessDialog::listSelected(int32_t id) { return List(*this, id).selected; }
 
-std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index) {
-  const HeadlessControl& list = List(Self(dialog), id);
+std::optional<std::string> HeadlessDialog::listEntryText(int32_t id, int32_t index) {
+  const HeadlessControl& list = List(*this, id);
   if (index < 0 || static_cast<size_t>(index) >= list.entries.size()) return std::nullopt;
   return list.entries[static_cast<size_t>(index)];
 }
 
-void EnableControl(void* dialog, int32_t id, bool on) { Control(Self(dialog), id).enabled = on; }
+void HeadlessDialog::enableControl(int32_t id, bool on) { Control(*this, id).enabled = on; }
 
-void SendCommand(void* dialog, int32_t id, uint32_t code) {
-  DeliverMessage(Self(dialog), MSG_COMMAND, CommandParam(id, code));
+void HeadlessDialog::sendCommand(int32_t id, uint32_t code) {
+  DeliverMessage(*this, MSG_COMMAND, CommandParam(id, code));
 }
 
-void PostClose(void* dialog) { Self(dialog).posted.push_back(MSG_CLOSE); }
+void HeadlessDialog::postClose() { posted.push_back(MSG_CLOSE); }
 
 // The box is dismissed with OK at once; the answer is not asked for.
-void ShowMessage(void* dialog, const std::string& text, const std::string& caption) {
-  Self(dialog).messages.push_back(ShownMessage{caption, text});
+void HeadlessDialog::showMessage(const std::string& text, const std::string& caption) {
+  messages.push_back(ShownMessage{caption, text});
 }
 
-void EndDialog(void* dialog, intptr_t result) {
-  HeadlessDialog& self = Self(dialog);
-  if (self.ended) return;  // the first end counts, as a modal run returns once
-  self.ended = true;
-  self.result = result;
+void HeadlessDialog::endDialog(intptr_t value) {
+  if (ended) return;  // the first end counts, as a modal run returns once
+  ended = true;
+  result = value;
 }
 
-void AfterUserAction(HeadlessDialog& dialog) { HandlePosted(dialog); }
-
-}  // namespace
-
-HeadlessDialog MakeHeadlessDialog(const DialogProcedure& procedure) {
+HeadlessDialog MakeHeadlessDialog(DialogProcedure& procedure) {
   HeadlessDialog dialog;
-  dialog.procedure = procedure;
+  dialog.procedure = &procedure;
   for (const ControlLayout& layout : MAIN_CONTROLS) {
     if (layout.id == NO_ID) continue;
     HeadlessControl control;
@@ -142,29 +138,9 @@ HeadlessDialog MakeHeadlessDialog(const DialogProcedure& procedure) {
   return dialog;
 }
 
-DialogServices HeadlessServices(HeadlessDialog& dialog) {
-  DialogServices services;
-  services.dialog = &dialog;
-  services.setFieldNumber = SetFieldNumber;
-  services.setFieldText = SetFieldText;
-  services.readFieldNumber = ReadFieldNumber;
-  services.listAppend = ListAppend;
-  services.listEmpty = ListEmpty;
-  services.listSelect = ListSelect;
-  services.listSelected = ListSelected;
-  services.listEntryText = ListEntryText;
-  services.enableControl = EnableControl;
-  services.sendCommand = SendCommand;
-  services.postClose = PostClose;
-  services.showMessage = ShowMessage;
-  services.endDialog = EndDialog;
-  return services;
-}
-
 intptr_t DeliverMessage(HeadlessDialog& dialog, uint32_t message, uintptr_t wParam) {
-  if (!dialog.procedure.handle) return 0;
-  const DialogServices services = HeadlessServices(dialog);
-  return dialog.procedure.handle(dialog.procedure.context, services, message, wParam);
+  if (!dialog.procedure) return 0;
+  return dialog.procedure->handle(dialog, message, wParam);
 }
 
 void OpenHeadlessDialog(HeadlessDialog& dialog) {
