@@ -14,10 +14,10 @@ int RunProgram(RunModalDialog runDialog, TellEmptyTables tell) {
   // The opening keeps only the rows, so the reason is read again; this runs
   // only once the program has failed to start.
   std::vector<EmptyTable> empty;
-  if (state.classTable.rows.empty()) {
+  if (state.tables.classes.rows.empty()) {
     empty.push_back({CLASS_FILE_NAME, ReadClassTableFile(CLASS_FILE_NAME).status});
   }
-  if (state.cValueTable.rows.empty()) {
+  if (state.tables.cValues.rows.empty()) {
     empty.push_back({CVALUE_FILE_NAME, ReadCValueTableFile(CVALUE_FILE_NAME).status});
   }
   if (!empty.empty()) tell(empty);

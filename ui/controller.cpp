@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
@@ -119,21 +120,22 @@ struct Controller {
   void ShowCValues() const {
     const std::optional<int32_t>& row = state.cValueRowIndex;
     WriteGroup(CVALUE_FIELDS,
-               row ? state.cValueTable.rows[static_cast<size_t>(*row)].cValues : StatRow{});
+               row ? state.tables.cValues.rows[static_cast<size_t>(*row)].cValues : StatRow{});
   }
 
   void ShowClassMultipliers() const {
     const std::optional<int32_t>& row = state.classRowIndex;
     WriteGroup(MULTIPLIER_FIELDS,
-               row ? state.classTable.rows[static_cast<size_t>(*row)].multipliers : StatRow{});
+               row ? state.tables.classes.rows[static_cast<size_t>(*row)].multipliers : StatRow{});
   }
 
   // C values first: their writes may run previews that read the multiplier
   // fields, which still show the old class until the second half.
   void ShowClassValues() const {
-    state.cValueRowIndex = FindCValueRow(state.cValueTable, LookupText(state.lastCValueLookupText));
+    state.cValueRowIndex =
+        FindCValueRow(state.tables.cValues, LookupText(state.lastCValueLookupText));
     ShowCValues();
-    state.classRowIndex = FindClassRow(state.classTable, LookupText(state.lastClassLookupText));
+    state.classRowIndex = FindClassRow(state.tables.classes, LookupText(state.lastClassLookupText));
     ShowClassMultipliers();
   }
 
@@ -144,7 +146,7 @@ struct Controller {
   }
 
   void FillClassList() const {
-    for (const ClassRecord& row : state.classTable.rows) Append(IDC_CLASS, ClassEntryText(row));
+    for (const ClassRecord& row : state.tables.classes.rows) Append(IDC_CLASS, ClassEntryText(row));
   }
 
   // Sent, not posted: the preview has run when the send returns.
@@ -152,9 +154,9 @@ struct Controller {
 
   void Opening() const {
     state.currentStatpoints[HP] = 0;
-    LoadClassTable(state.classTable);
-    LoadCValueTable(state.cValueTable);
-    if (state.classTable.rows.empty() || state.cValueTable.rows.empty()) {
+    LoadedTables loaded = LoadTables();
+    state.tables = std::move(loaded.tables);
+    if (loaded.missing) {
       dialog.showMessage("MISSING A FILE!!", "ERROR");
       // Queued: the opening still runs to its end, then the loop ends the dialog.
       dialog.postClose();
@@ -204,8 +206,8 @@ struct Controller {
     Enable(IDC_RESET, true);
     // Signed: a gender list with nothing selected (-1) gets the job entries too.
     if (state.gender < ZodiacBeast) {
-      for (int32_t row : JobWindowRows(state.classTable)) {
-        Append(IDC_CLASS, JobEntryText(state.classTable.rows[static_cast<size_t>(row)]));
+      for (int32_t row : JobWindowRows(state.tables.classes)) {
+        Append(IDC_CLASS, JobEntryText(state.tables.classes.rows[static_cast<size_t>(row)]));
       }
     }
     Select(IDC_CLASS, 0);

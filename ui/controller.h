@@ -29,8 +29,7 @@ struct SimState {
   std::string chosenClassText;
   std::optional<int32_t> classRowIndex;
   std::optional<int32_t> cValueRowIndex;
-  ClassTable classTable;
-  CValueTable cValueTable;
+  TablePair tables;
   RandomSource random;
   // The entry texts the two lookups of ShowClassValues read last; a lookup
   // with no entry selected uses its text again.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/byte_text.h"
+#include "data/byte_text.h"
 
 namespace varnoth {
 
