@@ -97,12 +97,18 @@ std::string Said(const std::vector<std::string>& lines, const Table* table,
   return text;
 }
 
-// The names of the planner's fields, as the page labels them.
-const PlanFieldNames PLAN_FIELDS{
-    "Gender",     "Starting class",  "Seed",
-    "Statpoints", "Seed/Statpoints", "give exactly one of a seed and the level 1 statpoints"};
-const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From", "To", "Statpoints"};
-const BestFieldNames BEST_FIELDS{"Maximize", "Reach", "Budget", "Cost", "End level"};
+// The names of the planner's fields, as the page labels them (index.html),
+// so that a refusal points at the field the player sees.
+const PlanFieldNames PLAN_FIELDS{"Gender",
+                                 "Starting class",
+                                 "Seed of Base Class and Start",
+                                 "Level 1 statpoints",
+                                 "Seed or level 1 statpoints",
+                                 "give exactly one of a seed and the level 1 statpoints"};
+const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
+                                 "Statpoints at the first level"};
+// One field holds the stats whichever the question.
+const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
                         const char* statpoints, const char* steps) {
@@ -120,12 +126,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* classCode,
                                                 const char* seed, const char* statpoints,
                                                 const char* steps, int everyLevel) {
+  const varnoth::PlanWords words =
+      varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps);
+  // The table takes any number of steps; the chart as many as plot draws.
+  const bool chart = words.steps.size() <= varnoth::MAX_CHART_STEPS;
   const varnoth::PlanAnswer answer =
-      varnoth::AnswerPlan(varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps),
-                          varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, true);
+      varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart);
   if (answer.refusal) return varnoth::Refused(*answer.refusal);
-  return varnoth::Answer('T',
-                         varnoth::Said({answer.table.caption}, &answer.table, answer.chartSvg));
+  std::vector<std::string> lines{answer.table.caption};
+  if (!chart) {
+    lines.push_back("no chart: " + std::to_string(words.steps.size()) +
+                    " steps, a chart takes at most " + std::to_string(varnoth::MAX_CHART_STEPS));
+  }
+  return varnoth::Answer('T', varnoth::Said(lines, &answer.table, answer.chartSvg));
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_rank(const char* stat, const char* gender,

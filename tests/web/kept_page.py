@@ -235,6 +235,56 @@ def address_limits(browser, server):
               '%s: refused as %r: %r' % (query[:60], said, text))
 
 
+def refusal_names(browser, server):
+    """A refusal names its field as the form labels it."""
+    cases = [
+        ('?ask=plan&class=03&roll=x5', 'plan-form', 'Seed of Base Class and Start'),
+        ('?ask=plan&class=03&statpoints=1%2C2', 'plan-form', 'Level 1 statpoints'),
+        # Both fields at once: named by both labels.
+        ('?ask=plan&class=03&roll=5&statpoints=1%2C2%2C3%2C4%2C5', 'plan-form',
+         ('Seed or level 1 statpoints', 'Seed of Base Class and Start', 'Level 1 statpoints')),
+        ('?ask=plan&class=03&roll=5&gender=male', None, None),
+        ('?ask=rank&from=0', 'rank-form', 'From level'),
+        ('?ask=rank&to=100', 'rank-form', 'To level'),
+        ('?ask=rank&statpoints=1', 'rank-form', 'Statpoints at the first level'),
+        ('?ask=best&class=00&roll=1&goal=zz', 'best-form', 'Stats'),
+        ('?ask=best&class=00&roll=1&question=reach&goal=pa%3Ezz', 'best-form', 'Stats'),
+        ('?ask=best&class=00&roll=1&goal=pa&budget=99999', 'best-form', 'Budget'),
+        ('?ask=best&class=00&roll=1&goal=pa&end=0', 'best-form', 'End level'),
+    ]
+    for query, form, label in cases:
+        page = Page(browser, server, query, SHOTS)
+        refusal = page.driver.find_elements(By.CSS_SELECTOR, '#answer .refusal')
+        if label is None:
+            check(not refusal, '%s: answered: %s' % (query, refusal and refusal[0].text))
+            continue
+        text = refusal[0].text if refusal else ''
+        labels = page.script("return Array.prototype.map.call(document.querySelectorAll("
+                             "'#' + arguments[0] + ' label'), fieldLabelOf);".replace(
+                                 'fieldLabelOf', 'function(l) { return fieldLabel(l.control); }'), form)
+        name, parts = (label[0], label[1:]) if isinstance(label, tuple) else (label, (label,))
+        # The name, then its problem, or a word of the field's text first.
+        check(text.startswith(name) and text[len(name):][:1] in (':', ' ') and
+              all(part in labels for part in parts),
+              '%s: refused in the words of its label %r: %r (labels %s)' % (query, label, text, labels))
+
+
+def chart_cap(browser, server):
+    """The planner draws at most 1,000 steps, however it is asked: the table
+    keeps every step and says why there is no chart."""
+    page = Page(browser, server, '', SHOTS)
+    for count, charted in ((1000, True), (1001, False)):
+        steps = ' '.join('03:%d' % (2 + k % 2) for k in range(count))
+        answer = page.driver.execute_async_script(
+            "ask('varnoth_planner_plan', ['male', '03', '5', '', arguments[0]], [0])"
+            ".then(arguments[arguments.length - 1]);", steps)
+        text = answer['text']
+        check(answer['kind'] == 'T' and ('<svg' in text) == charted and
+              ('no chart: 1001 steps, a chart takes at most 1000' in text) != charted,
+              '%d steps: the chart %s' % (count, 'drawn' if charted else 'refused, the table kept'))
+        check(text.split('\f')[0].count('\n') > count, '%d steps: a row each' % count)
+
+
 def long_question(browser, server):
     """A long search holds neither the page nor the player: the dialog works
     while it runs, it can be stopped, and the next question is answered."""
@@ -265,6 +315,8 @@ def main():
         history(browser, server)
         player_tables(browser, server)
         address_limits(browser, server)
+        refusal_names(browser, server)
+        chart_cap(browser, server)
         long_question(browser, server)
     finally:
         browser.close()
