@@ -1,6 +1,6 @@
-// The planner beside the page's dialog: the plan, rank and best questions,
-// asked of the tables in the page's working folder with the words the player
-// typed, read and answered by the answers room as varnoth-cli's are.
+// The planner beside the page's dialog: the plan, rank, best, stats, start
+// and classes questions, asked of the tables in the page's working folder
+// with the words the player typed, answered by the answers room as varnoth-cli's are.
 //
 // Each entry point takes the form's texts as table bytes and returns a
 // malloc'd, zero-ended answer in UTF-8 for the page to free: "E" and a
@@ -23,6 +23,7 @@
 
 #include "answers/answer_table.h"
 #include "answers/best_answer.h"
+#include "answers/class_answers.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
@@ -109,6 +110,11 @@ const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
                                  "Statpoints at the first level"};
 // One field holds the stats whichever the question.
 const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level"};
+const StatsFieldNames STATS_FIELDS{"Statpoints",  "Gender",
+                                   "Class",       "Multipliers",
+                                   "Class or multipliers",
+                                   "give exactly one of a class and the multipliers"};
+const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
                         const char* statpoints, const char* steps) {
@@ -116,6 +122,11 @@ PlanWords PagePlanWords(const char* gender, const char* classCode, const char* s
 }
 
 char* Refused(const Refusal& refusal) { return Answer('E', RefusalText(refusal)); }
+
+char* Tabled(const TableAnswer& answer) {
+  if (answer.refusal) return Refused(*answer.refusal);
+  return Answer('T', Said({answer.table.caption}, &answer.table));
+}
 
 }  // namespace
 
@@ -175,6 +186,27 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   return varnoth::Answer(
       'T', varnoth::Said(lines, &end,
                          varnoth::BestChartSvg(input.tables, input.request, answer, input.start)));
+}
+
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_stats(const char* statpoints, const char* gender,
+                                                 const char* classCode, const char* multipliers) {
+  using varnoth::Text;
+  return varnoth::Tabled(varnoth::AnswerStats(
+      {Text(statpoints), Text(gender), Text(classCode), Text(multipliers)}, varnoth::STATS_FIELDS,
+      varnoth::Tables));
+}
+
+// range: the lowest and highest draws instead of presses.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_start(const char* gender, const char* classCode,
+                                                 const char* seed, const char* count, int range) {
+  using varnoth::Text;
+  return varnoth::Tabled(varnoth::AnswerStart(
+      {Text(gender), Text(classCode), Text(seed), Text(count), range != 0}, varnoth::START_FIELDS,
+      varnoth::Tables, [] { return false; }));
+}
+
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {
+  return varnoth::Tabled(varnoth::AnswerClasses(varnoth::Tables));
 }
 
 }  // extern "C"

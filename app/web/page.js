@@ -236,6 +236,27 @@ var QUESTIONS = {
       return ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
         reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end]).then(showAnswer);
     }
+  },
+  stats: {
+    form: 'stats-form',
+    fields: ['statpoints', 'gender', 'class', 'multipliers'],
+    run: function(v) {
+      return ask('varnoth_planner_stats', [v.statpoints, v.gender, v['class'], v.multipliers])
+        .then(showAnswer);
+    }
+  },
+  start: {
+    form: 'start-form',
+    fields: ['gender', 'class', 'roll', 'count', 'range'],
+    run: function(v) {
+      return ask('varnoth_planner_start', [v.gender, v['class'], v.roll, v.count], [v.range ? 1 : 0])
+        .then(showAnswer);
+    }
+  },
+  classes: {
+    form: 'classes-form',
+    fields: [],
+    run: function() { return ask('varnoth_planner_classes', []).then(showAnswer); }
   }
 };
 

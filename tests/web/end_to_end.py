@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The page end to end in headless Chromium, as a player uses it: the dialog
 (Base Class, Start, a preview, Update, typed statpoints, the keys), the
-planner's road with its chart, its ranking and best road (each as
-varnoth-cli prints it, when CLI names the program), the missing-file path,
+planner's road with its chart, its ranking, best road, stats, starts and
+class table (each as varnoth-cli prints it, when CLI names the program), the missing-file path,
 and a malformed table opened through "Open tables...". Screenshots go to
 SHOTS for a person to look at.
 
@@ -232,6 +232,38 @@ def rank(browser, server):
     page.shot('07-rank')
 
 
+# Each question of a class on its own, asked by its address, against
+# varnoth-cli's JSON of the same question: caption and every cell.
+CLASS_QUESTIONS = [
+    ('?ask=stats&statpoints=100000%2C200000%2C81920%2C81920%2C98304&class=03',
+     ['stats', '--statpoints', '100000,200000,81920,81920,98304', '--class', '03']),
+    ('?ask=stats&statpoints=1%2C2%2C3%2C4%2C5&multipliers=100%2C90%2C80%2C70%2C60&gender=female',
+     ['stats', '--statpoints', '1,2,3,4,5', '--multipliers', '100,90,80,70,60', '--gender',
+      'female']),
+    ('?ask=start&class=00&roll=7&count=5',
+     ['start', '--class', '00', '--gender', 'male', '--seed', '7', '--count', '5']),
+    ('?ask=start&class=4B&gender=zodiac-beast&range=1',
+     ['start', '--class', '4B', '--gender', 'zodiac-beast', '--range']),
+    ('?ask=classes', ['classes']),
+]
+
+
+def class_questions(browser, server):
+    for query, args in CLASS_QUESTIONS:
+        page = Page(browser, server, query)
+        cells = shown_cells(page)
+        check(len(cells) > 1 and not page.driver.find_elements(By.CSS_SELECTOR, '#answer .refusal'),
+              '%s: answered with a table' % query)
+        printed = cli(*(args + ['--format', 'json']))
+        if printed is not None:
+            answer = json.loads(printed)
+            check(answer_lines(page) == [answer['caption']],
+                  '%s: the caption as varnoth-cli prints it: %s' % (query, answer_lines(page)))
+            check([[json_cell(row[key]) for key in row] for row in answer['rows']] == cells[1:],
+                  '%s: every cell as varnoth-cli prints it' % query)
+    page.shot('12-classes')
+
+
 def best(browser, server):
     page = Page(browser, server)
     form = page.el('#best-form')
@@ -340,6 +372,7 @@ def main():
         dialog_session(browser, server)
         planner(browser, server)
         rank(browser, server)
+        class_questions(browser, server)
         best(browser, server)
         missing_file(browser, TABLES)
         print('end to end: %.1f s' % (time.time() - started))
