@@ -1,0 +1,456 @@
+// Reading a character back. Candidates are never guessed at: each answer is
+// found by asking the model about single statpoints, and the order the model
+// keeps lets a binary search stand in for trying every candidate.
+//
+// What the searches rest on, for one statpoint under fixed C values and
+// multipliers (each statpoint follows only its own):
+// (O1) the stat formula never shows a larger statpoint a smaller stat;
+// (O2) a level-down never takes a larger statpoint below a smaller one, and
+//      moves up by at most one as the statpoint does;
+// (O3) a level-up that never meets the cap keeps the order strictly; a
+//      statpoint that meets it leaves the change at the cap;
+// (O4) so the statpoints that have never met the cap are those below some
+//      bound, and each statpoint that has met it since the start has the same
+//      value as every other that met it at the same level.
+// Candidates below the bound are kept as one interval of start values; those
+// above it as groups of start values that share one statpoint now.
+#include "road/infer.h"
+
+#include <algorithm>
+
+#include "model/level_change.h"
+#include "model/stat_formula.h"
+#include "road/bug_check.h"
+
+namespace varnoth {
+
+namespace {
+
+// A level change of the road: the model's step from one level to another
+// with the C values of the class it is taken as.
+struct LevelOp {
+  int32_t from = 1;
+  int32_t to = 1;
+  StatRow cValues{};
+};
+
+uint32_t Advance(const LevelOp& op, StatIndex stat, uint32_t value) {
+  StatRow row{};
+  row[stat] = value;
+  const std::optional<LevelPreview> preview = PreviewLevelChange(op.from, op.to, row, op.cValues);
+  CheckBug(preview.has_value(), "a level change refused on a road already taken");
+  return preview->statpoints[stat];
+}
+
+// Whether a level-up sets the statpoint to the cap on the way: the cap is
+// tested before each level's growth, so exactly when the statpoint is at or
+// above it before the last level of the change.
+bool MeetsCap(const LevelOp& op, StatIndex stat, uint32_t value) {
+  if (op.to - op.from == 1) return value >= STATPOINT_CAP;
+  return Advance({op.from, op.to - 1, op.cValues}, stat, value) >= STATPOINT_CAP;
+}
+
+uint32_t Shown(StatIndex stat, uint32_t value, const StatRow& multipliers, Gender gender) {
+  StatRow row{};
+  row[stat] = value;
+  return ComputeStats(row, multipliers, gender)[stat];
+}
+
+// The first value in low..high where holds turns true; holds(high) is true
+// and holds never turns false again.
+template <typename Holds>
+uint32_t FirstWhere(uint32_t low, uint32_t high, Holds holds) {
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (holds(middle)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
+// ---- sets ---------------------------------------------------------------
+
+StatpointSet Intersect(const StatpointSet& set, uint32_t low, uint32_t high) {
+  StatpointSet part;
+  for (const StatpointSpan& span : set.spans) {
+    const uint32_t a = std::max(span.low, low);
+    const uint32_t b = std::min(span.high, high);
+    if (a <= b) part.spans.push_back({a, b});
+  }
+  return part;
+}
+
+void AddSpans(std::vector<StatpointSpan>& to, const StatpointSet& set) {
+  to.insert(to.end(), set.spans.begin(), set.spans.end());
+}
+
+// ---- one statpoint's candidates -------------------------------------------
+
+// A sighting of the road: after opsBefore level changes, the stat shown
+// under these multipliers.
+struct Look {
+  std::size_t opsBefore = 0;
+  StatRow multipliers{};
+  StatRow stats{};
+};
+
+// Candidates that have met the cap: they share one statpoint now.
+struct Group {
+  StatpointSet starts;
+  uint32_t value = 0;
+};
+
+// The candidates of one statpoint, walked along the road's level changes.
+struct StatWalk {
+  StatIndex stat = HP;
+  const std::vector<LevelOp>* ops = nullptr;
+  std::size_t done = 0;  // level changes walked
+  StatpointSet start;
+  // Start values in low..high, all of them below the bound of (O4): the model
+  // keeps their order, so lowNow and highNow bound the statpoints of the
+  // candidates of start among them.
+  bool tracking = false;
+  uint32_t low = 0;
+  uint32_t high = 0;
+  uint32_t lowNow = 0;
+  uint32_t highNow = 0;
+  std::vector<Group> groups;
+};
+
+uint32_t Replay(const StatWalk& walk, uint32_t value) {
+  for (std::size_t i = 0; i < walk.done; ++i) value = Advance((*walk.ops)[i], walk.stat, value);
+  return value;
+}
+
+// Narrows the tracked interval to the candidates of start in low..high.
+void Track(StatWalk& walk, uint32_t low, uint32_t high) {
+  const StatpointSet part = Intersect(walk.start, low, high);
+  walk.tracking = !part.Empty();
+  if (!walk.tracking) return;
+  const uint32_t newLow = part.spans.front().low;
+  const uint32_t newHigh = part.spans.back().high;
+  if (newLow != walk.low) walk.lowNow = Replay(walk, newLow);
+  if (newHigh != walk.high) walk.highNow = Replay(walk, newHigh);
+  walk.low = newLow;
+  walk.high = newHigh;
+}
+
+StatWalk StartWalk(StatIndex stat, const StatpointSet& start, const std::vector<LevelOp>& ops) {
+  StatWalk walk;
+  walk.stat = stat;
+  walk.ops = &ops;
+  walk.start = start;
+  walk.tracking = !start.Empty();
+  if (walk.tracking) {
+    walk.low = walk.lowNow = start.spans.front().low;
+    walk.high = walk.highNow = start.spans.back().high;
+  }
+  return walk;
+}
+
+void MergeGroups(std::vector<Group>& groups) {
+  std::sort(groups.begin(), groups.end(),
+            [](const Group& a, const Group& b) { return a.value < b.value; });
+  std::vector<Group> merged;
+  for (Group& group : groups) {
+    if (!merged.empty() && merged.back().value == group.value) {
+      std::vector<StatpointSpan> spans = std::move(merged.back().starts.spans);
+      AddSpans(spans, group.starts);
+      merged.back().starts = StatpointSetOf(std::move(spans));
+    } else {
+      merged.push_back(std::move(group));
+    }
+  }
+  groups = std::move(merged);
+}
+
+void WalkLevelChange(StatWalk& walk) {
+  const LevelOp& op = (*walk.ops)[walk.done];
+  const StatIndex stat = walk.stat;
+  for (Group& group : walk.groups) group.value = Advance(op, stat, group.value);
+  if (walk.tracking && op.to > op.from && MeetsCap(op, stat, walk.highNow)) {
+    // The candidates from the first that meets the cap on leave the order.
+    const uint32_t first =
+        MeetsCap(op, stat, walk.lowNow)
+            ? walk.low
+            : FirstWhere(walk.low, walk.high,
+                         [&](uint32_t value) { return MeetsCap(op, stat, Replay(walk, value)); });
+    Group capped{Intersect(walk.start, first, walk.high), Advance(op, stat, walk.highNow)};
+    if (!capped.starts.Empty()) walk.groups.push_back(std::move(capped));
+    if (first == walk.low) {
+      walk.tracking = false;
+    } else {
+      Track(walk, walk.low, first - 1);
+    }
+  }
+  if (walk.tracking) {
+    walk.lowNow = Advance(op, stat, walk.lowNow);
+    walk.highNow = Advance(op, stat, walk.highNow);
+  }
+  ++walk.done;
+  MergeGroups(walk.groups);
+}
+
+void WalkSighting(StatWalk& walk, const Look& look, Gender gender) {
+  const StatIndex stat = walk.stat;
+  const uint32_t shown = look.stats[stat];
+  auto shownOf = [&](uint32_t value) { return Shown(stat, value, look.multipliers, gender); };
+  std::erase_if(walk.groups, [&](const Group& group) { return shownOf(group.value) != shown; });
+  if (!walk.tracking) return;
+  const uint32_t lowShown = shownOf(walk.lowNow);
+  const uint32_t highShown = shownOf(walk.highNow);
+  if (shown < lowShown || shown > highShown) {
+    walk.tracking = false;
+    return;
+  }
+  // By (O1) the candidates showing exactly `shown` are one run of start values.
+  auto shownAt = [&](uint32_t value) { return shownOf(Replay(walk, value)); };
+  const uint32_t low =
+      lowShown == shown ? walk.low
+                        : FirstWhere(walk.low, walk.high,
+                                     [&](uint32_t value) { return shownAt(value) >= shown; });
+  const uint32_t above =
+      highShown == shown
+          ? walk.high
+          : FirstWhere(walk.low, walk.high, [&](uint32_t value) { return shownAt(value) > shown; });
+  // Above low, since the lowest candidate shows no more than `shown`.
+  const uint32_t high = highShown == shown ? walk.high : above - 1;
+  if (low > high) {
+    walk.tracking = false;
+    return;
+  }
+  Track(walk, low, high);
+}
+
+bool NoneLeft(const StatWalk& walk) { return !walk.tracking && walk.groups.empty(); }
+
+StatpointSet StartsLeft(const StatWalk& walk) {
+  std::vector<StatpointSpan> spans;
+  if (walk.tracking) AddSpans(spans, Intersect(walk.start, walk.low, walk.high));
+  for (const Group& group : walk.groups) AddSpans(spans, group.starts);
+  return StatpointSetOf(std::move(spans));
+}
+
+// The statpoints that a set of values below the bound of (O4) becomes through
+// op, as spans. A level-down moves up by at most one as its statpoint does,
+// so a run stays a run; a level-up spreads a run wherever a level's growth
+// steps by two, found by halving until a run's ends are as far apart as
+// before.
+std::vector<StatpointSpan> ImageThrough(const LevelOp& op, StatIndex stat,
+                                        const std::vector<StatpointSpan>& spans) {
+  std::vector<StatpointSpan> image;
+  struct Piece {
+    uint32_t low, high, lowTo, highTo;
+  };
+  std::vector<Piece> pending;
+  for (const StatpointSpan& span : spans) {
+    const uint32_t lowTo = Advance(op, stat, span.low);
+    const uint32_t highTo = span.high == span.low ? lowTo : Advance(op, stat, span.high);
+    if (op.to < op.from) {
+      image.push_back({lowTo, highTo});
+      continue;
+    }
+    pending.push_back({span.low, span.high, lowTo, highTo});
+    while (!pending.empty()) {
+      const Piece piece = pending.back();
+      pending.pop_back();
+      if (piece.highTo - piece.lowTo == piece.high - piece.low) {
+        image.push_back({piece.lowTo, piece.highTo});
+        continue;
+      }
+      const uint32_t middle = piece.low + (piece.high - piece.low) / 2;
+      const uint32_t middleTo = middle == piece.low ? piece.lowTo : Advance(op, stat, middle);
+      const uint32_t nextTo = middle + 1 == piece.high ? piece.highTo : Advance(op, stat, middle + 1);
+      // The upper half is handled after the lower, so the image stays in order.
+      pending.push_back({middle + 1, piece.high, nextTo, piece.highTo});
+      pending.push_back({piece.low, middle, piece.lowTo, middleTo});
+    }
+  }
+  return StatpointSetOf(std::move(image)).spans;
+}
+
+StatpointSet Now(const StatWalk& walk) {
+  std::vector<StatpointSpan> spans;
+  if (walk.tracking) {
+    spans = Intersect(walk.start, walk.low, walk.high).spans;
+    for (std::size_t i = 0; i < walk.done; ++i) spans = ImageThrough((*walk.ops)[i], walk.stat, spans);
+  }
+  for (const Group& group : walk.groups) spans.push_back({group.value, group.value});
+  return StatpointSetOf(std::move(spans));
+}
+
+// ---- the road ---------------------------------------------------------------
+
+// The level changes between consecutive points of a walked road.
+void AddLevelChange(const ClassTable& classes, const CValueTable& cValues,
+                    const PlanRequest& request, const RoadPoint& before, const RoadPoint& point,
+                    std::vector<LevelOp>& ops) {
+  if (point.level == before.level) return;
+  ops.push_back({before.level, point.level,
+                 RoadClassValues(classes, cValues, request.startRow, point.classRow).cValues});
+}
+
+}  // namespace
+
+uint64_t StatpointSet::Count() const {
+  uint64_t count = 0;
+  for (const StatpointSpan& span : spans) count += uint64_t{span.high} - span.low + 1;
+  return count;
+}
+
+bool StatpointSet::Contains(uint32_t value) const {
+  const auto after = std::upper_bound(
+      spans.begin(), spans.end(), value,
+      [](uint32_t v, const StatpointSpan& span) { return v < span.low; });
+  return after != spans.begin() && std::prev(after)->high >= value;
+}
+
+StatpointSet AnyStatpoint() { return StatpointsBetween(0, STATPOINT_VALUES - 1); }
+
+StatpointSet StatpointsBetween(uint32_t low, uint32_t high) {
+  StatpointSet set;
+  if (low <= high) set.spans.push_back({low, high});
+  return set;
+}
+
+StatpointSet StatpointSetOf(std::vector<StatpointSpan> spans) {
+  std::erase_if(spans, [](const StatpointSpan& span) { return span.low > span.high; });
+  std::sort(spans.begin(), spans.end(),
+            [](const StatpointSpan& a, const StatpointSpan& b) { return a.low < b.low; });
+  StatpointSet set;
+  for (const StatpointSpan& span : spans) {
+    // Spans that touch join; widened so a span ending at the top value cannot wrap.
+    if (!set.spans.empty() && span.low <= uint64_t{set.spans.back().high} + 1) {
+      set.spans.back().high = std::max(set.spans.back().high, span.high);
+    } else {
+      set.spans.push_back(span);
+    }
+  }
+  return set;
+}
+
+StatpointSets StartStatpointSets(Gender gender, const ClassRecord& row) {
+  const StatpointRange range = BaseClassAndStartRange(gender, row);
+  StatpointSets sets;
+  for (int i = 0; i < 5; ++i) sets[i] = StatpointsBetween(range.lowest[i], range.highest[i]);
+  return sets;
+}
+
+InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValues,
+                            const InferRequest& request) {
+  InferResult result;
+  if (request.sightings.empty()) {
+    result.refusal = InferRefusal{InferProblem::NoSighting, 0, 0, {}};
+    return result;
+  }
+  PlanRequest road;
+  road.gender = request.gender;
+  road.startRow = request.startRow;
+  road.startLevel = request.startLevel;
+  for (const Sighting& sighting : request.sightings) {
+    road.steps.insert(road.steps.end(), sighting.stepsBefore.begin(), sighting.stepsBefore.end());
+  }
+  std::vector<RoadPoint> points;
+  std::vector<LevelOp> ops;
+  std::vector<std::size_t> opsAt;  // by point: the level changes before it
+  const std::optional<RoadError> error = WalkRoad(classes, cValues, road, [&](const RoadPoint& p) {
+    if (!points.empty()) AddLevelChange(classes, cValues, road, points.back(), p, ops);
+    points.push_back(p);
+    opsAt.push_back(ops.size());
+  });
+
+  std::vector<Look> looks;
+  std::size_t step = 0;
+  for (std::size_t k = 0; k < request.sightings.size(); ++k) {
+    const Sighting& sighting = request.sightings[k];
+    step += sighting.stepsBefore.size();
+    if (step >= points.size()) {
+      // The walk stopped in this sighting's steps.
+      RoadError local = *error;
+      local.step -= static_cast<int32_t>(step - sighting.stepsBefore.size());
+      result.refusal = InferRefusal{InferProblem::RoadRefused, static_cast<int32_t>(k), 0, local};
+      return result;
+    }
+    const RoadPoint& point = points[step];
+    if (point.level != sighting.level) {
+      result.refusal =
+          InferRefusal{InferProblem::LevelMismatch, static_cast<int32_t>(k), point.level, {}};
+      return result;
+    }
+    looks.push_back(
+        {opsAt[step],
+         RoadClassValues(classes, cValues, request.startRow, point.classRow).multipliers,
+         sighting.stats});
+  }
+
+  InferAnswer& answer = result.answer;
+  for (int i = 0; i < 5; ++i) {
+    const auto stat = static_cast<StatIndex>(i);
+    StatWalk walk = StartWalk(stat, request.start[i], ops);
+    std::size_t k = 0;
+    for (; k < looks.size(); ++k) {
+      while (walk.done < looks[k].opsBefore) WalkLevelChange(walk);
+      WalkSighting(walk, looks[k], request.gender);
+      if (NoneLeft(walk)) break;
+    }
+    if (NoneLeft(walk)) {
+      // An empty start fits nothing from the first sighting on.
+      const auto sighting = static_cast<int32_t>(std::min(k, looks.size() - 1));
+      if (!answer.contradiction || answer.contradiction->sighting > sighting) {
+        answer.contradiction = Contradiction{sighting, stat};
+      }
+      continue;
+    }
+    answer.first[i] = StartsLeft(walk);
+    answer.last[i] = Now(walk);
+  }
+  if (answer.contradiction) {
+    answer.first = {};
+    answer.last = {};
+  }
+  return result;
+}
+
+RangePlanResult PlanRoadFromSets(const ClassTable& classes, const CValueTable& cValues,
+                                 const PlanRequest& request, const StatpointSets& start) {
+  for (const StatpointSet& set : start) CheckBug(!set.Empty(), "a statpoint with no candidate");
+  RangePlanResult result;
+  std::vector<RoadPoint> points;
+  std::vector<LevelOp> ops;
+  std::vector<std::size_t> opsAt;
+  result.error = WalkRoad(classes, cValues, request, [&](const RoadPoint& p) {
+    if (!points.empty()) AddLevelChange(classes, cValues, request, points.back(), p, ops);
+    points.push_back(p);
+    opsAt.push_back(ops.size());
+  });
+  std::vector<StatWalk> walks;
+  for (int i = 0; i < 5; ++i) walks.push_back(StartWalk(static_cast<StatIndex>(i), start[i], ops));
+  for (std::size_t n = 0; n < points.size(); ++n) {
+    const RoadPoint& point = points[n];
+    RangePoint range{point.step, point.level, point.classRow, {}, {}, {}, {}};
+    const StatRow multipliers =
+        RoadClassValues(classes, cValues, request.startRow, point.classRow).multipliers;
+    for (int i = 0; i < 5; ++i) {
+      StatWalk& walk = walks[static_cast<std::size_t>(i)];
+      while (walk.done < opsAt[n]) WalkLevelChange(walk);
+      uint32_t lowest = walk.tracking ? walk.lowNow : UINT32_MAX;
+      uint32_t highest = walk.tracking ? walk.highNow : 0;
+      for (const Group& group : walk.groups) {
+        lowest = std::min(lowest, group.value);
+        highest = std::max(highest, group.value);
+      }
+      range.lowestStatpoints[i] = lowest;
+      range.highestStatpoints[i] = highest;
+    }
+    // By (O1) the lowest and highest stats come from the lowest and highest statpoints.
+    range.lowestStats = ComputeStats(range.lowestStatpoints, multipliers, request.gender);
+    range.highestStats = ComputeStats(range.highestStatpoints, multipliers, request.gender);
+    result.points.push_back(range);
+  }
+  return result;
+}
+
+}  // namespace varnoth
