@@ -173,11 +173,11 @@ void WalkLevelChange(StatWalk& walk) {
   for (Group& group : walk.groups) group.value = Advance(op, stat, group.value);
   if (walk.tracking && op.to > op.from && MeetsCap(op, stat, walk.highNow)) {
     // The candidates from the first that meets the cap on leave the order.
-    const uint32_t first =
-        MeetsCap(op, stat, walk.lowNow)
-            ? walk.low
-            : FirstWhere(walk.low, walk.high,
-                         [&](uint32_t value) { return MeetsCap(op, stat, Replay(walk, value)); });
+    const uint32_t first = MeetsCap(op, stat, walk.lowNow)
+                               ? walk.low
+                               : FirstWhere(walk.low, walk.high, [&](uint32_t value) {
+                                   return MeetsCap(op, stat, Replay(walk, value));
+                                 });
     Group capped{Intersect(walk.start, first, walk.high), Advance(op, stat, walk.highNow)};
     if (!capped.starts.Empty()) walk.groups.push_back(std::move(capped));
     if (first == walk.low) {
@@ -209,9 +209,9 @@ void WalkSighting(StatWalk& walk, const Look& look, Gender gender) {
   // By (O1) the candidates showing exactly `shown` are one run of start values.
   auto shownAt = [&](uint32_t value) { return shownOf(Replay(walk, value)); };
   const uint32_t low =
-      lowShown == shown ? walk.low
-                        : FirstWhere(walk.low, walk.high,
-                                     [&](uint32_t value) { return shownAt(value) >= shown; });
+      lowShown == shown ? walk.low : FirstWhere(walk.low, walk.high, [&](uint32_t value) {
+        return shownAt(value) >= shown;
+      });
   const uint32_t above =
       highShown == shown
           ? walk.high
@@ -263,7 +263,8 @@ std::vector<StatpointSpan> ImageThrough(const LevelOp& op, StatIndex stat,
       }
       const uint32_t middle = piece.low + (piece.high - piece.low) / 2;
       const uint32_t middleTo = middle == piece.low ? piece.lowTo : Advance(op, stat, middle);
-      const uint32_t nextTo = middle + 1 == piece.high ? piece.highTo : Advance(op, stat, middle + 1);
+      const uint32_t nextTo =
+          middle + 1 == piece.high ? piece.highTo : Advance(op, stat, middle + 1);
       // The upper half is handled after the lower, so the image stays in order.
       pending.push_back({middle + 1, piece.high, nextTo, piece.highTo});
       pending.push_back({piece.low, middle, piece.lowTo, middleTo});
@@ -276,7 +277,8 @@ StatpointSet Now(const StatWalk& walk) {
   std::vector<StatpointSpan> spans;
   if (walk.tracking) {
     spans = Intersect(walk.start, walk.low, walk.high).spans;
-    for (std::size_t i = 0; i < walk.done; ++i) spans = ImageThrough((*walk.ops)[i], walk.stat, spans);
+    for (std::size_t i = 0; i < walk.done; ++i)
+      spans = ImageThrough((*walk.ops)[i], walk.stat, spans);
   }
   for (const Group& group : walk.groups) spans.push_back({group.value, group.value});
   return StatpointSetOf(std::move(spans));
@@ -302,9 +304,9 @@ uint64_t StatpointSet::Count() const {
 }
 
 bool StatpointSet::Contains(uint32_t value) const {
-  const auto after = std::upper_bound(
-      spans.begin(), spans.end(), value,
-      [](uint32_t v, const StatpointSpan& span) { return v < span.low; });
+  const auto after =
+      std::upper_bound(spans.begin(), spans.end(), value,
+                       [](uint32_t v, const StatpointSpan& span) { return v < span.low; });
   return after != spans.begin() && std::prev(after)->high >= value;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,17 +133,19 @@ Road RandomRoad(const Tables& t, std::mt19937& random) {
 
 StatRow RandomStatpoints(std::mt19937& random) {
   StatRow row{};
-  for (uint32_t& value : row) {
-    // Start's values and the ones levels make of them, near the cap and above it.
-    switch (random() % 4) {
+  for (int i = 0; i < 5; ++i) {
+    // Start's values and what levels make of them; HP and MP also near the
+    // cap and above it, where HP shows at its limit.
+    const bool hpOrMp = i == HP || i == MP;
+    switch (random() % 3) {
       case 0:
-        value = 81920 + random() % 600000;
+        row[i] = 81920 + random() % 600000;
         break;
       case 1:
-        value = STATPOINT_CAP - 50000 + random() % 100000;
+        row[i] = hpOrMp ? STATPOINT_CAP - 300000 + random() % 600000 : random() % 1000000;
         break;
       default:
-        value = random() % STATPOINT_VALUES;
+        row[i] = random() % (hpOrMp ? STATPOINT_CAP : 1600000);
     }
   }
   return row;
@@ -234,6 +237,8 @@ struct Searched {
 };
 
 Searched SearchEveryValue(const Tables& t, const Road& road, const InferRequest& request) {
+  // Each value is walked only as far as some statpoint still fits: the
+  // search is over every value, but most stop at the first sighting.
   // The level changes and the multipliers at each sighting, from one walk.
   struct Change {
     int32_t from, to;
@@ -296,12 +301,14 @@ Searched SearchEveryValue(const Tables& t, const Road& road, const InferRequest&
 
 std::vector<StatpointSpan> SpansOfBits(const std::vector<uint64_t>& bits) {
   std::vector<StatpointSpan> spans;
-  for (uint32_t v = 0; v < STATPOINT_VALUES; ++v) {
-    if (!(bits[v / 64] & (uint64_t{1} << (v % 64)))) continue;
-    if (!spans.empty() && spans.back().high + 1 == v) {
-      spans.back().high = v;
-    } else {
-      spans.push_back({v, v});
+  for (uint32_t word = 0; word < bits.size(); ++word) {
+    for (uint64_t rest = bits[word]; rest != 0; rest &= rest - 1) {
+      const uint32_t v = word * 64 + static_cast<uint32_t>(std::countr_zero(rest));
+      if (!spans.empty() && spans.back().high + 1 == v) {
+        spans.back().high = v;
+      } else {
+        spans.push_back({v, v});
+      }
     }
   }
   return spans;
@@ -317,26 +324,41 @@ void ExpectSameSpans(const std::vector<StatpointSpan>& expected, const Statpoint
 }
 
 TEST(InferStatpoints, SmallRoadsGiveExactlyWhatASearchOfEveryValueGives) {
-  const Tables t;
+  const Tables fixture;
+  // HP at multiplier 50 shows its limit of 999 only from 32735232 on, so
+  // few values pass it, and the search stays quick.
+  Tables weak;
+  weak.classes = ParseClassTable("00 Weakling Novice 50 100 100 100 100 0 0 base\n");
+  weak.cValues = ParseCValueTable("00 Weakling Novice 12 16 100 50 50\n");
   struct Case {
     std::string name;
+    const Tables* tables;
     Road road;
     StatRow truth;
   };
   const std::vector<Case> cases = {
       // Up a level and down two, as a player checks a class.
       {"up and down",
+       &fixture,
        {Male, 0, 12, {{}, {Step("4B", 13)}, {Step("00", 11)}}},
        {520000, 250000, 90000, 85000, 100000}},
-      // 4C has no C values: its first level doubles every statpoint, so
-      // statpoints near the cap pass it, and HP shows at its limit.
+      // 4C has no C values: its first level doubles every statpoint, which
+      // takes HP and MP above the cap, and the next level sets them to it.
       {"through the cap",
-       {Female, 3, 1, {{}, {Step("4C", 2)}, {Step("4C", 3), Pick("4D")}, {Step("4D", 2)}}},
-       {16000000, 9000000, 8400000, 16777215, 20000000}},
-      // A Zodiac Beast's HP and MP under their own divisor, down from 99.
-      {"zodiac beast", {ZodiacBeast, 1, 99, {{}, {Step("41", 97)}}}, {900000, 400000, 1, 2, 3}},
+       &fixture,
+       {Female, 3, 1, {{}, {Step("4C", 2)}, {Step("4C", 4), Pick("4D")}, {Step("4D", 2)}}},
+       {8000000, 9000000, 200000, 300000, 150000}},
+      // A Zodiac Beast's HP and MP under their own divisor, down from 99;
+      // PA, MA and SP show 1.
+      {"zodiac beast",
+       &fixture,
+       {ZodiacBeast, 1, 99, {{}, {Step("41", 97)}}},
+       {900000, 400000, 1, 2, 3}},
+      // HP at its limit before and after a level: the cap sets some to it.
+      {"at the limit", &weak, {Male, 0, 98, {{}, {Step("00", 99)}}}, {33000000, 1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
+    const Tables& t = *c.tables;
     const InferRequest request = Sightings(t, c.road, c.truth);
     const InferResult result = InferStatpoints(t.classes, t.cValues, request);
     ASSERT_FALSE(result.refusal) << c.name;
@@ -373,8 +395,7 @@ TEST(InferStatpoints, OneSightingLeavesTheWidthOfOneStat) {
       {"PA at its limit", Male, 0, {500, 200, 99, 50, 60}, PA, 1622016, STATPOINT_VALUES - 1},
       // 41 as a Zodiac Beast: HP at multiplier 75 over 163840.
       {"zodiac beast HP", ZodiacBeast, 1, {4000, 200, 50, 50, 60}, HP, 8738134, 8740317},
-      {"zodiac beast HP above 999", ZodiacBeast, 1, {1500, 200, 50, 50, 60}, HP, 3276800,
-       3278984},
+      {"zodiac beast HP above 999", ZodiacBeast, 1, {1500, 200, 50, 50, 60}, HP, 3276800, 3278984},
       // The code 9 is never found: every multiplier is 0 and every stat 1.
       {"multiplier 0", Male, 5, {1, 1, 1, 1, 1}, MP, 0, STATPOINT_VALUES - 1},
   };
