@@ -234,11 +234,44 @@ StatpointSet StartsLeft(const StatWalk& walk) {
   return StatpointSetOf(std::move(spans));
 }
 
+// Five statpoints of one stat through op in one call: with that stat's C
+// value in every column the model steps each column as that stat.
+std::array<uint32_t, 5> AdvanceFive(const LevelOp& op, StatIndex stat, const StatRow& values) {
+  const uint32_t c = op.cValues[stat];
+  const std::optional<LevelPreview> preview =
+      PreviewLevelChange(op.from, op.to, values, {c, c, c, c, c});
+  CheckBug(preview.has_value(), "a level change refused on a road already taken");
+  return preview->statpoints;
+}
+
+// Adds a span at the end of spans in ascending order, joining it to the
+// last where they overlap or touch.
+void Append(std::vector<StatpointSpan>& spans, StatpointSpan span) {
+  if (!spans.empty() && span.low <= uint64_t{spans.back().high} + 1) {
+    CheckBug(span.low >= spans.back().low, "an image out of order");
+    spans.back().high = std::max(spans.back().high, span.high);
+  } else {
+    spans.push_back(span);
+  }
+}
+
+// Every value of low..high through op, five at a time.
+void AppendEach(const LevelOp& op, StatIndex stat, uint32_t low, uint32_t high,
+                std::vector<StatpointSpan>& image) {
+  for (uint64_t v = low; v <= high; v += 5) {
+    StatRow values{};
+    for (uint32_t j = 0; j < 5; ++j)
+      values[j] = static_cast<uint32_t>(std::min<uint64_t>(v + j, high));
+    const std::array<uint32_t, 5> to = AdvanceFive(op, stat, values);
+    for (uint32_t j = 0; j < 5 && v + j <= high; ++j) Append(image, {to[j], to[j]});
+  }
+}
+
 // The statpoints that a set of values below the bound of (O4) becomes through
 // op, as spans. A level-down moves up by at most one as its statpoint does,
-// so a run stays a run; a level-up spreads a run wherever a level's growth
-// steps by two, found by halving until a run's ends are as far apart as
-// before.
+// so a run stays a run. A level-up steps by at least one, so a run whose ends
+// are as far apart as before stays a run; others are halved until they are,
+// or, where most values stand alone, walked one by one.
 std::vector<StatpointSpan> ImageThrough(const LevelOp& op, StatIndex stat,
                                         const std::vector<StatpointSpan>& spans) {
   std::vector<StatpointSpan> image;
@@ -250,18 +283,25 @@ std::vector<StatpointSpan> ImageThrough(const LevelOp& op, StatIndex stat,
     const uint32_t lowTo = Advance(op, stat, span.low);
     const uint32_t highTo = span.high == span.low ? lowTo : Advance(op, stat, span.high);
     if (op.to < op.from) {
-      image.push_back({lowTo, highTo});
+      Append(image, {lowTo, highTo});
       continue;
     }
     pending.push_back({span.low, span.high, lowTo, highTo});
     while (!pending.empty()) {
       const Piece piece = pending.back();
       pending.pop_back();
-      if (piece.highTo - piece.lowTo == piece.high - piece.low) {
-        image.push_back({piece.lowTo, piece.highTo});
+      const uint32_t width = piece.high - piece.low;
+      // Each step beyond one opens at most one gap.
+      const uint32_t gaps = (piece.highTo - piece.lowTo) - width;
+      if (gaps == 0) {
+        Append(image, {piece.lowTo, piece.highTo});
         continue;
       }
-      const uint32_t middle = piece.low + (piece.high - piece.low) / 2;
+      if (gaps >= width / 8) {
+        AppendEach(op, stat, piece.low, piece.high, image);
+        continue;
+      }
+      const uint32_t middle = piece.low + width / 2;
       const uint32_t middleTo = middle == piece.low ? piece.lowTo : Advance(op, stat, middle);
       const uint32_t nextTo =
           middle + 1 == piece.high ? piece.highTo : Advance(op, stat, middle + 1);
@@ -270,7 +310,7 @@ std::vector<StatpointSpan> ImageThrough(const LevelOp& op, StatIndex stat,
       pending.push_back({piece.low, middle, piece.lowTo, middleTo});
     }
   }
-  return StatpointSetOf(std::move(image)).spans;
+  return image;
 }
 
 StatpointSet Now(const StatWalk& walk) {
