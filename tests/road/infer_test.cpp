@@ -323,6 +323,21 @@ void ExpectSameSpans(const std::vector<StatpointSpan>& expected, const Statpoint
   }
 }
 
+// A sanitized build runs the search some ten times slower, so it searches
+// only the cases that cross the cap and show a stat at 1, where an overflow
+// or an off-by-one would be.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 TEST(InferStatpoints, SmallRoadsGiveExactlyWhatASearchOfEveryValueGives) {
   const Tables fixture;
   // HP at multiplier 50 shows its limit of 999 only from 32735232 on, so
@@ -335,6 +350,7 @@ TEST(InferStatpoints, SmallRoadsGiveExactlyWhatASearchOfEveryValueGives) {
     const Tables* tables;
     Road road;
     StatRow truth;
+    bool sanitized = false;  // searched in a sanitized build too
   };
   const std::vector<Case> cases = {
       // Up a level and down two, as a player checks a class.
@@ -347,17 +363,20 @@ TEST(InferStatpoints, SmallRoadsGiveExactlyWhatASearchOfEveryValueGives) {
       {"through the cap",
        &fixture,
        {Female, 3, 1, {{}, {Step("4C", 2)}, {Step("4C", 4), Pick("4D")}, {Step("4D", 2)}}},
-       {8000000, 9000000, 200000, 300000, 150000}},
+       {8000000, 9000000, 200000, 300000, 150000},
+       true},
       // A Zodiac Beast's HP and MP under their own divisor, down from 99;
       // PA, MA and SP show 1.
       {"zodiac beast",
        &fixture,
        {ZodiacBeast, 1, 99, {{}, {Step("41", 97)}}},
-       {900000, 400000, 1, 2, 3}},
+       {900000, 400000, 1, 2, 3},
+       true},
       // HP at its limit before and after a level: the cap sets some to it.
       {"at the limit", &weak, {Male, 0, 98, {{}, {Step("00", 99)}}}, {33000000, 1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
+    if (SANITIZED && !c.sanitized) continue;
     const Tables& t = *c.tables;
     const InferRequest request = Sightings(t, c.road, c.truth);
     const InferResult result = InferStatpoints(t.classes, t.cValues, request);
