@@ -89,6 +89,24 @@ Fit FitOf(const Tables& t, const InferRequest& request, const Road& road, StatIn
 RoadStep Step(const std::string& code, int32_t level) { return RoadStep{code, level}; }
 RoadStep Pick(const std::string& code) { return RoadStep{code, std::nullopt}; }
 
+// Builds that run the searches below far slower search fewer cases and roads
+// (the page's WebAssembly some fifteen times slower, a sanitized build some
+// five): each case names the slowest build that still searches it.
+enum class Build { Web, Sanitized, Native };
+#if defined(__EMSCRIPTEN__)
+constexpr Build THIS_BUILD = Build::Web;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr Build THIS_BUILD = Build::Sanitized;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr Build THIS_BUILD = Build::Sanitized;
+#else
+constexpr Build THIS_BUILD = Build::Native;
+#endif
+#else
+constexpr Build THIS_BUILD = Build::Native;
+#endif
+
 // ---- the round trip -------------------------------------------------------
 
 // Codes a random road may take for a gender: Male and Female through the job
@@ -183,10 +201,17 @@ void ExpectFitsExactly(const Tables& t, const InferRequest& request, const Road&
   }
 }
 
+// Half the roads on the sample tables: every kind of class, every gender.
 TEST(InferStatpoints, RandomRoadsReadBackTheTruthAndOnlyWhatFits) {
-  const Tables t;
+  const Tables fixture;
+  Tables sample;
+  LoadClassTableFrom(VARNOTH_TABLES_DIR, sample.classes);
+  LoadCValueTableFrom(VARNOTH_TABLES_DIR, sample.cValues);
+  ASSERT_GT(sample.classes.rows.size(), 40u);
   std::mt19937 random(19);
-  for (int round = 0; round < 60; ++round) {
+  const int rounds = THIS_BUILD == Build::Web ? 20 : 60;
+  for (int round = 0; round < rounds; ++round) {
+    const Tables& t = round % 2 == 0 ? fixture : sample;
     const Road road = RandomRoad(t, random);
     const StatRow truth = RandomStatpoints(random);
     const InferRequest request = Sightings(t, road, truth);
@@ -323,21 +348,6 @@ void ExpectSameSpans(const std::vector<StatpointSpan>& expected, const Statpoint
   }
 }
 
-// A sanitized build runs the search some ten times slower, so it searches
-// only the cases that cross the cap and show a stat at 1, where an overflow
-// or an off-by-one would be.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
-
 TEST(InferStatpoints, SmallRoadsGiveExactlyWhatASearchOfEveryValueGives) {
   const Tables fixture;
   // HP at multiplier 50 shows its limit of 999 only from 32735232 on, so
@@ -350,7 +360,7 @@ TEST(InferStatpoints, SmallRoadsGiveExactlyWhatASearchOfEveryValueGives) {
     const Tables* tables;
     Road road;
     StatRow truth;
-    bool sanitized = false;  // searched in a sanitized build too
+    Build slowest = Build::Native;  // the slowest build that searches it
   };
   const std::vector<Case> cases = {
       // Up a level and down two, as a player checks a class.
@@ -364,19 +374,19 @@ TEST(InferStatpoints, SmallRoadsGiveExactlyWhatASearchOfEveryValueGives) {
        &fixture,
        {Female, 3, 1, {{}, {Step("4C", 2)}, {Step("4C", 4), Pick("4D")}, {Step("4D", 2)}}},
        {8000000, 9000000, 200000, 300000, 150000},
-       true},
+       Build::Web},
       // A Zodiac Beast's HP and MP under their own divisor, down from 99;
       // PA, MA and SP show 1.
       {"zodiac beast",
        &fixture,
        {ZodiacBeast, 1, 99, {{}, {Step("41", 97)}}},
        {900000, 400000, 1, 2, 3},
-       true},
+       Build::Sanitized},
       // HP at its limit before and after a level: the cap sets some to it.
       {"at the limit", &weak, {Male, 0, 98, {{}, {Step("00", 99)}}}, {33000000, 1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
-    if (SANITIZED && !c.sanitized) continue;
+    if (THIS_BUILD < c.slowest) continue;
     const Tables& t = *c.tables;
     const InferRequest request = Sightings(t, c.road, c.truth);
     const InferResult result = InferStatpoints(t.classes, t.cValues, request);
