@@ -456,6 +456,15 @@ InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValue
   return result;
 }
 
+StatRow LowestCandidate(const StatpointSets& sets) {
+  StatRow lowest{};
+  for (int i = 0; i < 5; ++i) {
+    CheckBug(!sets[i].Empty(), "a statpoint with no candidate");
+    lowest[i] = sets[i].spans.front().low;
+  }
+  return lowest;
+}
+
 RangePlanResult PlanRoadFromSets(const ClassTable& classes, const CValueTable& cValues,
                                  const PlanRequest& request, const StatpointSets& start) {
   for (const StatpointSet& set : start) CheckBug(!set.Empty(), "a statpoint with no candidate");

@@ -102,7 +102,10 @@ struct InferResult {
 // Walks every candidate through the model's level changes and stat formula,
 // whole groups of them at a time where the model's order allows it. A stat
 // shown at 1 or at its limit fits every statpoint that the formula gives it
-// for, so it limits the statpoint from one side only.
+// for, so it limits the statpoint from one side only. The work grows with the
+// steps between sightings and with the answer: a level-up scatters a run of
+// candidates, so a last set from a wide first one (a stat at 1 or at its
+// limit, a multiplier of 0) can hold as many spans as values.
 InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValues,
                             const InferRequest& request);
 
@@ -124,7 +127,17 @@ struct RangePlanResult {
 };
 // The request's startStatpoints are ignored for start, which holds the
 // candidates at the request's start level; every set must hold a value.
+// For a question that only wants end stats high (a weighted sum, least
+// values), a road's worst case over the candidates is its lowest end stats,
+// the statpoints being independent. No road's worst case beats what the best
+// road for LowestCandidate(start) gives that one candidate; so where that
+// road's lowest end stats are the candidate's own, it is also the best road
+// for the worst case.
 RangePlanResult PlanRoadFromSets(const ClassTable& classes, const CValueTable& cValues,
                                  const PlanRequest& request, const StatpointSets& start);
+
+// The candidate whose every statpoint is its set's lowest; every set must
+// hold a value.
+StatRow LowestCandidate(const StatpointSets& sets);
 
 }  // namespace varnoth
