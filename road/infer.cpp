@@ -429,9 +429,10 @@ InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValue
   }
 
   InferAnswer& answer = result.answer;
+  std::vector<StatWalk> walks;
   for (int i = 0; i < 5; ++i) {
     const auto stat = static_cast<StatIndex>(i);
-    StatWalk walk = StartWalk(stat, request.start[i], ops);
+    StatWalk& walk = walks.emplace_back(StartWalk(stat, request.start[i], ops));
     std::size_t k = 0;
     for (; k < looks.size(); ++k) {
       while (walk.done < looks[k].opsBefore) WalkLevelChange(walk);
@@ -444,14 +445,13 @@ InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValue
       if (!answer.contradiction || answer.contradiction->sighting > sighting) {
         answer.contradiction = Contradiction{sighting, stat};
       }
-      continue;
     }
-    answer.first[i] = StartsLeft(walk);
-    answer.last[i] = Now(walk);
   }
-  if (answer.contradiction) {
-    answer.first = {};
-    answer.last = {};
+  // The sets are only worth making once every statpoint has some value.
+  if (answer.contradiction) return result;
+  for (int i = 0; i < 5; ++i) {
+    answer.first[i] = StartsLeft(walks[static_cast<std::size_t>(i)]);
+    answer.last[i] = Now(walks[static_cast<std::size_t>(i)]);
   }
   return result;
 }
