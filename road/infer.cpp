@@ -17,6 +17,8 @@
 #include "road/infer.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
@@ -255,10 +257,11 @@ void Append(std::vector<StatpointSpan>& spans, StatpointSpan span) {
   }
 }
 
-// Every value of low..high through op, five at a time.
+// Every value of low..high through op, five at a time, until the image
+// holds more spans than are listed.
 void AppendEach(const LevelOp& op, StatIndex stat, uint32_t low, uint32_t high,
                 std::vector<StatpointSpan>& image) {
-  for (uint64_t v = low; v <= high; v += 5) {
+  for (uint64_t v = low; v <= high && image.size() <= MAX_LISTED_SPANS; v += 5) {
     StatRow values{};
     for (uint32_t j = 0; j < 5; ++j)
       values[j] = static_cast<uint32_t>(std::min<uint64_t>(v + j, high));
@@ -272,14 +275,15 @@ void AppendEach(const LevelOp& op, StatIndex stat, uint32_t low, uint32_t high,
 // so a run stays a run. A level-up steps by at least one, so a run whose ends
 // are as far apart as before stays a run; others are halved until they are,
 // or, where most values stand alone, walked one by one.
-std::vector<StatpointSpan> ImageThrough(const LevelOp& op, StatIndex stat,
-                                        const std::vector<StatpointSpan>& spans) {
+std::optional<std::vector<StatpointSpan>> ImageThrough(const LevelOp& op, StatIndex stat,
+                                                       const std::vector<StatpointSpan>& spans) {
   std::vector<StatpointSpan> image;
   struct Piece {
     uint32_t low, high, lowTo, highTo;
   };
   std::vector<Piece> pending;
   for (const StatpointSpan& span : spans) {
+    if (image.size() > MAX_LISTED_SPANS) return std::nullopt;
     const uint32_t lowTo = Advance(op, stat, span.low);
     const uint32_t highTo = span.high == span.low ? lowTo : Advance(op, stat, span.high);
     if (op.to < op.from) {
@@ -287,7 +291,7 @@ std::vector<StatpointSpan> ImageThrough(const LevelOp& op, StatIndex stat,
       continue;
     }
     pending.push_back({span.low, span.high, lowTo, highTo});
-    while (!pending.empty()) {
+    while (!pending.empty() && image.size() <= MAX_LISTED_SPANS) {
       const Piece piece = pending.back();
       pending.pop_back();
       const uint32_t width = piece.high - piece.low;
@@ -310,18 +314,38 @@ std::vector<StatpointSpan> ImageThrough(const LevelOp& op, StatIndex stat,
       pending.push_back({piece.low, middle, piece.lowTo, middleTo});
     }
   }
+  if (image.size() > MAX_LISTED_SPANS) return std::nullopt;
   return image;
 }
 
-StatpointSet Now(const StatWalk& walk) {
+// The candidates' statpoints now, or nothing where they take too many spans.
+std::optional<StatpointSet> Now(const StatWalk& walk) {
   std::vector<StatpointSpan> spans;
   if (walk.tracking) {
     spans = Intersect(walk.start, walk.low, walk.high).spans;
-    for (std::size_t i = 0; i < walk.done; ++i)
-      spans = ImageThrough((*walk.ops)[i], walk.stat, spans);
+    for (std::size_t i = 0; i < walk.done; ++i) {
+      std::optional<std::vector<StatpointSpan>> image =
+          ImageThrough((*walk.ops)[i], walk.stat, spans);
+      if (!image) return std::nullopt;
+      spans = std::move(*image);
+    }
   }
   for (const Group& group : walk.groups) spans.push_back({group.value, group.value});
-  return StatpointSetOf(std::move(spans));
+  StatpointSet set = StatpointSetOf(std::move(spans));
+  if (set.spans.size() > MAX_LISTED_SPANS) return std::nullopt;
+  return set;
+}
+
+// The lowest and highest statpoints of the candidates now: by (O2) and (O3)
+// those of the ends of the tracked interval, or a group's.
+std::pair<uint32_t, uint32_t> NowBounds(const StatWalk& walk) {
+  uint32_t lowest = walk.tracking ? walk.lowNow : UINT32_MAX;
+  uint32_t highest = walk.tracking ? walk.highNow : 0;
+  for (const Group& group : walk.groups) {
+    lowest = std::min(lowest, group.value);
+    highest = std::max(highest, group.value);
+  }
+  return {lowest, highest};
 }
 
 // ---- the road ---------------------------------------------------------------
@@ -450,8 +474,44 @@ InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValue
   // The sets are only worth making once every statpoint has some value.
   if (answer.contradiction) return result;
   for (int i = 0; i < 5; ++i) {
-    answer.first[i] = StartsLeft(walks[static_cast<std::size_t>(i)]);
-    answer.last[i] = Now(walks[static_cast<std::size_t>(i)]);
+    const StatWalk& walk = walks[static_cast<std::size_t>(i)];
+    answer.first[i] = StartsLeft(walk);
+    std::tie(answer.lastLowest[i], answer.lastHighest[i]) = NowBounds(walk);
+    std::optional<StatpointSet> last = Now(walk);
+    answer.lastListed[i] = last.has_value();
+    if (last) answer.last[i] = std::move(*last);
+  }
+  return result;
+}
+
+RangePlanResult PlanFromAnswer(const ClassTable& classes, const CValueTable& cValues,
+                               const InferRequest& request, const InferAnswer& answer,
+                               const std::vector<RoadStep>& steps, bool everyLevel) {
+  CheckBug(!answer.contradiction, "a plan from sightings that contradict");
+  PlanRequest road;
+  road.gender = request.gender;
+  road.startRow = request.startRow;
+  road.startLevel = request.startLevel;
+  road.everyLevel = everyLevel;
+  for (const Sighting& sighting : request.sightings) {
+    road.steps.insert(road.steps.end(), sighting.stepsBefore.begin(), sighting.stepsBefore.end());
+  }
+  const auto before = static_cast<int32_t>(road.steps.size());
+  road.steps.insert(road.steps.end(), steps.begin(), steps.end());
+  const RangePlanResult whole = PlanRoadFromSets(classes, cValues, road, answer.first);
+  RangePlanResult result;
+  for (const RangePoint& point : whole.points) {
+    // The last sighting is the last point of its step; every level of it
+    // before is the road to it.
+    if (point.step < before) continue;
+    if (point.step == before) result.points.clear();
+    result.points.push_back(point);
+    result.points.back().step -= before;
+  }
+  result.error = whole.error;
+  if (result.error) {
+    CheckBug(result.error->step >= before, "a sighting's step refused after the sightings fit");
+    result.error->step -= before;
   }
   return result;
 }
@@ -487,14 +547,7 @@ RangePlanResult PlanRoadFromSets(const ClassTable& classes, const CValueTable& c
     for (int i = 0; i < 5; ++i) {
       StatWalk& walk = walks[static_cast<std::size_t>(i)];
       while (walk.done < opsAt[n]) WalkLevelChange(walk);
-      uint32_t lowest = walk.tracking ? walk.lowNow : UINT32_MAX;
-      uint32_t highest = walk.tracking ? walk.highNow : 0;
-      for (const Group& group : walk.groups) {
-        lowest = std::min(lowest, group.value);
-        highest = std::max(highest, group.value);
-      }
-      range.lowestStatpoints[i] = lowest;
-      range.highestStatpoints[i] = highest;
+      std::tie(range.lowestStatpoints[i], range.highestStatpoints[i]) = NowBounds(walk);
     }
     // By (O1) the lowest and highest stats come from the lowest and highest statpoints.
     range.lowestStats = ComputeStats(range.lowestStatpoints, multipliers, request.gender);

@@ -87,11 +87,22 @@ struct Contradiction {
   StatIndex stat = HP;
 };
 
+// The most spans a statpoint's last set is listed in: a level-up scatters a
+// wide run of candidates, so that a set which fits nearly anything (a stat at
+// 1 or at its limit, a multiplier of 0) may break into millions.
+inline constexpr std::size_t MAX_LISTED_SPANS = std::size_t{1} << 20;
+
 struct InferAnswer {
   // Each statpoint's values, at the road's start and at the last sighting,
   // that fit every sighting; all empty when the sightings contradict.
   StatpointSets first;
+  // At the last sighting a set is listed only where it takes (and on the way
+  // there, once at each level change, took) at most MAX_LISTED_SPANS spans;
+  // lastListed says which are. The lowest and highest are always exact.
   StatpointSets last;
+  std::array<bool, 5> lastListed = {true, true, true, true, true};
+  StatRow lastLowest{};
+  StatRow lastHighest{};
   std::optional<Contradiction> contradiction;
 };
 struct InferResult {
@@ -103,9 +114,7 @@ struct InferResult {
 // whole groups of them at a time where the model's order allows it. A stat
 // shown at 1 or at its limit fits every statpoint that the formula gives it
 // for, so it limits the statpoint from one side only. The work grows with the
-// steps between sightings and with the answer: a level-up scatters a run of
-// candidates, so a last set from a wide first one (a stat at 1 or at its
-// limit, a multiplier of 0) can hold as many spans as values.
+// steps between sightings and with the spans of the last sets.
 InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValues,
                             const InferRequest& request);
 
@@ -135,6 +144,15 @@ struct RangePlanResult {
 // for the worst case.
 RangePlanResult PlanRoadFromSets(const ClassTable& classes, const CValueTable& cValues,
                                  const PlanRequest& request, const StatpointSets& start);
+
+// The road on from the last sighting, planned from what the sightings leave:
+// walked from the first sets through every sighting's steps and then steps,
+// so that it needs no listed last set. The points from the last sighting on,
+// stepped from 0 there; a refused step is indexed into steps. The sightings
+// must fit (no refusal, no contradiction).
+RangePlanResult PlanFromAnswer(const ClassTable& classes, const CValueTable& cValues,
+                               const InferRequest& request, const InferAnswer& answer,
+                               const std::vector<RoadStep>& steps, bool everyLevel);
 
 // The candidate whose every statpoint is its set's lowest; every set must
 // hold a value.

@@ -227,7 +227,10 @@ TEST(InferStatpoints, RandomRoadsReadBackTheTruthAndOnlyWhatFits) {
       const StatpointSet& first = result.answer.first[i];
       const StatpointSet& last = result.answer.last[i];
       EXPECT_TRUE(first.Contains(truth[i])) << at;
+      ASSERT_TRUE(result.answer.lastListed[i]) << at;
       EXPECT_TRUE(last.Contains(truthLast[i])) << at;
+      EXPECT_EQ(result.answer.lastLowest[i], last.spans.front().low) << at;
+      EXPECT_EQ(result.answer.lastHighest[i], last.spans.back().high) << at;
       ExpectFitsExactly(t, request, road, stat, first, at);
       // The last set is what the first becomes: compared in full where small.
       if (first.Count() <= 4096) {
@@ -554,6 +557,28 @@ TEST(InferStatpoints, ContradictingSightingsNameTheFirstThatRulesOutTheRest) {
   EXPECT_EQ(result.answer.contradiction->stat, PA);
 }
 
+// Where every statpoint fits, a level that doubles them scatters the last
+// set into a span for each: it is left unlisted, its bounds still exact.
+TEST(InferStatpoints, ALastSetTooScatteredToListKeepsItsBounds) {
+  const Tables t;
+  // The code 9 finds no row: multipliers and C values are all 0, every stat
+  // shows 1 and the first level-up divides by 1.
+  const Road road = {Male, 5, 1, {{}, {Step("9", 2)}}};
+  const InferRequest request = Sightings(t, road, {1, 2, 3, 4, 5});
+  const InferResult result = InferStatpoints(t.classes, t.cValues, request);
+  ASSERT_FALSE(result.answer.contradiction);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(result.answer.first[i].Count(), STATPOINT_VALUES) << i;
+    EXPECT_FALSE(result.answer.lastListed[i]) << i;
+    EXPECT_TRUE(result.answer.last[i].Empty()) << i;
+    EXPECT_EQ(result.answer.lastLowest[i], 0u) << i;
+    // The highest below the cap doubles; those at or above it stop at it.
+    EXPECT_EQ(result.answer.lastHighest[i], (STATPOINT_CAP - 1) * 2) << i;
+    EXPECT_EQ(FitOf(t, request, road, static_cast<StatIndex>(i), STATPOINT_CAP - 1).last,
+              (STATPOINT_CAP - 1) * 2);
+  }
+}
+
 // ---- a road from sets ------------------------------------------------------------
 
 // The lowest and highest at each point are those of the candidates walked
@@ -598,6 +623,51 @@ TEST(PlanRoadFromSets, GivesTheLowestAndHighestOfEveryCandidate) {
     EXPECT_EQ(got.lowestStats, lowestStats) << "point " << n;
     EXPECT_EQ(got.highestStats, highestStats) << "point " << n;
   }
+}
+
+// A road on from the last sighting gives, at each point, the lowest and
+// highest of every candidate walked the whole way from the first sighting.
+TEST(PlanFromAnswer, GivesWhatEveryCandidateGivesFromTheLastSighting) {
+  const Tables t;
+  const Road road = {Female, 3, 1, {{}, {Step("4C", 2)}, {Step("4C", 4), Pick("4D")}}};
+  const StatRow truth = {8000000, 9000000, 200000, 300000, 150000};
+  const InferRequest request = Sightings(t, road, truth);
+  const InferResult result = InferStatpoints(t.classes, t.cValues, request);
+  ASSERT_FALSE(result.answer.contradiction);
+  const std::vector<RoadStep> on = {Step("4D", 9), Step("4B", 3), Pick("4C"), Step("4C", 30)};
+  const RangePlanResult plan =
+      PlanFromAnswer(t.classes, t.cValues, request, result.answer, on, false);
+  ASSERT_FALSE(plan.error);
+  ASSERT_EQ(plan.points.size(), on.size() + 1);
+  Road whole = road;
+  whole.stepsBefore.push_back(on);
+  const std::size_t before = plan.points.size() - 1;
+  for (int i = 0; i < 5; ++i) {
+    const StatpointSet& first = result.answer.first[i];
+    ASSERT_LE(first.Count(), 20000u) << i;
+    for (std::size_t n = 0; n < plan.points.size(); ++n) {
+      uint32_t lowest = UINT32_MAX;
+      uint32_t highest = 0;
+      for (const StatpointSpan& span : first.spans) {
+        for (uint64_t v = span.low; v <= span.high; v += 1) {
+          PlanRequest one = PlanOf(whole, {});
+          one.startStatpoints[i] = static_cast<uint32_t>(v);
+          one.steps.resize(one.steps.size() - before + n);
+          const uint32_t end = PlanRoad(t.classes, t.cValues, one).points.back().statpoints[i];
+          lowest = std::min(lowest, end);
+          highest = std::max(highest, end);
+        }
+      }
+      EXPECT_EQ(plan.points[n].lowestStatpoints[i], lowest) << i << " at " << n;
+      EXPECT_EQ(plan.points[n].highestStatpoints[i], highest) << i << " at " << n;
+      EXPECT_EQ(plan.points[n].step, static_cast<int32_t>(n));
+    }
+  }
+  // A refused step is counted among the road on.
+  const RangePlanResult refused = PlanFromAnswer(t.classes, t.cValues, request, result.answer,
+                                                 {Step("4D", 9), Step("ZZ", 10)}, true);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->step, 1);
 }
 
 }  // namespace
