@@ -516,6 +516,48 @@ RangePlanResult PlanFromAnswer(const ClassTable& classes, const CValueTable& cVa
   return result;
 }
 
+std::vector<RankRangeEntry> RankClassesFromSet(const ClassTable& classes,
+                                               const CValueTable& cValues,
+                                               const RankRequest& request,
+                                               const StatpointSet& start) {
+  CheckBug(!start.Empty(), "a statpoint with no candidate");
+  std::vector<RankRangeEntry> entries;
+  for (std::size_t row = 0; row < classes.rows.size(); ++row) {
+    const std::string entryText = ClassEntryText(classes.rows[row]);
+    const ClassValues values = ClassValuesOf(classes, cValues, entryText);
+    RankRangeEntry entry;
+    entry.classRow = static_cast<int32_t>(row);
+    entry.hasMultipliers = FindClassRow(classes, entryText).has_value();
+    entry.hasCValues = FindCValueRow(cValues, entryText).has_value();
+    entry.cValue = values.cValues[request.stat];
+    StatRow probe{};
+    probe[request.stat] = start.spans.front().low;
+    // A change the model refuses for one statpoint it refuses for all.
+    if (PreviewLevelChange(request.from, request.to, probe, values.cValues)) {
+      const std::vector<LevelOp> ops = {{request.from, request.to, values.cValues}};
+      StatWalk walk = StartWalk(request.stat, start, ops);
+      WalkLevelChange(walk);
+      const auto [lowest, highest] = NowBounds(walk);
+      entry.end = StatpointSpan{lowest, highest};
+      entry.stat = StatpointSpan{Shown(request.stat, lowest, values.multipliers, request.gender),
+                                 Shown(request.stat, highest, values.multipliers, request.gender)};
+    }
+    entries.push_back(entry);
+  }
+  auto group = [](const RankRangeEntry& entry) {
+    if (!entry.HasData()) return 2;
+    return entry.end ? 0 : 1;
+  };
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const RankRangeEntry& a, const RankRangeEntry& b) {
+                     if (group(a) != group(b)) return group(a) < group(b);
+                     if (group(a) != 0) return false;
+                     if (a.stat->low != b.stat->low) return a.stat->low > b.stat->low;
+                     return a.end->low > b.end->low;
+                   });
+  return entries;
+}
+
 StatRow LowestCandidate(const StatpointSets& sets) {
   StatRow lowest{};
   for (int i = 0; i < 5; ++i) {

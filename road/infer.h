@@ -154,6 +154,25 @@ RangePlanResult PlanFromAnswer(const ClassTable& classes, const CValueTable& cVa
                                const InferRequest& request, const InferAnswer& answer,
                                const std::vector<RoadStep>& steps, bool everyLevel);
 
+// Every class ranked from a statpoint known only as a set at request.from
+// (request.statpoints is ignored): each class's statpoint and stat at `to` as
+// the lowest and highest over the set, ranked as RankClasses ranks them by
+// the worst case, the lowest stat, then the lowest statpoint.
+struct RankRangeEntry {
+  int32_t classRow = 0;
+  bool hasMultipliers = false;
+  bool hasCValues = false;
+  uint32_t cValue = 0;
+  // None when the model gives no result for the change.
+  std::optional<StatpointSpan> end;
+  std::optional<StatpointSpan> stat;
+  bool HasData() const { return hasMultipliers && hasCValues; }
+};
+std::vector<RankRangeEntry> RankClassesFromSet(const ClassTable& classes,
+                                               const CValueTable& cValues,
+                                               const RankRequest& request,
+                                               const StatpointSet& start);
+
 // The candidate whose every statpoint is its set's lowest; every set must
 // hold a value.
 StatRow LowestCandidate(const StatpointSets& sets);

@@ -670,5 +670,48 @@ TEST(PlanFromAnswer, GivesWhatEveryCandidateGivesFromTheLastSighting) {
   EXPECT_EQ(refused.error->step, 1);
 }
 
+// Each class's end statpoint over a set is what its candidates give one by
+// one, across the cap too; a set of one value ranks as RankClasses ranks it.
+TEST(RankClassesFromSet, RanksTheWorstCaseOfEveryCandidate) {
+  const Tables t;
+  RankRequest request;
+  request.gender = Female;
+  request.stat = MP;
+  request.from = 2;
+  request.to = 9;
+  const StatpointSet set = StatpointSetOf({{16776000, 16777300}, {400000, 400900}});
+  const std::vector<RankRangeEntry> entries =
+      RankClassesFromSet(t.classes, t.cValues, request, set);
+  ASSERT_EQ(entries.size(), t.classes.rows.size());
+  for (const RankRangeEntry& entry : entries) {
+    const ClassValues values =
+        ClassValuesOf(t.classes, t.cValues, ClassEntryText(t.classes.rows[entry.classRow]));
+    uint32_t lowest = UINT32_MAX;
+    uint32_t highest = 0;
+    for (const StatpointSpan& span : set.spans) {
+      for (uint64_t v = span.low; v <= span.high; ++v) {
+        StatRow row{};
+        row[MP] = static_cast<uint32_t>(v);
+        const uint32_t end = PreviewLevelChange(2, 9, row, values.cValues)->statpoints[MP];
+        lowest = std::min(lowest, end);
+        highest = std::max(highest, end);
+      }
+    }
+    ASSERT_TRUE(entry.end) << entry.classRow;
+    EXPECT_EQ(entry.end->low, lowest) << entry.classRow;
+    EXPECT_EQ(entry.end->high, highest) << entry.classRow;
+  }
+  for (const uint32_t value : {400000u, 16777000u}) {
+    request.statpoints = StatRow{value, value, value, value, value};
+    const std::vector<RankEntry> one = RankClasses(t.classes, t.cValues, request);
+    const std::vector<RankRangeEntry> fromSet =
+        RankClassesFromSet(t.classes, t.cValues, request, StatpointsBetween(value, value));
+    ASSERT_EQ(one.size(), fromSet.size());
+    for (std::size_t i = 0; i < one.size(); ++i) {
+      EXPECT_EQ(one[i].classRow, fromSet[i].classRow) << value << " at " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnoth
