@@ -641,25 +641,26 @@ TEST(PlanFromAnswer, GivesWhatEveryCandidateGivesFromTheLastSighting) {
   ASSERT_EQ(plan.points.size(), on.size() + 1);
   Road whole = road;
   whole.stepsBefore.push_back(on);
-  const std::size_t before = plan.points.size() - 1;
   for (int i = 0; i < 5; ++i) {
     const StatpointSet& first = result.answer.first[i];
     ASSERT_LE(first.Count(), 20000u) << i;
-    for (std::size_t n = 0; n < plan.points.size(); ++n) {
-      uint32_t lowest = UINT32_MAX;
-      uint32_t highest = 0;
-      for (const StatpointSpan& span : first.spans) {
-        for (uint64_t v = span.low; v <= span.high; v += 1) {
-          PlanRequest one = PlanOf(whole, {});
-          one.startStatpoints[i] = static_cast<uint32_t>(v);
-          one.steps.resize(one.steps.size() - before + n);
-          const uint32_t end = PlanRoad(t.classes, t.cValues, one).points.back().statpoints[i];
-          lowest = std::min(lowest, end);
-          highest = std::max(highest, end);
+    std::vector<uint32_t> lowest(plan.points.size(), UINT32_MAX);
+    std::vector<uint32_t> highest(plan.points.size(), 0);
+    for (const StatpointSpan& span : first.spans) {
+      for (uint64_t v = span.low; v <= span.high; ++v) {
+        PlanRequest one = PlanOf(whole, {});
+        one.startStatpoints[i] = static_cast<uint32_t>(v);
+        const std::vector<RoadPoint> points = PlanRoad(t.classes, t.cValues, one).points;
+        const std::size_t at = points.size() - plan.points.size();
+        for (std::size_t n = 0; n < plan.points.size(); ++n) {
+          lowest[n] = std::min(lowest[n], points[at + n].statpoints[i]);
+          highest[n] = std::max(highest[n], points[at + n].statpoints[i]);
         }
       }
-      EXPECT_EQ(plan.points[n].lowestStatpoints[i], lowest) << i << " at " << n;
-      EXPECT_EQ(plan.points[n].highestStatpoints[i], highest) << i << " at " << n;
+    }
+    for (std::size_t n = 0; n < plan.points.size(); ++n) {
+      EXPECT_EQ(plan.points[n].lowestStatpoints[i], lowest[n]) << i << " at " << n;
+      EXPECT_EQ(plan.points[n].highestStatpoints[i], highest[n]) << i << " at " << n;
       EXPECT_EQ(plan.points[n].step, static_cast<int32_t>(n));
     }
   }
