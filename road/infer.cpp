@@ -36,12 +36,19 @@ struct LevelOp {
   StatRow cValues{};
 };
 
+// The level change as the dialog commits it (PreviewLevelChange's steps),
+// for a road whose changes all have a result.
+void Step(const LevelOp& op, StatRow& row, const StatRow& cValues) {
+  const bool stepped = op.to > op.from ? LevelUpStatpoints(row, cValues, op.from, op.to)
+                                       : LevelDownStatpoints(row, cValues, op.from, op.to);
+  CheckBug(stepped, "a level change refused on a road already taken");
+}
+
 uint32_t Advance(const LevelOp& op, StatIndex stat, uint32_t value) {
   StatRow row{};
   row[stat] = value;
-  const std::optional<LevelPreview> preview = PreviewLevelChange(op.from, op.to, row, op.cValues);
-  CheckBug(preview.has_value(), "a level change refused on a road already taken");
-  return preview->statpoints[stat];
+  Step(op, row, op.cValues);
+  return row[stat];
 }
 
 // Whether a level-up sets the statpoint to the cap on the way: the cap is
@@ -240,10 +247,9 @@ StatpointSet StartsLeft(const StatWalk& walk) {
 // value in every column the model steps each column as that stat.
 std::array<uint32_t, 5> AdvanceFive(const LevelOp& op, StatIndex stat, const StatRow& values) {
   const uint32_t c = op.cValues[stat];
-  const std::optional<LevelPreview> preview =
-      PreviewLevelChange(op.from, op.to, values, {c, c, c, c, c});
-  CheckBug(preview.has_value(), "a level change refused on a road already taken");
-  return preview->statpoints;
+  StatRow row = values;
+  Step(op, row, {c, c, c, c, c});
+  return row;
 }
 
 // Adds a span at the end of spans in ascending order, joining it to the
