@@ -16,7 +16,13 @@ namespace varnoth {
 
 namespace {
 
-std::unique_ptr<SimState> state;
+// One run of the dialog: its state and the procedure bound to it.
+struct Run {
+  SimState state;
+  MainDialogProcedure procedure{state};
+};
+
+std::unique_ptr<Run> run;
 
 // A seed from the page's address: decimal digits only, at most 4294967295.
 std::optional<uint32_t> ReadSeed(std::string_view text) {
@@ -38,12 +44,12 @@ std::optional<uint32_t> ReadSeed(std::string_view text) {
 // dialog and the run before it. seedText: the seed the page was asked for,
 // or "" for the program's own (the clock's seconds, modulo 2^32).
 extern "C" EMSCRIPTEN_KEEPALIVE void varnoth_start(const char* seedText) {
-  auto next = std::make_unique<varnoth::SimState>();
+  auto next = std::make_unique<varnoth::Run>();
   const auto seed = varnoth::ReadSeed(seedText ? seedText : "");
-  varnoth::SeedRandom(next->random, seed ? *seed : varnoth::ClockSeed());
+  varnoth::SeedRandom(next->state.random, seed ? *seed : varnoth::ClockSeed());
   // The dialog before is replaced first, so its run goes only after it.
-  varnoth::OpenWebDialog(varnoth::MainDialogProcedure(*next));
-  varnoth::state = std::move(next);
+  varnoth::OpenWebDialog(next->procedure);
+  varnoth::run = std::move(next);
 }
 
 // How much of a player's table file the page reads: what the program reads

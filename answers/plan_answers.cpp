@@ -1,38 +1,40 @@
-// The plan and rank questions, read and answered as the tool prints them.
-#include "tools/varnoth-cli/plan_answers.h"
+// The plan and rank questions, read and answered as every front end shows them.
+#include "answers/plan_answers.h"
 
 #include <cstdint>
 
+#include "answers/road_refusals.h"
 #include "chart/road_chart.h"
 #include "model/initial_statpoints.h"
-#include "tools/varnoth-cli/road_input.h"
 
 namespace varnoth {
 
-PlanInput ReadPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load) {
+PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldNames& names,
+                   const TablesLoader& load) {
   PlanInput input;
-  input.request.gender = ParseGender(names.gender, words.gender);
+  input.request.gender = ParseGender(reading, names.gender, words.gender);
   if (words.seed.empty() == words.statpoints.empty()) {
-    throw BadInput(names.seedOrStatpoints, names.exactlyOne);
+    reading.Refuse(names.seedOrStatpoints, names.exactlyOne);
   }
   const bool seeded = !words.seed.empty();
   uint32_t seed = 0;
   if (seeded) {
-    seed = ParseNumber(names.seed, words.seed, 0, UINT32_MAX);
+    seed = ParseNumber(reading, names.seed, words.seed, 0, UINT32_MAX);
   } else {
     // What a statpoint field of the dialog takes.
     input.request.startStatpoints =
-        ParseStatpoints(names.statpoints, words.statpoints, 1, STATPOINT_CAP);
+        ParseStatpoints(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
   }
-  for (std::size_t i = 0; i < words.steps.size(); ++i) {
-    input.steps.push_back(ParsePlanStep("step " + std::to_string(i + 1), words.steps[i]));
+  for (std::size_t i = 0; i < words.steps.size() && !reading.Refused(); ++i) {
+    input.steps.push_back(ParsePlanStep(reading, "step " + std::to_string(i + 1), words.steps[i]));
     input.request.steps.push_back(input.steps.back().step);
   }
-  LoadedTables tables = load();
-  input.classes = std::move(tables.classes);
-  input.cValues = std::move(tables.cValues);
-  input.request.startRow = RequireClassCode(input.classes, names.classCode, words.classCode);
-  const ClassRecord& start = input.classes.rows[input.request.startRow];
+  if (reading.Refused()) return input;
+  input.tables = load(reading);
+  input.request.startRow =
+      RequireClassCode(reading, input.tables.classes, names.classCode, words.classCode);
+  if (reading.Refused()) return input;
+  const ClassRecord& start = input.tables.classes.rows[input.request.startRow];
   input.start =
       GenderWord(input.request.gender) + ", starting class " + ClassEntryText(start) + ", ";
   if (seeded) {
@@ -53,49 +55,78 @@ Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bo
   table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
   AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
   AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
-  const ClassTable& classes = input.classes;
-  auto pointRow = [&classes](const RoadPoint& point) {
+  auto pointRow = [](const ClassTable& classes, const RoadPoint& point) {
     Row cells{int64_t{point.step}, int64_t{point.level}, classes.rows[point.classRow].code};
     AppendStatRow(cells, point.statpoints);
     AppendStatRow(cells, point.stats);
     return cells;
   };
   if (!everyLevel) {
-    for (const RoadPoint& point : points) table.rows.push_back(pointRow(point));
+    for (const RoadPoint& point : points)
+      table.rows.push_back(pointRow(input.tables.classes, point));
   } else {
-    // Every level is made again as it is written: 98 rows a step add up.
-    table.moreRows = [&input, pointRow](const RowVisitor& visit) {
-      PlanRequest request = input.request;
-      request.everyLevel = true;
-      WalkRoad(input.classes, input.cValues, request,
-               [&](const RoadPoint& point) { visit(pointRow(point)); });
+    // Every level is made again as it is written: 98 rows a step add up. The
+    // tables are a few hundred rows, copied so that the table stands alone.
+    PlanRequest request = input.request;
+    request.everyLevel = true;
+    table.moreRows = [tables = input.tables, request, pointRow](const RowVisitor& visit) {
+      WalkRoad(tables.classes, tables.cValues, request,
+               [&](const RoadPoint& point) { visit(pointRow(tables.classes, point)); });
     };
   }
   return table;
 }
 
-std::string PlanChartSvg(const PlanInput& input) {
-  RequireRoad(input.classes, input.cValues, input.request, input.steps);
-  const PlanResult road = ChartRoad(input.classes, input.cValues, input.request);
-  return RoadChartSvg(input.classes, road.points, input.caption);
+std::string PlanChartSvg(Reading& reading, const PlanInput& input) {
+  RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
+  if (reading.Refused()) return "";
+  const PlanResult road = ChartRoad(input.tables.classes, input.tables.cValues, input.request);
+  return RoadChartSvg(input.tables.classes, road.points, input.caption);
 }
 
-RankRequest ReadRank(const RankWords& words, const RankFieldNames& names) {
+PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
+                      bool everyLevel, bool chart) {
+  Reading reading;
+  PlanAnswer answer;
+  const PlanInput input = ReadPlan(reading, words, names, load);
+  // The whole road is walked once before anything is shown, so that a step
+  // the dialog refuses leaves no partial table.
+  const std::vector<RoadPoint> points =
+      RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
+  if (!reading.Refused()) answer.table = PlanTable(input, points, everyLevel);
+  if (chart) answer.chartSvg = PlanChartSvg(reading, input);
+  if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
+  return answer;
+}
+
+RankRequest ReadRank(Reading& reading, const RankWords& words, const RankFieldNames& names) {
   RankRequest request;
-  request.stat = ParseStat(names.stat, words.stat);
-  request.gender = ParseGender(names.gender, words.gender);
-  request.from = ParseLevel(names.from, words.from);
-  request.to = ParseLevel(names.to, words.to);
-  if (request.from == request.to) {
-    throw BadInput(names.to, "equals " + names.from + " (" + std::to_string(request.from) +
+  request.stat = ParseStat(reading, names.stat, words.stat);
+  request.gender = ParseGender(reading, names.gender, words.gender);
+  request.from = ParseLevel(reading, names.from, words.from);
+  request.to = ParseLevel(reading, names.to, words.to);
+  if (!reading.Refused() && request.from == request.to) {
+    reading.Refuse(names.to, "equals " + names.from + " (" + std::to_string(request.from) +
                                  "); levelling needs two different levels");
   }
   if (!words.statpoints.empty()) {
     // Any statpoints a character can hold: a committed level-up may leave one
     // above the cap, a level-down one at 0.
-    request.statpoints = ParseStatpoints(names.statpoints, words.statpoints, 0, UINT32_MAX);
+    request.statpoints =
+        ParseStatpoints(reading, names.statpoints, words.statpoints, 0, UINT32_MAX);
   }
   return request;
+}
+
+RankAnswer AnswerRank(const RankWords& words, const RankFieldNames& names,
+                      const TablesLoader& load) {
+  Reading reading;
+  const RankRequest request = ReadRank(reading, words, names);
+  if (reading.Refused()) return RankAnswer{reading.refusal, {}};
+  const TablePair tables = load(reading);
+  if (reading.Refused()) return RankAnswer{reading.refusal, {}};
+  return RankAnswer{std::nullopt, RankTable(tables.classes, request,
+                                            RankClasses(tables.classes, tables.cValues, request))};
 }
 
 Table RankTable(const ClassTable& classes, const RankRequest& request,

@@ -1,12 +1,12 @@
 // The best question: reads it, asks the road library, says the answer with
 // its proof or its gap.
-#include "tools/varnoth-cli/best_answer.h"
+#include "answers/best_answer.h"
 
 #include <optional>
 
+#include "answers/question_words.h"
 #include "chart/road_chart.h"
 #include "road/bug_check.h"
-#include "tools/varnoth-cli/cli_input.h"
 
 namespace varnoth {
 
@@ -35,25 +35,33 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 // pa, pa+ma, 2*pa+sp: a weight per stat; a stat named twice adds up.
-StatRow ParseWeights(std::string_view argument, std::string_view text) {
+StatRow ParseWeights(Reading& reading, std::string_view argument, std::string_view text) {
   const std::string expected = "expected a sum of stats such as pa, pa+ma or 2*pa+sp";
   const std::string all = WithoutBlanks(text);
-  if (all.empty()) throw BadInput(std::string(argument), "empty, " + expected);
   StatRow weights{};
+  if (all.empty()) {
+    reading.Refuse(std::string(argument), "empty, " + expected);
+    return weights;
+  }
   for (const std::string& term : Split(all, '+')) {
-    if (term.empty()) throw BadInput(std::string(argument), Quoted(text) + ": " + expected);
+    if (term.empty()) {
+      reading.Refuse(std::string(argument), Quoted(text) + ": " + expected);
+      return weights;
+    }
     const std::size_t star = term.find('*');
     uint32_t weight = 1;
     std::string stat = term;
     if (star != std::string::npos) {
-      weight = ParseNumber(std::string(argument) + " weight of " + Quoted(term),
+      weight = ParseNumber(reading, std::string(argument) + " weight of " + Quoted(term),
                            term.substr(0, star), 1, MOST_WEIGHT);
       stat = term.substr(star + 1);
     }
-    const StatIndex index = ParseStat(std::string(argument) + " " + Quoted(term), stat);
+    const StatIndex index = ParseStat(reading, std::string(argument) + " " + Quoted(term), stat);
+    if (reading.Refused()) return weights;
     if (weights[index] + weight > MOST_WEIGHT) {
-      throw BadInput(std::string(argument),
+      reading.Refuse(std::string(argument),
                      "the weight of " + stat + " is above " + std::to_string(MOST_WEIGHT));
+      return weights;
     }
     weights[index] += weight;
   }
@@ -61,38 +69,45 @@ StatRow ParseWeights(std::string_view argument, std::string_view text) {
 }
 
 // pa>=80,sp>=20: the least value wanted of each stat named.
-std::array<std::optional<uint32_t>, 5> ParseConditions(std::string_view argument,
+std::array<std::optional<uint32_t>, 5> ParseConditions(Reading& reading, std::string_view argument,
                                                        std::string_view text) {
   const std::string expected = "expected conditions such as pa>=80,sp>=20";
   const std::string all = WithoutBlanks(text);
-  if (all.empty()) throw BadInput(std::string(argument), "empty, " + expected);
   std::array<std::optional<uint32_t>, 5> atLeast{};
+  if (all.empty()) {
+    reading.Refuse(std::string(argument), "empty, " + expected);
+    return atLeast;
+  }
   for (const std::string& condition : Split(all, ',')) {
     const std::size_t at = condition.find(">=");
     if (at == std::string::npos) {
-      throw BadInput(std::string(argument), Quoted(condition) + " is not a condition, " + expected);
+      reading.Refuse(std::string(argument), Quoted(condition) + " is not a condition, " + expected);
+      return atLeast;
     }
     const std::string where = std::string(argument) + " " + Quoted(condition);
-    const StatIndex index = ParseStat(where, condition.substr(0, at));
+    const StatIndex index = ParseStat(reading, where, condition.substr(0, at));
+    if (reading.Refused()) return atLeast;
     if (atLeast[index]) {
-      throw BadInput(std::string(argument), STAT_KEYS[index] + std::string(" is named twice"));
+      reading.Refuse(std::string(argument), STAT_KEYS[index] + std::string(" is named twice"));
+      return atLeast;
     }
-    atLeast[index] = ParseNumber(where, condition.substr(at + 2), 0, 4294967295u);
+    atLeast[index] = ParseNumber(reading, where, condition.substr(at + 2), 0, 4294967295u);
   }
   return atLeast;
 }
 
 }  // namespace
 
-BestAnswer AnswerBest(const BestWords& words, const BestFieldNames& names,
-                      const ClassTable& classes, const CValueTable& cValues,
-                      const PlanRequest& start) {
+BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldNames& names,
+                      const TablePair& tables, const PlanRequest& start) {
+  BestAnswer a;
+  if (reading.Refused()) return a;
   if (words.maximize.empty() == words.reach.empty()) {
-    throw BadInput(
+    reading.Refuse(
         names.maximize + "/" + names.reach,
         "give exactly one of " + names.maximize + " EXPR and " + names.reach + " CONDITIONS");
+    return a;
   }
-  BestAnswer a;
   a.request.gender = start.gender;
   a.request.startRow = start.startRow;
   a.request.startStatpoints = start.startStatpoints;
@@ -103,27 +118,29 @@ BestAnswer AnswerBest(const BestWords& words, const BestFieldNames& names,
     a.request.cost = RoadCost::LevelsMoved;
     a.costWord = "levels moved";
   } else {
-    throw BadInput(names.cost, Quoted(words.cost) + " is not a cost, expected up or all");
+    reading.Refuse(names.cost, Quoted(words.cost) + " is not a cost, expected up or all");
+    return a;
   }
-  a.request.endLevel = ParseLevel(names.endLevel, words.endLevel);
+  a.request.endLevel = ParseLevel(reading, names.endLevel, words.endLevel);
   if (!words.maximize.empty()) {
     a.request.question = BestQuestion::Maximize;
-    a.request.weights = ParseWeights(names.maximize, words.maximize);
+    a.request.weights = ParseWeights(reading, names.maximize, words.maximize);
     if (words.budget.empty()) {
-      throw BadInput(names.budget,
+      reading.Refuse(names.budget,
                      "needed with " + names.maximize + ": the most the road may cost");
     }
   } else {
     a.request.question = BestQuestion::Reach;
-    a.request.atLeast = ParseConditions(names.reach, words.reach);
+    a.request.atLeast = ParseConditions(reading, names.reach, words.reach);
   }
-  a.request.budget = static_cast<int32_t>(
-      ParseNumber(names.budget, words.budget.empty() ? "10000" : words.budget, 0, MAX_BEST_BUDGET));
+  a.request.budget = static_cast<int32_t>(ParseNumber(
+      reading, names.budget, words.budget.empty() ? "10000" : words.budget, 0, MAX_BEST_BUDGET));
+  if (reading.Refused()) return a;
   a.question = (a.request.question == BestQuestion::Maximize ? "maximize " : "reach ") +
                BestExpression(a.request);
-  a.result = FindBestRoad(classes, cValues, a.request);
-  // Every request was checked above; a problem here is the tool's own fault.
-  if (a.result.problem) throw BadInput("best", "the search refused the question");
+  a.result = FindBestRoad(tables.classes, tables.cValues, a.request);
+  // Every request was checked above; a problem here is the program's own fault.
+  if (a.result.problem) reading.Refuse("best", "the search refused the question");
   return a;
 }
 
@@ -201,14 +218,13 @@ Table BestEndTable(const ClassTable& classes, const BestRoad& road, int32_t endL
   return table;
 }
 
-std::string BestChartSvg(const ClassTable& classes, const CValueTable& cValues,
-                         const PlanRequest& start, const BestAnswer& answer,
-                         const std::string& caption) {
+std::string BestChartSvg(const TablePair& tables, const PlanRequest& start,
+                         const BestAnswer& answer, const std::string& caption) {
   CheckBug(answer.result.road.has_value(), "a best road to draw");
   PlanRequest road = start;
   road.steps = answer.result.road->steps;
-  const PlanResult walked = ChartRoad(classes, cValues, road);
-  return RoadChartSvg(classes, walked.points, "best: " + answer.question + "; " + caption);
+  const PlanResult walked = ChartRoad(tables.classes, tables.cValues, road);
+  return RoadChartSvg(tables.classes, walked.points, "best: " + answer.question + "; " + caption);
 }
 
 }  // namespace varnoth

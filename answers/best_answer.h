@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "answers/answer_table.h"
+#include "answers/refusal.h"
 #include "data/class_tables.h"
 #include "road/best.h"
 #include "road/road.h"
-#include "tools/varnoth-cli/answer_table.h"
 
 namespace varnoth {
 
@@ -22,14 +23,13 @@ struct BestWords {
   std::string endLevel = std::to_string(MAX_LEVEL);
 };
 
-// How a front end names the question's inputs in its refusals; the tool's by
-// default.
+// How a front end names the question's inputs in its refusals.
 struct BestFieldNames {
-  std::string maximize = "--maximize";
-  std::string reach = "--reach";
-  std::string budget = "--budget";
-  std::string cost = "--cost";
-  std::string endLevel = "--end-level";
+  std::string maximize;
+  std::string reach;
+  std::string budget;
+  std::string cost;
+  std::string endLevel;
 };
 
 struct BestAnswer {
@@ -40,10 +40,9 @@ struct BestAnswer {
 };
 
 // Reads the question for the start (as ReadPlan reads it, without steps) and
-// finds the best road. Throws BadInput.
-BestAnswer AnswerBest(const BestWords& words, const BestFieldNames& names,
-                      const ClassTable& classes, const CValueTable& cValues,
-                      const PlanRequest& start);
+// finds the best road; or records in reading why not, and searches nothing.
+BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldNames& names,
+                      const TablePair& tables, const PlanRequest& start);
 
 // The question's sum or conditions as the tool writes them back: 2*pa+sp, pa>=80,sp>=20.
 std::string BestExpression(const BestRequest& request);
@@ -65,8 +64,7 @@ std::vector<std::string> BestLines(const BestAnswer& answer, const std::string& 
 Table BestEndTable(const ClassTable& classes, const BestRoad& road, int32_t endLevel);
 
 // The chart of the road found (there must be one) from start.
-std::string BestChartSvg(const ClassTable& classes, const CValueTable& cValues,
-                         const PlanRequest& start, const BestAnswer& answer,
-                         const std::string& caption);
+std::string BestChartSvg(const TablePair& tables, const PlanRequest& start,
+                         const BestAnswer& answer, const std::string& caption);
 
 }  // namespace varnoth

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/class_tables.h"
-#include "tests/cli/cli_fixture.h"
+#include "tests/tools/varnoth-cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
 #include "ui/control_ids.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/cli/cli_fixture.h"
+#include "tests/tools/varnoth-cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
 #include "tools/varnoth-cli/output_table.h"
 

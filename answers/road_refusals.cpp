@@ -1,10 +1,10 @@
-// Messages for the roads the dialog refuses, in the tool's words.
-#include "tools/varnoth-cli/road_input.h"
+// Messages for the roads the dialog refuses, in the program's words.
+#include "answers/road_refusals.h"
 
 #include <string>
 
+#include "data/byte_text.h"
 #include "road/bug_check.h"
-#include "ui/byte_text.h"
 
 namespace varnoth {
 
@@ -46,20 +46,25 @@ std::string Problem(const ClassTable& classes, const PlanRequest& request, const
 
 }  // namespace
 
-int32_t RequireClassCode(const ClassTable& classes, std::string_view argument,
+int32_t RequireClassCode(Reading& reading, const ClassTable& classes, std::string_view argument,
                          std::string_view code) {
+  if (reading.Refused()) return 0;
   if (const std::optional<int32_t> row = FindClassCode(classes, code)) return *row;
-  throw BadInput(std::string(argument), UnknownCode(code));
+  reading.Refuse(std::string(argument), UnknownCode(code));
+  return 0;
 }
 
-std::vector<RoadPoint> RequireRoad(const ClassTable& classes, const CValueTable& cValues,
-                                   const PlanRequest& request, const std::vector<PlanStep>& steps) {
+std::vector<RoadPoint> RequireRoad(Reading& reading, const ClassTable& classes,
+                                   const CValueTable& cValues, const PlanRequest& request,
+                                   const std::vector<PlanStep>& steps) {
+  if (reading.Refused()) return {};
   CheckBug(steps.size() == request.steps.size(), "a step text for every step");
   PlanResult result = PlanRoad(classes, cValues, request);
   if (result.error) {
     const RoadError& error = *result.error;
-    throw BadInput("step " + std::to_string(error.step + 1) + " " + Quoted(steps[error.step].text),
+    reading.Refuse("step " + std::to_string(error.step + 1) + " " + Quoted(steps[error.step].text),
                    Problem(classes, request, error));
+    return {};
   }
   return std::move(result.points);
 }

@@ -1,29 +1,31 @@
-// Parsing of the command line's values; every refusal says what was expected.
-#include "tools/varnoth-cli/cli_input.h"
+// Parsing of a question's words; every refusal says what was expected.
+#include "answers/question_words.h"
 
 #include <array>
 #include <cstring>
 
-#include "tools/varnoth-cli/answer_table.h"
+#include "answers/answer_table.h"
 
 namespace varnoth {
 
 namespace {
 
-StatRow ParseFive(std::string_view argument, std::string_view text, uint32_t lowest,
-                  uint32_t highest, const std::array<const char*, 5>& names) {
+StatRow ParseFive(Reading& reading, std::string_view argument, std::string_view text,
+                  uint32_t lowest, uint32_t highest, const std::array<const char*, 5>& names) {
   StatRow row{};
   std::size_t begin = 0;
   for (std::size_t i = 0; i < row.size(); ++i) {
     const std::size_t comma = text.find(',', begin);
     const bool last = i + 1 == row.size();
     if (last != (comma == std::string_view::npos)) {
-      throw BadInput(std::string(argument),
+      reading.Refuse(std::string(argument),
                      Quoted(text) + " must be five numbers separated by commas (" + names[0] + "," +
                          names[1] + "," + names[2] + "," + names[3] + "," + names[4] + ")");
+      return StatRow{};
     }
     const std::string_view part = text.substr(begin, last ? std::string_view::npos : comma - begin);
-    row[i] = ParseNumber(std::string(argument) + " (" + names[i] + ")", part, lowest, highest);
+    row[i] =
+        ParseNumber(reading, std::string(argument) + " (" + names[i] + ")", part, lowest, highest);
     begin = comma + 1;
   }
   return row;
@@ -52,15 +54,20 @@ std::string AfterColon(std::string reason) {
   return reason;
 }
 
-uint32_t ParseNumber(std::string_view argument, std::string_view text, uint32_t lowest,
-                     uint32_t highest) {
+uint32_t ParseNumber(Reading& reading, std::string_view argument, std::string_view text,
+                     uint32_t lowest, uint32_t highest) {
+  if (reading.Refused()) return lowest;
   const std::string expected =
       "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
-  if (text.empty()) throw BadInput(std::string(argument), "empty, expected " + expected);
+  if (text.empty()) {
+    reading.Refuse(std::string(argument), "empty, expected " + expected);
+    return lowest;
+  }
   for (const char c : text) {
     if (c < '0' || c > '9') {
-      throw BadInput(std::string(argument),
+      reading.Refuse(std::string(argument),
                      Quoted(text) + " is not a number, expected " + expected);
+      return lowest;
     }
   }
   uint64_t value = 0;
@@ -70,29 +77,32 @@ uint32_t ParseNumber(std::string_view argument, std::string_view text, uint32_t 
     if (value > highest) break;
   }
   if (value < lowest || value > highest) {
-    throw BadInput(std::string(argument), Quoted(text) + " is out of range, expected " + expected);
+    reading.Refuse(std::string(argument), Quoted(text) + " is out of range, expected " + expected);
+    return lowest;
   }
   return static_cast<uint32_t>(value);
 }
 
-StatRow ParseStatRow(std::string_view argument, std::string_view text, uint32_t lowest,
-                     uint32_t highest) {
-  return ParseFive(argument, text, lowest, highest, STAT_LABELS);
+StatRow ParseStatRow(Reading& reading, std::string_view argument, std::string_view text,
+                     uint32_t lowest, uint32_t highest) {
+  return ParseFive(reading, argument, text, lowest, highest, STAT_LABELS);
 }
 
-StatRow ParseStatpoints(std::string_view argument, std::string_view text, uint32_t lowest,
-                        uint32_t highest) {
-  return ParseFive(argument, text, lowest, highest, STATPOINT_LABELS);
+StatRow ParseStatpoints(Reading& reading, std::string_view argument, std::string_view text,
+                        uint32_t lowest, uint32_t highest) {
+  return ParseFive(reading, argument, text, lowest, highest, STATPOINT_LABELS);
 }
 
-Gender ParseGender(std::string_view argument, std::string_view text) {
+Gender ParseGender(Reading& reading, std::string_view argument, std::string_view text) {
+  if (reading.Refused()) return Male;
   const std::string word = LowerCase(text);
   if (word == "male") return Male;
   if (word == "female") return Female;
   if (word == "zodiac-beast") return ZodiacBeast;
   if (word == "monster") return Monster;
-  throw BadInput(std::string(argument),
+  reading.Refuse(std::string(argument),
                  Quoted(text) + " is not a gender, expected male, female, zodiac-beast or monster");
+  return Male;
 }
 
 std::string GenderWord(Gender gender) {
@@ -109,27 +119,32 @@ std::string GenderWord(Gender gender) {
   return "gender " + std::to_string(static_cast<int32_t>(gender));
 }
 
-int32_t ParseLevel(std::string_view argument, std::string_view text) {
-  return static_cast<int32_t>(ParseNumber(argument, text, 1, static_cast<uint32_t>(MAX_LEVEL)));
+int32_t ParseLevel(Reading& reading, std::string_view argument, std::string_view text) {
+  return static_cast<int32_t>(
+      ParseNumber(reading, argument, text, 1, static_cast<uint32_t>(MAX_LEVEL)));
 }
 
-StatIndex ParseStat(std::string_view argument, std::string_view text) {
+StatIndex ParseStat(Reading& reading, std::string_view argument, std::string_view text) {
+  if (reading.Refused()) return HP;
   const std::string word = LowerCase(text);
   for (int i = 0; i < 5; ++i) {
     if (word == STAT_KEYS[i]) return static_cast<StatIndex>(i);
   }
-  throw BadInput(std::string(argument),
+  reading.Refuse(std::string(argument),
                  Quoted(text) + " is not a stat, expected hp, mp, pa, ma or sp");
+  return HP;
 }
 
-PlanStep ParsePlanStep(std::string_view argument, std::string_view text) {
+PlanStep ParsePlanStep(Reading& reading, std::string_view argument, std::string_view text) {
+  PlanStep step;
+  if (reading.Refused()) return step;
   const std::size_t colon = text.rfind(':');
   if (colon == 0 || text.empty()) {
-    throw BadInput(std::string(argument), Quoted(text) +
+    reading.Refuse(std::string(argument), Quoted(text) +
                                               " is not a step, expected CODE:LEVEL such as 4B:20, "
                                               "or CODE:= or CODE for a class change alone");
+    return step;
   }
-  PlanStep step;
   step.text = std::string(text);
   if (colon == std::string_view::npos) {
     step.step.code = std::string(text);
@@ -138,7 +153,7 @@ PlanStep ParsePlanStep(std::string_view argument, std::string_view text) {
   step.step.code = std::string(text.substr(0, colon));
   const std::string_view level = text.substr(colon + 1);
   if (level != "=") {
-    step.step.level = ParseLevel(std::string(argument) + " " + Quoted(text), level);
+    step.step.level = ParseLevel(reading, std::string(argument) + " " + Quoted(text), level);
   }
   return step;
 }

@@ -7,20 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "answers/answer_table.h"
+#include "answers/question_words.h"
 #include "data/class_tables.h"
 #include "road/road.h"
-#include "tools/varnoth-cli/answer_table.h"
-#include "tools/varnoth-cli/cli_input.h"
 
 namespace varnoth {
 
-// The two tables, as a front end reads them.
-struct LoadedTables {
-  ClassTable classes;
-  CValueTable cValues;
-};
-// Reads the tables or throws BadInput saying why it could not.
-using TablesLoader = std::function<LoadedTables()>;
+// Reads the tables, or records in reading why it could not, in the front
+// end's words.
+using TablesLoader = std::function<TablePair(Reading& reading)>;
 
 // plan --------------------------------------------------------------------
 
@@ -33,20 +29,18 @@ struct PlanWords {
   std::vector<std::string> steps;  // CODE:LEVEL each
 };
 
-// How a front end names the plan's inputs in its refusals; the tool's by
-// default.
+// How a front end names the plan's inputs in its refusals.
 struct PlanFieldNames {
-  std::string gender = "--gender";
-  std::string classCode = "--class";
-  std::string seed = "--seed";
-  std::string statpoints = "--statpoints";
-  std::string seedOrStatpoints = "--seed/--statpoints";
-  std::string exactlyOne = "give exactly one of --seed N and --statpoints LIST";
+  std::string gender;
+  std::string classCode;
+  std::string seed;
+  std::string statpoints;
+  std::string seedOrStatpoints;
+  std::string exactlyOne;  // the problem when both or neither are given
 };
 
 struct PlanInput {
-  ClassTable classes;
-  CValueTable cValues;
+  TablePair tables;
   PlanRequest request;
   std::vector<PlanStep> steps;  // as typed, for messages
   std::string start;            // the start in words: gender, class, roll or statpoints
@@ -55,17 +49,27 @@ struct PlanInput {
 
 // A seed rolls Base Class and Start, or the level 1 statpoints are given.
 // The words are checked before the tables are loaded, the class code after;
-// the road itself is not walked. Throws BadInput.
-PlanInput ReadPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load);
+// the road itself is not walked. A refusal leaves the input partly read.
+PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldNames& names,
+                   const TablesLoader& load);
 
 // The road's points as a table: points (from RequireRoad) a row each, or with
-// everyLevel a row for every level, made again each time the rows are read;
-// the table then refers to input, which must outlive it.
+// everyLevel a row for every level, made again each time the rows are read
+// from a copy of input's road.
 Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bool everyLevel);
 
-// The SVG chart of the road, every level, captioned as the plan. Throws
-// BadInput for a step the dialog refuses.
-std::string PlanChartSvg(const PlanInput& input);
+// The SVG chart of the road, every level, captioned as the plan; "" and a
+// refusal for a step the dialog refuses.
+std::string PlanChartSvg(Reading& reading, const PlanInput& input);
+
+// The plan question answered: its table, and its chart when chart is asked.
+struct PlanAnswer {
+  std::optional<Refusal> refusal;  // when set, nothing else is
+  Table table;
+  std::string chartSvg;
+};
+PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
+                      bool everyLevel, bool chart);
 
 // rank --------------------------------------------------------------------
 
@@ -78,20 +82,27 @@ struct RankWords {
 };
 
 struct RankFieldNames {
-  std::string stat = "--stat";
-  std::string gender = "--gender";
-  std::string from = "--from";
-  std::string to = "--to";
-  std::string statpoints = "--statpoints";
+  std::string stat;
+  std::string gender;
+  std::string from;
+  std::string to;
+  std::string statpoints;
 };
 
-// Throws BadInput.
-RankRequest ReadRank(const RankWords& words, const RankFieldNames& names);
+RankRequest ReadRank(Reading& reading, const RankWords& words, const RankFieldNames& names);
 
 // The ranking RankClasses gave for request, with a note for each class whose
 // entry lacks data or has no result.
 Table RankTable(const ClassTable& classes, const RankRequest& request,
                 const std::vector<RankEntry>& entries);
+
+// The rank question answered: the words read, the tables loaded after them.
+struct RankAnswer {
+  std::optional<Refusal> refusal;  // when set, nothing else is
+  Table table;
+};
+RankAnswer AnswerRank(const RankWords& words, const RankFieldNames& names,
+                      const TablesLoader& load);
 
 // What a class's entry lacks, or "" when it has its data.
 std::string DataNote(bool hasMultipliers, bool hasCValues);

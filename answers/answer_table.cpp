@@ -1,8 +1,8 @@
 // The cells of the answers' tables, as every front end reads them.
-#include "tools/varnoth-cli/answer_table.h"
+#include "answers/answer_table.h"
 
+#include "data/byte_text.h"
 #include "road/bug_check.h"
-#include "ui/byte_text.h"
 
 namespace varnoth {
 

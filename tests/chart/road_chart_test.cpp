@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/cli_fixture.h"
+#include "tests/tools/varnoth-cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
 
 namespace varnoth {
