@@ -9,6 +9,36 @@
 
 namespace varnoth {
 
+namespace {
+
+// A cell for a value known only as lowest..highest: one number where they agree.
+Cell RangeCell(uint32_t lowest, uint32_t highest) {
+  if (lowest == highest) return int64_t{lowest};
+  return std::to_string(lowest) + ".." + std::to_string(highest);
+}
+
+}  // namespace
+
+Table RangePlanTable(const ClassTable& classes, const std::string& caption,
+                     const std::vector<RangePoint>& points) {
+  Table table;
+  table.caption = caption + "; each as its exact lowest..highest over every candidate";
+  table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
+  AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
+  AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
+  for (const RangePoint& point : points) {
+    Row cells{int64_t{point.step}, int64_t{point.level}, classes.rows[point.classRow].code};
+    for (int i = 0; i < 5; ++i) {
+      cells.push_back(RangeCell(point.lowestStatpoints[i], point.highestStatpoints[i]));
+    }
+    for (int i = 0; i < 5; ++i) {
+      cells.push_back(RangeCell(point.lowestStats[i], point.highestStats[i]));
+    }
+    table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
 PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldNames& names,
                    const TablesLoader& load) {
   PlanInput input;
@@ -96,6 +126,31 @@ PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const
   if (!reading.Refused()) answer.table = PlanTable(input, points, everyLevel);
   if (chart) answer.chartSvg = PlanChartSvg(reading, input);
   if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
+  return answer;
+}
+
+PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& names,
+                                const TablesLoader& load, bool everyLevel) {
+  Reading reading;
+  PlanWords lowest = words;
+  const StatpointSets sets =
+      ParseStatpointRanges(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
+  if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
+  // The road is read, and refused, as plan reads it from the lowest candidate.
+  lowest.statpoints = FormatRow(LowestCandidate(sets));
+  PlanInput input = ReadPlan(reading, lowest, names, load);
+  RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
+  if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
+  input.request.everyLevel = everyLevel;
+  const RangePlanResult plan =
+      PlanRoadFromSets(input.tables.classes, input.tables.cValues, input.request, sets);
+  PlanAnswer answer;
+  answer.table =
+      RangePlanTable(input.tables.classes,
+                     "plan: " + GenderWord(input.request.gender) + ", starting class " +
+                         ClassEntryText(input.tables.classes.rows[input.request.startRow]) +
+                         ", statpoints " + words.statpoints + " at level 1",
+                     plan.points);
   return answer;
 }
 

@@ -10,6 +10,7 @@
 #include "answers/answer_table.h"
 #include "answers/question_words.h"
 #include "data/class_tables.h"
+#include "road/infer.h"
 #include "road/road.h"
 
 namespace varnoth {
@@ -70,6 +71,15 @@ struct PlanAnswer {
 };
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
                       bool everyLevel, bool chart);
+
+// A road from level 1 where the statpoints are known as ranges (LOW..HIGH,
+// or one value, for each of HPP MPP PAP MAP SPP): each statpoint and stat as
+// its exact lowest and highest over every candidate.
+PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& names,
+                                const TablesLoader& load, bool everyLevel);
+// Such a road's points as a table, a value where lowest and highest agree.
+Table RangePlanTable(const ClassTable& classes, const std::string& caption,
+                     const std::vector<RangePoint>& points);
 
 // rank --------------------------------------------------------------------
 

@@ -17,11 +17,13 @@
 #include <sstream>
 
 #include "answers/class_answers.h"
+#include "answers/infer_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/class_tables.h"
 #include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/best_command.h"
+#include "tools/varnoth-cli/infer_command.h"
 #include "tools/varnoth-cli/odds_command.h"
 #include "tools/varnoth-cli/output_table.h"
 
@@ -47,6 +49,7 @@ struct Arguments {
   std::string from = "1";
   std::string to = std::to_string(MAX_LEVEL);
   std::string output;
+  std::string fromFile;
 };
 
 // Messages about the tables name --tables only when it was given.
@@ -111,8 +114,8 @@ const RankFieldNames RANK_FIELDS{"--stat", "--gender", "--from", "--to", "--stat
 
 // the command line -----------------------------------------------------------
 
-const std::vector<std::string> COMMANDS = {"stats", "start",   "plan", "rank",
-                                           "plot",  "classes", "odds", "best"};
+const std::vector<std::string> COMMANDS = {"stats",   "start", "plan", "rank", "plot",
+                                           "classes", "odds",  "best", "infer"};
 
 std::string CommandList() {
   std::string list;
@@ -252,17 +255,46 @@ Command AddStart(CLI::App& app) {
           }};
 }
 
+const char* const PLAN_REQUIRED = "required (see varnoth-cli plan --help)";
+
 Command AddPlan(CLI::App& app) {
   auto a = std::make_shared<Arguments>();
   CLI::App* plan = app.add_subcommand(
       "plan", "A road of level changes and class changes, a row per step or per level");
   AddPlanOptions(*plan, *a);
   AddFormat(*plan, *a);
-  plan->footer("One of --seed and --statpoints is required.");
+  CLI::Option* from =
+      plan->add_option("--from", a->fromFile,
+                       "An answer infer --format json wrote: the road goes on from its last "
+                       "sighting, each value the lowest and highest over every candidate")
+          ->type_name("FILE");
+  // The answer names the class and gender itself.
+  for (const char* name : {"--class", "--gender", "--seed", "--statpoints"}) {
+    from->excludes(plan->get_option(name));
+    plan->get_option(name)->required(false);
+  }
+  plan->footer(
+      "One of --seed, --statpoints and --from is required, and without --from --class and "
+      "--gender. --statpoints takes ranges LOW..HIGH too.");
   return {plan, [a](Output& out) {
             const OutputFormat format = TableFormat(*a);
-            const PlanAnswer answer =
-                AnswerPlan(PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true), a->everyLevel, false);
+            PlanAnswer answer;
+            if (!a->fromFile.empty()) {
+              const InferQuestionWords asked = ReadInferAnswerFile("--from", a->fromFile);
+              answer =
+                  AnswerPlanFromSightings({asked.gender, asked.classCode, asked.start, asked.words},
+                                          {"--from gender", "--from class", "--from words"},
+                                          a->steps, a->everyLevel, ToolTables(a, true));
+            } else {
+              // Not required of CLI11, so that --from may stand for them.
+              if (a->classCode.empty()) throw BadInput("--class", PLAN_REQUIRED);
+              if (a->gender.empty()) throw BadInput("--gender", PLAN_REQUIRED);
+              answer = HoldsRanges(a->statpoints)
+                           ? AnswerPlanFromRanges(PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true),
+                                                  a->everyLevel)
+                           : AnswerPlan(PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true),
+                                        a->everyLevel, false);
+            }
             RequireAnswer(answer.refusal);
             WriteTable(answer.table, format, out);
           }};
@@ -378,6 +410,12 @@ Command AddOdds(CLI::App& app) {
   return {odds.command, [run = odds.run](Output& out) { out.Write(run()); }};
 }
 
+Command AddInfer(CLI::App& app) {
+  const InferCommand infer = AddInferCommand(
+      app, [](Reading& reading, const std::string& dir) { return LoadTables(reading, dir, true); });
+  return {infer.command, [run = infer.run](Output& out) { out.Write(run()); }};
+}
+
 Command AddBest(CLI::App& app) {
   auto a = std::make_shared<Arguments>();
   auto options = std::make_shared<BestOptions>();
@@ -482,7 +520,7 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   // In the order --help lists them.
   const std::vector<Command> commands = {AddStats(app), AddStart(app), AddPlan(app),
                                          AddRank(app),  AddPlot(app),  AddClasses(app),
-                                         AddOdds(app),  AddBest(app)};
+                                         AddOdds(app),  AddBest(app),  AddInfer(app)};
 
   CliResult result;
   Output out{writer, std::nullopt};
