@@ -23,6 +23,7 @@
 
 #include "answers/answer_table.h"
 #include "answers/best_answer.h"
+#include "answers/infer_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
@@ -67,6 +68,20 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
+// The sightings field holds sightings and steps separated by blanks, as a
+// sighting holds commas.
+std::vector<std::string> BlankWords(std::string_view text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+    const size_t begin = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\n') ++at;
+    if (at > begin) words.emplace_back(text.substr(begin, at - begin));
+  }
+  return words;
+}
+
 // The cells as the command line's text form shows them, empty ones as "-",
 // and aligned as it aligns them: a column of numbers to the right.
 std::string Said(const std::vector<std::string>& lines, const Table* table,
@@ -103,6 +118,7 @@ const PlanFieldNames PLAN_FIELDS{
     "Statpoints", "Seed/Statpoints", "give exactly one of a seed and the level 1 statpoints"};
 const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From", "To", "Statpoints"};
 const BestFieldNames BEST_FIELDS{"Maximize", "Reach", "Budget", "Cost", "End level"};
+const InferFieldNames INFER_FIELDS{"Gender", "Class", "Sightings"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
                         const char* statpoints, const char* steps) {
@@ -162,6 +178,19 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   return varnoth::Answer(
       'T', varnoth::Said(lines, &end,
                          varnoth::BestChartSvg(input.tables, input.request, answer, input.start)));
+}
+
+// fromStart: the character was rolled by Start as the class. The page shows
+// the sets at Start but does not count the source's states that fit, a count
+// on every core that varnoth-cli infer --start makes.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_infer(const char* gender, const char* classCode,
+                                                 const char* sightings, int fromStart) {
+  using varnoth::Text;
+  const varnoth::InferReply reply = varnoth::AnswerInfer(
+      {Text(gender), Text(classCode), fromStart != 0, varnoth::BlankWords(Text(sightings))},
+      varnoth::INFER_FIELDS, varnoth::Tables);
+  if (reply.refusal) return varnoth::Refused(*reply.refusal);
+  return varnoth::Answer('T', varnoth::Said({reply.table.caption}, &reply.table));
 }
 
 }  // extern "C"

@@ -132,6 +132,14 @@ var QUESTIONS = {
       showAnswer(ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
         reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end]));
     }
+  },
+  infer: {
+    form: 'infer-form',
+    fields: ['gender', 'class', 'sightings', 'start'],
+    run: function(v) {
+      showAnswer(ask('varnoth_planner_infer', [v.gender, v['class'], v.sightings],
+        [v.start ? 1 : 0]));
+    }
   }
 };
 
