@@ -223,19 +223,63 @@ void RefuseStep(Reading& reading, const TablePair& tables, const InferRequest& r
 
 }  // namespace
 
-PlanAnswer AnswerPlanFromSightings(const InferWords& words, const InferFieldNames& names,
-                                   const std::vector<std::string>& steps, bool everyLevel,
-                                   const TablesLoader& load) {
-  Reading reading;
-  const std::vector<PlanStep> on = ReadSteps(reading, steps);
-  InferReply reply;
-  if (!reading.Refused()) reply = AnswerInfer(words, names, load);
+namespace {
+
+// The sightings read and answered, refused where no statpoints fit them.
+InferReply FittingSightings(Reading& reading, const InferWords& words, const InferFieldNames& names,
+                            const TablesLoader& load) {
+  InferReply reply = AnswerInfer(words, names, load);
   if (reply.refusal) reading.Refuse(reply.refusal->field, reply.refusal->problem);
   if (!reading.Refused() && reply.answer.contradiction) {
     reading.Refuse(names.words, "no statpoints fit the sightings: sighting " +
                                     std::to_string(reply.answer.contradiction->sighting + 1) +
                                     " rules out the rest");
   }
+  return reply;
+}
+
+}  // namespace
+
+RankAnswer AnswerRankFromSightings(const InferWords& words, const InferFieldNames& names,
+                                   const std::string& stat, const std::string& to,
+                                   const RankFieldNames& rankNames, const TablesLoader& load) {
+  Reading reading;
+  RankRequest request;
+  request.stat = ParseStat(reading, rankNames.stat, stat);
+  request.to = ParseLevel(reading, rankNames.to, to);
+  InferReply reply;
+  if (!reading.Refused()) reply = FittingSightings(reading, words, names, load);
+  if (reading.Refused()) return RankAnswer{reading.refusal, {}};
+  request.gender = reply.question.request.gender;
+  request.from = LastLevel(reply.question.request);
+  if (request.to == request.from) {
+    reading.Refuse(rankNames.to, "equals the level of the last sighting (" +
+                                     std::to_string(request.from) +
+                                     "); levelling needs two different levels");
+  }
+  if (!reading.Refused() && !reply.answer.lastListed[request.stat]) {
+    reading.Refuse(names.words, std::string("the last sighting leaves ") +
+                                    STATPOINT_LABELS[request.stat] + " in more than " +
+                                    std::to_string(MAX_LISTED_SPANS) + " ranges, too many to rank");
+  }
+  if (reading.Refused()) return RankAnswer{reading.refusal, {}};
+  const TablePair& tables = reply.question.tables;
+  const StatpointSet& set = reply.answer.last[request.stat];
+  return RankAnswer{
+      std::nullopt,
+      RangeRankTable(
+          tables.classes, request,
+          "what " + reply.question.caption + " leave at level " + std::to_string(request.from), set,
+          RankClassesFromSet(tables.classes, tables.cValues, request, set))};
+}
+
+PlanAnswer AnswerPlanFromSightings(const InferWords& words, const InferFieldNames& names,
+                                   const std::vector<std::string>& steps, bool everyLevel,
+                                   const TablesLoader& load) {
+  Reading reading;
+  const std::vector<PlanStep> on = ReadSteps(reading, steps);
+  InferReply reply;
+  if (!reading.Refused()) reply = FittingSightings(reading, words, names, load);
   if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
   const TablePair& tables = reply.question.tables;
   const RangePlanResult plan =

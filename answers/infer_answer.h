@@ -66,6 +66,12 @@ PlanAnswer AnswerPlanFromSightings(const InferWords& words, const InferFieldName
                                    const std::vector<std::string>& steps, bool everyLevel,
                                    const TablesLoader& load);
 
+// Every class ranked from what the sightings leave of one statpoint at the
+// last sighting, by the worst case, from that level to `to`.
+RankAnswer AnswerRankFromSightings(const InferWords& words, const InferFieldNames& names,
+                                   const std::string& stat, const std::string& to,
+                                   const RankFieldNames& rankNames, const TablesLoader& load);
+
 // The ranges of a set as text: "a..b, c..d" for a few, the lowest and highest
 // and their number for many.
 std::string RangesText(const StatpointSet& set);

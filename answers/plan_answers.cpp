@@ -176,12 +176,63 @@ RankRequest ReadRank(Reading& reading, const RankWords& words, const RankFieldNa
 RankAnswer AnswerRank(const RankWords& words, const RankFieldNames& names,
                       const TablesLoader& load) {
   Reading reading;
-  const RankRequest request = ReadRank(reading, words, names);
+  const bool ranges = HoldsRanges(words.statpoints);
+  RankWords single = words;
+  if (ranges) single.statpoints.clear();
+  const RankRequest request = ReadRank(reading, single, names);
+  StatpointSets sets;
+  if (ranges) {
+    sets = ParseStatpointRanges(reading, names.statpoints, words.statpoints, 0, UINT32_MAX);
+  }
   if (reading.Refused()) return RankAnswer{reading.refusal, {}};
   const TablePair tables = load(reading);
   if (reading.Refused()) return RankAnswer{reading.refusal, {}};
+  if (ranges) {
+    const StatpointSet& set = sets[request.stat];
+    return RankAnswer{
+        std::nullopt,
+        RangeRankTable(
+            tables.classes, request,
+            "statpoints " + words.statpoints + " at level " + std::to_string(request.from), set,
+            RankClassesFromSet(tables.classes, tables.cValues, request, set))};
+  }
   return RankAnswer{std::nullopt, RankTable(tables.classes, request,
                                             RankClasses(tables.classes, tables.cValues, request))};
+}
+
+Table RangeRankTable(const ClassTable& classes, const RankRequest& request,
+                     const std::string& start, const StatpointSet& set,
+                     const std::vector<RankRangeEntry>& entries) {
+  const std::string statpoint = STATPOINT_LABELS[request.stat];
+  const std::string from = std::to_string(request.from);
+  const std::string to = std::to_string(request.to);
+  Table table;
+  table.caption = "rank: " + statpoint + " from level " + from + " to " + to + " as each class, " +
+                  GenderWord(request.gender) + ", the highest lowest " + STAT_LABELS[request.stat] +
+                  " at " + to + " over every candidate first, then the highest lowest " +
+                  statpoint + "; start: " + start;
+  table.columns = {{"rank", "rank"},
+                   {"class", "class"},
+                   {"name", "name"},
+                   {std::string("C ") + STAT_LABELS[request.stat], "c_value"},
+                   {statpoint + " at " + from, "start"},
+                   {statpoint + " at " + to, "end"},
+                   {std::string(STAT_LABELS[request.stat]) + " at " + to, "stat"},
+                   {"note", "note"}};
+  auto range = [](const std::optional<StatpointSpan>& span) -> Cell {
+    return span ? RangeCell(span->low, span->high) : Cell();
+  };
+  const Cell startCell = RangeCell(set.spans.front().low, set.spans.back().high);
+  int64_t rank = 0;
+  for (const RankRangeEntry& entry : entries) {
+    const ClassRecord& row = classes.rows[entry.classRow];
+    const bool ranked = entry.HasData() && entry.end;
+    std::string note = DataNote(entry.hasMultipliers, entry.hasCValues);
+    if (note.empty() && !entry.end) note = "no result";
+    table.rows.push_back({ranked ? Cell(++rank) : Cell(), row.code, row.name, int64_t{entry.cValue},
+                          startCell, range(entry.end), range(entry.stat), note});
+  }
+  return table;
 }
 
 Table RankTable(const ClassTable& classes, const RankRequest& request,

@@ -88,7 +88,7 @@ struct RankWords {
   std::string gender;
   std::string from;
   std::string to;
-  std::string statpoints;  // empty: each class's lowest start
+  std::string statpoints;  // empty: each class's lowest start; ranges LOW..HIGH rank the worst case
 };
 
 struct RankFieldNames {
@@ -113,6 +113,12 @@ struct RankAnswer {
 };
 RankAnswer AnswerRank(const RankWords& words, const RankFieldNames& names,
                       const TablesLoader& load);
+
+// The ranking from a statpoint known only as a set at request.from, its
+// text as the caption's start (ranges as typed, or where they come from).
+Table RangeRankTable(const ClassTable& classes, const RankRequest& request,
+                     const std::string& start, const StatpointSet& set,
+                     const std::vector<RankRangeEntry>& entries);
 
 // What a class's entry lacks, or "" when it has its data.
 std::string DataNote(bool hasMultipliers, bool hasCValues);

@@ -312,17 +312,34 @@ Command AddRank(CLI::App& app) {
       ->type_name("GENDER");
   rank->add_option("--from", a->from, "Level to start from (default 1)")->type_name("LEVEL");
   rank->add_option("--to", a->to, "Level to reach (default 99)")->type_name("LEVEL");
-  rank->add_option("--statpoints", a->statpoints,
-                   "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
-                   "class's lowest start)")
-      ->type_name("LIST");
+  CLI::Option* statpoints =
+      rank->add_option("--statpoints", a->statpoints,
+                       "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
+                       "class's lowest start); ranges LOW..HIGH rank the worst case")
+          ->type_name("LIST");
+  // rank's --from is a level, so the answer of infer comes by another name.
+  rank->add_option("--answer", a->fromFile,
+                   "An answer infer --format json wrote: the statpoint as its last sighting "
+                   "leaves it, ranked by the worst case from that level")
+      ->type_name("FILE")
+      ->excludes(statpoints)
+      ->excludes(rank->get_option("--from"))
+      ->excludes(rank->get_option("--gender"));
   AddFormat(*rank, *a);
   AddTables(*rank, *a);
   return {rank, [a](Output& out) {
             const OutputFormat format = TableFormat(*a);
-            const RankAnswer answer =
-                AnswerRank({a->stat, GenderOrMale(a->gender), a->from, a->to, a->statpoints},
-                           RANK_FIELDS, ToolTables(a, true));
+            RankAnswer answer;
+            if (!a->fromFile.empty()) {
+              const InferQuestionWords asked = ReadInferAnswerFile("--answer", a->fromFile);
+              answer =
+                  AnswerRankFromSightings({asked.gender, asked.classCode, asked.start, asked.words},
+                                          {"--answer gender", "--answer class", "--answer words"},
+                                          a->stat, a->to, RANK_FIELDS, ToolTables(a, true));
+            } else {
+              answer = AnswerRank({a->stat, GenderOrMale(a->gender), a->from, a->to, a->statpoints},
+                                  RANK_FIELDS, ToolTables(a, true));
+            }
             RequireAnswer(answer.refusal);
             WriteTable(answer.table, format, out);
           }};

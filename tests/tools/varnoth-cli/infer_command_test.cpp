@@ -136,6 +136,43 @@ TEST(CliInfer, PlansGoOnFromTheAnswerFileAndFromRanges) {
   EXPECT_NE(ranges.out.find("lowest..highest"), std::string::npos) << ranges.out;
 }
 
+// rank --answer ranks the statpoint as the last sighting leaves it; ranges in
+// --statpoints rank the worst case, and a range of one value ranks as that
+// value does.
+TEST(CliInfer, RanksFromTheAnswerFileAndFromRanges) {
+  const TableDir tables;
+  const Seen seen = SeenAlong();
+  const CliResult json = RunOn(tables, Infer(seen.words, {"--format", "json"}));
+  ASSERT_EQ(json.status, 0) << json.err;
+  const TempDir dir;
+  dir.Write("seen.json", json.out);
+  const nlohmann::json hpp = nlohmann::json::parse(json.out)["last"]["hpp"];
+  const std::string range = std::to_string(hpp.front()[0].get<uint32_t>()) + ".." +
+                            std::to_string(hpp.back()[1].get<uint32_t>());
+  const CliResult ranked =
+      RunOn(tables, {"rank", "--stat", "hp", "--answer", (dir.path() / "seen.json").string(),
+                     "--to", "40", "--format", "json"});
+  ASSERT_EQ(ranked.status, 0) << ranked.err;
+  const nlohmann::json rows = nlohmann::json::parse(ranked.out)["rows"];
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0]["start"], range);
+  EXPECT_EQ(rows[0]["rank"], 1);
+
+  const std::string one = "520000,250000,90000,85000,100000";
+  const std::string ones = "520000..520000,250000,90000,85000,100000";
+  auto ranking = [&](const std::string& statpoints) {
+    const CliResult result = RunOn(tables, {"rank", "--stat", "hp", "--from", "5", "--statpoints",
+                                            statpoints, "--format", "json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> classes;
+    for (const nlohmann::json& row : nlohmann::json::parse(result.out)["rows"]) {
+      classes.push_back(row["class"]);
+    }
+    return classes;
+  };
+  EXPECT_EQ(ranking(one), ranking(ones));
+}
+
 // A character from a Start: the states of the source that fit are counted.
 TEST(CliInfer, CountsTheStatesOfAStartThatFit) {
   const TableDir tables;
