@@ -240,6 +240,26 @@ InferReply FittingSightings(Reading& reading, const InferWords& words, const Inf
 
 }  // namespace
 
+std::string WorstCaseNote(const TablePair& tables, const PlanRequest& start,
+                          const StatpointSets& sets, const BestAnswer& answer) {
+  const std::string candidate =
+      "; searched for the candidate of lowest statpoints " + FormatRow(LowestCandidate(sets));
+  if (!answer.result.road) return candidate + ", so no road serves every candidate";
+  PlanRequest road = start;
+  road.steps = answer.result.road->steps;
+  const RangePlanResult walked = PlanRoadFromSets(tables.classes, tables.cValues, road, sets);
+  const StatRow worst = walked.points.back().lowestStats;
+  if (worst == answer.result.road->stats) {
+    return candidate +
+           ", which no candidate ends below: the best road for the worst case over every "
+           "candidate";
+  }
+  return candidate +
+         " alone (no exact search of the worst case is made); over every candidate its road "
+         "ends at least at " +
+         FormatRow(worst);
+}
+
 RankAnswer AnswerRankFromSightings(const InferWords& words, const InferFieldNames& names,
                                    const std::string& stat, const std::string& to,
                                    const RankFieldNames& rankNames, const TablesLoader& load) {

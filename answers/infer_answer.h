@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answers/answer_table.h"
+#include "answers/best_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "road/infer.h"
@@ -71,6 +72,15 @@ PlanAnswer AnswerPlanFromSightings(const InferWords& words, const InferFieldName
 RankAnswer AnswerRankFromSightings(const InferWords& words, const InferFieldNames& names,
                                    const std::string& stat, const std::string& to,
                                    const RankFieldNames& rankNames, const TablesLoader& load);
+
+// What a best road found for LowestCandidate(sets) from start (at level 1)
+// means for every candidate of sets: where the road's lowest end stats over
+// them are the candidate's own, it is the best road for the worst case too
+// (no road does better for the worst case than for that one candidate);
+// otherwise the answer is for that candidate alone, and the road's worst
+// case is given. Words to follow the start in a caption.
+std::string WorstCaseNote(const TablePair& tables, const PlanRequest& start,
+                          const StatpointSets& sets, const BestAnswer& answer);
 
 // The ranges of a set as text: "a..b, c..d" for a few, the lowest and highest
 // and their number for many.

@@ -445,11 +445,30 @@ Command AddBest(CLI::App& app) {
   return {best, [a, options](Output& out) {
             const OutputFormat format = TableFormat(*a);
             Reading reading;
-            const PlanInput input =
-                ReadPlan(reading, PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true));
+            PlanWords words = PlanWordsOf(*a);
+            // Ranges search from their lowest candidate, and say what that
+            // means for the others.
+            const bool ranges = HoldsRanges(words.statpoints);
+            StatpointSets sets;
+            if (ranges) {
+              sets =
+                  ParseStatpointRanges(reading, "--statpoints", words.statpoints, 1, STATPOINT_CAP);
+              RequireAnswer(reading.refusal);
+              words.statpoints = FormatRow(LowestCandidate(sets));
+            }
+            PlanInput input = ReadPlan(reading, words, PLAN_FIELDS, ToolTables(a, true));
             RequireAnswer(reading.refusal);
+            std::function<std::string(const BestAnswer&)> note;
+            if (ranges) {
+              // The start as typed, not as the candidate searched for.
+              input.start.replace(input.start.find(words.statpoints), words.statpoints.size(),
+                                  a->statpoints);
+              note = [&](const BestAnswer& answer) {
+                return WorstCaseNote(input.tables, input.request, sets, answer);
+              };
+            }
             const BestOutput output =
-                RunBest(*options, input.tables, input.request, input.start, format);
+                RunBest(*options, input.tables, input.request, input.start, format, note);
             if (!options->plot.empty()) WriteChartFile("--plot", options->plot, output.svg);
             out.Write(output.text);
           }};

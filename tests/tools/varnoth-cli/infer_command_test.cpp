@@ -173,6 +173,35 @@ TEST(CliInfer, RanksFromTheAnswerFileAndFromRanges) {
   EXPECT_EQ(ranking(one), ranking(ones));
 }
 
+// best from ranges searches for the lowest candidate and says whether that
+// road is the best for the worst case: here a candidate at the cap stops
+// there while the one below it passes it.
+TEST(CliInfer, BestFromRangesSaysWhatItSearchedFor) {
+  const TableDir tables;
+  struct Case {
+    std::string statpoints;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"500000..500100,98304,81920,81920..81990,81920",
+       "searched for the candidate of lowest statpoints 500000,98304,81920,81920,81920, which no "
+       "candidate ends below: the best road for the worst case over every candidate"},
+      {"16777214..16777215,98304,81920,81920,81920",
+       "searched for the candidate of lowest statpoints 16777214,98304,81920,81920,81920 alone (no "
+       "exact search of the worst case is made); over every candidate its road ends at least at "
+       "7679,"},
+  };
+  for (const Case& c : cases) {
+    const CliResult result =
+        RunOn(tables, {"best", "--class", "41", "--gender", "zodiac-beast", "--statpoints",
+                       c.statpoints, "--maximize", "hp", "--budget", "1", "--end-level", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("statpoints " + c.statpoints + " at level 1; " + c.says),
+              std::string::npos)
+        << result.out;
+  }
+}
+
 // A character from a Start: the states of the source that fit are counted.
 TEST(CliInfer, CountsTheStatesOfAStartThatFit) {
   const TableDir tables;
