@@ -165,7 +165,8 @@ TEST(CliInfer, RanksFromTheAnswerFileAndFromRanges) {
                                             statpoints, "--format", "json"});
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<std::string> classes;
-    for (const nlohmann::json& row : nlohmann::json::parse(result.out)["rows"]) {
+    const nlohmann::json rows = nlohmann::json::parse(result.out)["rows"];
+    for (const nlohmann::json& row : rows) {
       classes.push_back(row["class"]);
     }
     return classes;
