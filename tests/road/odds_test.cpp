@@ -302,6 +302,35 @@ TEST(Odds, FixedConditionsDecideEveryStateAlike) {
   EXPECT_EQ(all.pressSum, RANDOM_STATES);
 }
 
+// Every condition must hold, whichever comes last: one that fails is not
+// undone by a later one that holds, on what Start fixes or on what it draws.
+TEST(Odds, EveryConditionOfSeveralMustHold) {
+  const Tables t;
+  using enum OddsComparison;
+  const OddsCondition fixedFails = Statpoint(SP, GreaterOrEqual, 100000);  // SPP is 98304
+  const OddsCondition fixedHolds = Statpoint(PA, GreaterOrEqual, 0);
+  const OddsCondition drawnFails = Statpoint(HP, Greater, 524287);  // above every draw
+  const OddsCondition drawnHolds = Statpoint(HP, GreaterOrEqual, 0);
+  struct Case {
+    std::string name;
+    std::vector<OddsCondition> conditions;
+    uint64_t states;
+  };
+  const std::vector<Case> cases = {
+      {"fixed, failing first", {fixedFails, fixedHolds}, 0},
+      {"fixed, failing last", {fixedHolds, fixedFails}, 0},
+      {"drawn, failing first", {drawnFails, drawnHolds}, 0},
+      {"drawn, failing last", {drawnHolds, drawnFails}, 0},
+      {"fixed fails, drawn holds", {fixedFails, drawnHolds}, 0},
+      {"drawn fails, fixed holds", {drawnFails, fixedHolds}, 0},
+      {"all hold", {fixedHolds, drawnHolds, Statpoint(SP, Equal, 98304)}, RANDOM_STATES},
+  };
+  for (const Case& c : cases) {
+    const Question q{c.name, Male, 0, {}, c.conditions};
+    EXPECT_EQ(CountStarts(Ask(t, q), Threads(1)), c.states) << c.name;
+  }
+}
+
 TEST(Odds, RefusedRoadIsReportedOnceForEveryStart) {
   const Tables t;
   PlanRequest road;

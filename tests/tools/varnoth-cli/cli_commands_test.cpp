@@ -345,6 +345,14 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "--seed: \"4294967296\" is out of range"},
       {{"start", "--class", "00", "--gender", "male", "--seed=-1"},
        "--seed: \"-1\" is not a number"},
+      // Far past the limit; read into 32 bits, each would wrap back into range.
+      {{"start", "--class", "00", "--gender", "male", "--seed", "42949672950"},
+       "--seed: \"42949672950\" is out of range"},
+      {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--count", "10000000"},
+       "--count: \"10000000\" is out of range"},
+      {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--count",
+        "4294967297000000"},
+       "--count: \"4294967297000000\" is out of range"},
       {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--range"},
        "--seed and --range: give only one of them (see varnoth-cli start --help)"},
       {{"start", "--gender", "male"}, "--class: required (see varnoth-cli start --help)"},
@@ -400,6 +408,9 @@ TEST(CliErrors, MessagesSpeakWithOneVoice) {
   odd.Write("cvalue.txt", cli_test::FIXTURE_CVALUES);
   const cli_test::TempDir fifo;
   ASSERT_EQ(mkfifo((fifo.path() / "classxp.txt").c_str(), 0600), 0);
+  // A file that opens and then fails to read: offset 0 of a process's memory is never mapped.
+  const cli_test::TempDir unreadable;
+  std::filesystem::create_symlink("/proc/self/mem", unreadable.path() / "classxp.txt");
   std::vector<std::string> manySteps = {"plot", "--class", "00", "--gender", "male", "--seed", "1"};
   for (int i = 0; i < 1001; ++i) manySteps.push_back(i % 2 == 0 ? "00:99" : "00:1");
   const std::vector<ErrorCase> cases = {
@@ -427,6 +438,9 @@ TEST(CliErrors, MessagesSpeakWithOneVoice) {
       // A FIFO would block the open; it is refused unopened.
       {{"classes", "--tables", fifo.str()},
        "varnoth-cli: --tables: cannot read classxp.txt in \"" + fifo.str() + "\": not a file\n"},
+      {{"classes", "--tables", unreadable.str()},
+       "varnoth-cli: --tables: cannot read classxp.txt in \"" + unreadable.str() +
+           "\": input/output error\n"},
       {{"plot", "--class", "00", "--gender", "male", "--seed", "1", "--format", "csv"},
        "varnoth-cli: --format: \"csv\" is not a form of chart, expected svg\n"},
       {manySteps,
@@ -592,6 +606,32 @@ TEST(CliFormats, OverlongCellsAreCutWithAnEllipsisInTextAndMarkdown) {
   const CliResult json = RunOn(tables, {"classes", "--format", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(nlohmann::json::parse(json.out)["rows"][0]["class"], code);
+}
+
+// Classes that show the same stat at the end rank by how much their statpoint
+// grew, not by where it ended: 02 starts higher and ends highest of the three.
+TEST(CliPlanAndRank, AnEqualStatRanksByTheChange) {
+  const CliResult result = RunCli({"varnoth-cli", "rank", "--stat", "ma", "--gender", "male",
+                                   "--to", "10", "--format", "json", "--tables",
+                                   VARNOTH_TABLES_DIR});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const nlohmann::json rows = nlohmann::json::parse(result.out)["rows"];
+  ASSERT_GE(rows.size(), 4u);
+  std::vector<std::string> classes;
+  for (std::size_t i = 1; i < 4; ++i) {
+    classes.push_back(rows[i]["class"]);
+    EXPECT_EQ(rows[i]["stat"], 7) << i;
+  }
+  EXPECT_EQ(classes, (std::vector<std::string>{"41", "56", "02"}));
+  EXPECT_GT(rows[3]["end"].get<int64_t>(), rows[1]["end"].get<int64_t>());
+  for (std::size_t i = 1; i < rows.size() && rows[i]["rank"].is_number(); ++i) {
+    const nlohmann::json& above = rows[i - 1];
+    const nlohmann::json& below = rows[i];
+    EXPECT_GE(above["stat"], below["stat"]) << i;
+    if (above["stat"] == below["stat"]) {
+      EXPECT_GE(above["change"], below["change"]) << i;
+    }
+  }
 }
 
 // A C value of 4294967295 makes the divisor of the step from level 1 wrap to 0.

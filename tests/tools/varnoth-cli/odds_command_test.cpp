@@ -60,6 +60,14 @@ TEST(CliOdds, ConditionsReadAsTyped) {
   EXPECT_EQ(count("hpp!=491521"), (uint64_t{1} << 32) - (1u << 17));
   EXPECT_EQ(count("hpp<491520"), 0u);
   EXPECT_EQ(count("spp=98304"), uint64_t{1} << 32);
+
+  // A Male's SPP and PAP are fixed: the failing condition decides, in either order.
+  for (const std::string where : {"spp>=100000,pap>=0", "pap>=0,spp>=100000"}) {
+    const CliResult sample = RunCli({"varnoth-cli", "odds", "--class", "03", "--gender", "male",
+                                     "--where", where, "--format", "json", "--tables",
+                                     VARNOTH_TABLES_DIR});
+    EXPECT_EQ(Json(sample)["count"], 0u) << where;
+  }
 }
 
 TEST(CliOdds, DistributionWithoutConditions) {
