@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "install_dirs.h"
 #include "tests/tools/varnoth-cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
 #include "tools/varnoth-cli/output_table.h"
@@ -508,7 +509,22 @@ TEST(CliProgram, ReadsTheCurrentDirectoryAndReportsOnTheRightStream) {
   // No --tables was given, so the message names the directory that was used.
   EXPECT_EQ(missing.err, "varnoth-cli: cannot read classxp.txt in the current directory (" +
                              std::filesystem::canonical(elsewhere.path()).string() +
-                             "): no such file or directory\n");
+                             "): no such file or directory" +
+                             SampleTablesHint(INSTALLED_TABLES_DIR) + "\n");
+}
+
+// Where the package put the sample tables is named only when both are there.
+TEST(CliProgram, AMissingTableNamesTheInstalledSampleTables) {
+  const TableDir installed;
+  const std::string folder = installed.str();
+  EXPECT_EQ(SampleTablesHint(folder),
+            " (the sample tables are in " + folder + ": --tables " + folder + ")");
+  const cli_test::TempDir half;
+  half.Write("classxp.txt", cli_test::FIXTURE_CLASSES);
+  EXPECT_EQ(SampleTablesHint(half.str()), "");
+  EXPECT_EQ(SampleTablesHint((installed.path() / "nowhere").string()), "");
+  // A build for a system without an installed folder.
+  EXPECT_EQ(SampleTablesHint(""), "");
 }
 
 // A full disk, a full device and a reader that went away must not pass for
