@@ -290,22 +290,32 @@ OddsCommand AddOddsCommand(CLI::App& app, OddsTablesLoader load) {
   CLI::App* odds = app.add_subcommand(
       "odds", "Exact odds of a Start, counted over all 4294967296 states of the random source");
   odds->add_option("--class", a->classCode, "Code of the starting class, as in classxp.txt")
+      ->type_name("CODE")
       ->required();
-  odds->add_option("--gender", a->gender, "male, female, zodiac-beast or monster")->required();
+  odds->add_option("--gender", a->gender, "male, female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER")
+      ->required();
   odds->add_option("--where", a->where,
                    "Conditions a Start must meet, comma-separated, such as "
                    "\"hpp>=520000,mpp>=240000\": hpp mpp pap map spp as Start leaves them, hp mp "
-                   "pa ma sp at the road's end (without conditions: what each draw gives)");
+                   "pa ma sp at the road's end (without conditions: what each draw gives)")
+      ->type_name("CONDITIONS");
   odds->add_option("--road", a->road,
                    "Steps as plan takes them (CODE:LEVEL, CODE:= or CODE), after which the stat "
-                   "conditions are read");
+                   "conditions are read")
+      ->type_name("STEP");
   odds->add_option("--presses", a->presses,
                    "Presses of Start in a row: the odds that at least one meets --where, and "
-                   "the presses to expect");
-  odds->add_option("--threads", a->threads, "Threads to count on (default: one per core)");
-  odds->add_option("--format", a->format, "Output form: text (default), csv, json or markdown");
+                   "the presses to expect")
+      ->type_name("N");
+  odds->add_option("--threads", a->threads, "Threads to count on (default: one per core)")
+      ->type_name("N");
+  odds->add_option("--format", a->format,
+                   "Output form: text (default), csv, json or markdown, in any case")
+      ->type_name("FORM");
   odds->add_option("--tables", a->tables,
-                   "Directory holding classxp.txt and cvalue.txt (default: the current directory)");
+                   "Directory holding classxp.txt and cvalue.txt (default: the current directory)")
+      ->type_name("DIR");
   return {odds, [a, load = std::move(load)] { return RunOdds(*a, load); }};
 }
 

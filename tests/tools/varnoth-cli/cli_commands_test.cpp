@@ -351,8 +351,7 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "--seed: \"42949672950\" is out of range"},
       {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--count", "10000000"},
        "--count: \"10000000\" is out of range"},
-      {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--count",
-        "4294967297000000"},
+      {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--count", "4294967297000000"},
        "--count: \"4294967297000000\" is out of range"},
       {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--range"},
        "--seed and --range: give only one of them (see varnoth-cli start --help)"},
@@ -475,8 +474,11 @@ TEST(CliInput, FormatAndGenderInAnyCase) {
   }
 }
 
+const std::vector<std::string> ALL_COMMANDS = {"stats", "start",   "plan", "rank",
+                                               "plot",  "classes", "odds", "best"};
+
 TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes", "odds"}) {
+  for (const std::string& command : ALL_COMMANDS) {
     const CliResult result = RunCommand({command, "--help"});
     EXPECT_EQ(result.status, 0) << command;
     EXPECT_NE(result.out.find("varnoth-cli " + command), std::string::npos) << result.out;
@@ -484,8 +486,31 @@ TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
   }
   const CliResult top = RunCommand({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes", "odds"}) {
+  for (const std::string& command : ALL_COMMANDS) {
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
+  }
+}
+
+// Every command names what an option takes the same way: a class is CODE, a
+// gender GENDER, a count N; no option falls back to CLI11's TEXT.
+TEST(CliHelp, OptionsNameWhatTheyTakeAlike) {
+  const std::vector<std::pair<std::string, std::string>> named = {
+      {"--class", "CODE"},    {"--gender", "GENDER"},    {"--seed", "N"},
+      {"--presses", "N"},     {"--threads", "N"},        {"--budget", "N"},
+      {"--format", "FORM"},   {"--tables", "DIR"},       {"--end-level", "LEVEL"},
+      {"--plot", "FILE"},     {"--where", "CONDITIONS"}, {"--reach", "CONDITIONS"},
+      {"--maximize", "EXPR"}, {"--road", "STEP"}};
+  for (const std::string& command : ALL_COMMANDS) {
+    const std::string help = RunCommand({command, "--help"}).out;
+    EXPECT_EQ(help.find(" TEXT", help.find("\n  --")), std::string::npos) << command << "\n"
+                                                                          << help;
+    for (const auto& [option, type] : named) {
+      const std::size_t at = help.find("  " + option + " ");
+      if (at == std::string::npos) continue;
+      EXPECT_EQ(help.compare(at + 3 + option.size(), type.size(), type), 0)
+          << command << " " << option << "\n"
+          << help;
+    }
   }
 }
 
@@ -627,9 +652,9 @@ TEST(CliFormats, OverlongCellsAreCutWithAnEllipsisInTextAndMarkdown) {
 // Classes that show the same stat at the end rank by how much their statpoint
 // grew, not by where it ended: 02 starts higher and ends highest of the three.
 TEST(CliPlanAndRank, AnEqualStatRanksByTheChange) {
-  const CliResult result = RunCli({"varnoth-cli", "rank", "--stat", "ma", "--gender", "male",
-                                   "--to", "10", "--format", "json", "--tables",
-                                   VARNOTH_TABLES_DIR});
+  const CliResult result =
+      RunCli({"varnoth-cli", "rank", "--stat", "ma", "--gender", "male", "--to", "10", "--format",
+              "json", "--tables", VARNOTH_TABLES_DIR});
   ASSERT_EQ(result.status, 0) << result.err;
   const nlohmann::json rows = nlohmann::json::parse(result.out)["rows"];
   ASSERT_GE(rows.size(), 4u);
