@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,6 +285,37 @@ TEST(Odds, PressesOverTheWholeCycle) {
     EXPECT_EQ(odds.neverMet, 0u);
     EXPECT_EQ(odds.pressSum, c.pressSum);
   }
+}
+
+// One walk of the cycle gives the odds of any number of presses: they agree
+// with a walk for that number, and the presses for a chance are the fewest
+// that reach it.
+TEST(Odds, OneWalkGivesTheOddsOfEveryNumberOfPresses) {
+  const Tables t;
+  const StartQuestion question = Ask(t, Questions()[0]);
+  const PressOdds ten = WalkPresses(question, 0, RANDOM_STATES, 10, Threads(0));
+  EXPECT_EQ(MetWithin(ten, 1), ten.firstMet);
+  EXPECT_EQ(MetWithin(ten, 10), ten.met);
+  EXPECT_EQ(MetWithin(ten, 3), WalkPresses(question, 0, RANDOM_STATES, 3, Threads(0)).met);
+  uint64_t positions = 0;  // every state is a miss of one run, or the hit that ends it
+  for (const auto& [run, count] : ten.missRuns) positions += (run + 1) * count;
+  EXPECT_EQ(positions, RANDOM_STATES);
+  for (const uint64_t percent : {50u, 90u, 99u}) {
+    const std::optional<uint64_t> presses = PressesForChance(ten, percent, 100);
+    ASSERT_TRUE(presses) << percent;
+    EXPECT_GE(MetWithin(ten, *presses) * 100, percent * RANDOM_STATES) << percent;
+    if (*presses > 1) {
+      EXPECT_LT(MetWithin(ten, *presses - 1) * 100, percent * RANDOM_STATES) << percent;
+    }
+  }
+  EXPECT_EQ(PressesForChance(ten, 0, 100), 1u);
+
+  // A question no Start meets gets no chance from any number of presses.
+  using enum OddsComparison;
+  const Question never{"", Male, 0, {}, {Statpoint(HP, Greater, 524287)}};
+  const PressOdds none = WalkPresses(Ask(t, never), 0, RANDOM_STATES, 4, Threads(1));
+  EXPECT_EQ(MetWithin(none, 1000), 0u);
+  EXPECT_FALSE(PressesForChance(none, 1, 100));
 }
 
 // What cannot be met, or is always met, needs no walk and no draw.
