@@ -120,17 +120,29 @@ TEST(RoadChart, PanelsPlaceEveryPointMarkAndTick) {
   };
   const std::vector<Case> cases = {
       // Steps that end at odd levels are marked where they end, not a level on.
-      {"odd levels", {"4B:33", "4B:47"}, "HP", {{"1", 80.0}, {"33", 536.3}, {"47", 736.0}},
-       {"34", "48"}, 0, 0, 1},
+      {"odd levels",
+       {"4B:33", "4B:47"},
+       "HP",
+       {{"1", 80.0}, {"33", 536.3}, {"47", 736.0}},
+       {"34", "48"},
+       0,
+       0,
+       1},
       // 156 rounds up to a tick of 200, and 156 is drawn below it.
-      {"highest value", {"4B:30", "5D:60"}, "HP", {{"30", 402.4}, {"60", 736.0}}, {"31"}, 156,
-       200, 2},
+      {"highest value",
+       {"4B:30", "5D:60"},
+       "HP",
+       {{"30", 402.4}, {"60", 736.0}},
+       {"31"},
+       156,
+       200,
+       2},
       {"class change", {"4B:30", "5D:60"}, "MP", {}, {}, 0, 0, 2},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"varnoth-cli", "plot",     "--class",         "03",
-                                     "--gender",    "male",     "--seed",          "1234",
-                                     "--tables",    VARNOTH_TABLES_DIR};
+    std::vector<std::string> args = {
+        "varnoth-cli", "plot",   "--class", "03",       "--gender",
+        "male",        "--seed", "1234",    "--tables", VARNOTH_TABLES_DIR};
     args.insert(args.end(), c.steps.begin(), c.steps.end());
     const CliResult result = RunCli(args);
     ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;

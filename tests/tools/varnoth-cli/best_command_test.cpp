@@ -139,8 +139,8 @@ TEST(CliBest, AnswersAtTheEdgesOfItsQuestion) {
        VARNOTH_TABLES_DIR,
        std::nullopt},
       {"reach with the largest budget",
-       {"best", "--class", "00", "--gender", "male", "--seed", "1", "--reach", "pa>=99",
-        "--budget", std::to_string(MAX_BEST_BUDGET)},
+       {"best", "--class", "00", "--gender", "male", "--seed", "1", "--reach", "pa>=99", "--budget",
+        std::to_string(MAX_BEST_BUDGET)},
        VARNOTH_TABLES_DIR,
        std::nullopt},
   };
