@@ -3,6 +3,7 @@
 // tool and the web page print the same thing.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bo
 // The SVG chart of the road, every level, captioned as the plan; "" and a
 // refusal for a step the dialog refuses.
 std::string PlanChartSvg(Reading& reading, const PlanInput& input);
+
+// A chart holds every level of its road, up to 98 a step; past this many
+// steps its lines are a blur on 660 pixels, and its memory grows with them.
+inline constexpr std::size_t MAX_CHART_STEPS = 1000;
 
 // The plan question answered: its table, and its chart when chart is asked.
 struct PlanAnswer {

@@ -1,6 +1,6 @@
-// The planner beside the page's dialog: the plan, rank and best questions,
-// asked of the tables in the page's working folder with the words the player
-// typed, read and answered by the answers room as varnoth-cli's are.
+// The planner beside the page's dialog: the plan, rank, best, stats, start
+// and classes questions, asked of the tables in the page's working folder
+// with the words the player typed, answered by the answers room as varnoth-cli's are.
 //
 // Each entry point takes the form's texts as table bytes and returns a
 // malloc'd, zero-ended answer in UTF-8 for the page to free: "E" and a
@@ -23,6 +23,7 @@
 
 #include "answers/answer_table.h"
 #include "answers/best_answer.h"
+#include "answers/class_answers.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
@@ -97,12 +98,23 @@ std::string Said(const std::vector<std::string>& lines, const Table* table,
   return text;
 }
 
-// The names of the planner's fields, as the page labels them.
-const PlanFieldNames PLAN_FIELDS{
-    "Gender",     "Starting class",  "Seed",
-    "Statpoints", "Seed/Statpoints", "give exactly one of a seed and the level 1 statpoints"};
-const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From", "To", "Statpoints"};
-const BestFieldNames BEST_FIELDS{"Maximize", "Reach", "Budget", "Cost", "End level"};
+// The names of the planner's fields, as the page labels them (index.html),
+// so that a refusal points at the field the player sees.
+const PlanFieldNames PLAN_FIELDS{"Gender",
+                                 "Starting class",
+                                 "Seed of Base Class and Start",
+                                 "Level 1 statpoints",
+                                 "Seed or level 1 statpoints",
+                                 "give exactly one of a seed and the level 1 statpoints"};
+const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
+                                 "Statpoints at the first level"};
+// One field holds the stats whichever the question.
+const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level"};
+const StatsFieldNames STATS_FIELDS{"Statpoints",  "Gender",
+                                   "Class",       "Multipliers",
+                                   "Class or multipliers",
+                                   "give exactly one of a class and the multipliers"};
+const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
                         const char* statpoints, const char* steps) {
@@ -110,6 +122,11 @@ PlanWords PagePlanWords(const char* gender, const char* classCode, const char* s
 }
 
 char* Refused(const Refusal& refusal) { return Answer('E', RefusalText(refusal)); }
+
+char* Tabled(const TableAnswer& answer) {
+  if (answer.refusal) return Refused(*answer.refusal);
+  return Answer('T', Said({answer.table.caption}, &answer.table));
+}
 
 }  // namespace
 
@@ -120,12 +137,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* classCode,
                                                 const char* seed, const char* statpoints,
                                                 const char* steps, int everyLevel) {
+  const varnoth::PlanWords words =
+      varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps);
+  // The table takes any number of steps; the chart as many as plot draws.
+  const bool chart = words.steps.size() <= varnoth::MAX_CHART_STEPS;
   const varnoth::PlanAnswer answer =
-      varnoth::AnswerPlan(varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps),
-                          varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, true);
+      varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart);
   if (answer.refusal) return varnoth::Refused(*answer.refusal);
-  return varnoth::Answer('T',
-                         varnoth::Said({answer.table.caption}, &answer.table, answer.chartSvg));
+  std::vector<std::string> lines{answer.table.caption};
+  if (!chart) {
+    lines.push_back("no chart: " + std::to_string(words.steps.size()) +
+                    " steps, a chart takes at most " + std::to_string(varnoth::MAX_CHART_STEPS));
+  }
+  return varnoth::Answer('T', varnoth::Said(lines, &answer.table, answer.chartSvg));
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_rank(const char* stat, const char* gender,
@@ -162,6 +186,27 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   return varnoth::Answer(
       'T', varnoth::Said(lines, &end,
                          varnoth::BestChartSvg(input.tables, input.request, answer, input.start)));
+}
+
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_stats(const char* statpoints, const char* gender,
+                                                 const char* classCode, const char* multipliers) {
+  using varnoth::Text;
+  return varnoth::Tabled(varnoth::AnswerStats(
+      {Text(statpoints), Text(gender), Text(classCode), Text(multipliers)}, varnoth::STATS_FIELDS,
+      varnoth::Tables));
+}
+
+// range: the lowest and highest draws instead of presses.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_start(const char* gender, const char* classCode,
+                                                 const char* seed, const char* count, int range) {
+  using varnoth::Text;
+  return varnoth::Tabled(varnoth::AnswerStart(
+      {Text(gender), Text(classCode), Text(seed), Text(count), range != 0}, varnoth::START_FIELDS,
+      varnoth::Tables, [] { return false; }));
+}
+
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {
+  return varnoth::Tabled(varnoth::AnswerClasses(varnoth::Tables));
 }
 
 }  // extern "C"

@@ -324,10 +324,6 @@ void WriteChartFile(const std::string& argument, const std::string& path, const 
   refuse(error);
 }
 
-// A chart holds every level of its road, up to 98 a step; past this many
-// steps its lines are a blur on 660 pixels, and its memory grows with them.
-constexpr std::size_t MAX_CHART_STEPS = 1000;
-
 Command AddPlot(CLI::App& app) {
   auto a = std::make_shared<Arguments>();
   CLI::App* plot = app.add_subcommand(
