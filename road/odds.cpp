@@ -1,6 +1,7 @@
-// Exact odds of a Start. The road is walked once per random value; the
-// states are counted either in closed form, where the generator's structure
-// allows it, or by walking the source's cycle on every core.
+// Exact odds of a Start. Each statpoint a draw can give is walked along the
+// road once, by the level change itself; the states are counted either in
+// closed form, where the generator's structure allows it, or by walking the
+// source's cycle on every core.
 //
 // Facts about the generator x -> a*x + 1 (mod 2^32) that the counts rest on:
 // (F1) it is a bijection of the 2^32 states, and so is every power of it;
@@ -482,7 +483,7 @@ StartOutcomesResult StartOutcomesFor(const ClassTable& classes, const CValueTabl
   std::vector<std::vector<uint32_t>> ends = starts;
 
   const int32_t threads = ThreadCount(options.threads);
-  const auto partsPerStat = static_cast<int32_t>(threads == 1 ? 1 : threads * 4);
+  const int32_t partsPerStat = threads == 1 ? 1 : threads * 4;
   uint64_t total = 0;
   for (const std::vector<uint32_t>& values : starts) total += values.size() * steps.size();
   RunParts(threads, partsPerStat * static_cast<int32_t>(stats.size()), total, options,
