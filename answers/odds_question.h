@@ -45,7 +45,8 @@ struct OddsQuestion {
 };
 
 // The words checked before the tables are loaded, the class code and the
-// road after; a road the dialog refuses is refused as plan refuses it.
+// road after; a road the dialog refuses is refused as plan refuses it, and a
+// road of more than MAX_ODDS_ROAD_STEPS steps before the tables are read.
 OddsQuestion ReadOdds(Reading& reading, const OddsWords& words, const OddsFieldNames& names,
                       const TablesLoader& load);
 

@@ -1,4 +1,8 @@
 // The odds' parts on every core.
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,6 +16,16 @@ namespace varnoth {
 
 int32_t ThreadCount(int32_t requested) {
   if (requested > 0) return requested;
+#ifdef __linux__
+  // The cores this process may run on (taskset, a container's CPU set), not
+  // all the machine has: more threads than those only take turns.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int cores = CPU_COUNT(&allowed);
+    if (cores > 0) return cores;
+  }
+#endif
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int32_t>(cores);
 }

@@ -3,12 +3,18 @@
 // statistics against brute force, and a few exact counts pinned.
 #include "road/odds.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "road/odds_parts.h"
 
 namespace varnoth {
 namespace {
@@ -402,6 +408,32 @@ TEST(Odds, RoadOfMoreThanTheLimitIsRefused) {
   EXPECT_FALSE(tooLong.error);
   EXPECT_TRUE(tooLong.outcomes.draws.empty());
 }
+
+#ifdef __linux__
+// "One per core" means the cores this process may use: on two allowed cores
+// the count runs on two threads, not on every core of the machine.
+TEST(Odds, ThreadsFollowTheCoresTheProcessMayUse) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "fewer than two cores allowed";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &two);
+      ++kept;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  const int32_t onTwo = ThreadCount(0);
+  const int32_t asked = ThreadCount(5);
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(onTwo, 2);
+  EXPECT_EQ(asked, 5);
+  EXPECT_EQ(ThreadCount(0), CPU_COUNT(&before));
+}
+#endif
 
 // The press statistics of random outcome sequences, cut into random pieces
 // and joined, against counting window by window.

@@ -3,11 +3,8 @@
 // of two such counts rounded only when it is printed.
 #include "tools/varnoth-cli/odds_command.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -22,6 +19,7 @@
 #include "road/odds.h"
 #include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/output_table.h"
+#include "tools/varnoth-cli/progress_bar.h"
 
 namespace varnoth {
 
@@ -79,41 +77,6 @@ std::string Tables(const std::vector<std::string>& formatted, OutputFormat forma
   }
   return out;
 }
-
-// ---- progress on a terminal -----------------------------------------------------
-
-// A bar on standard error once a count has run for a second, and only when
-// standard error is a terminal; wiped when the count ends.
-class ProgressBar {
- public:
-  ProgressBar() : began_(std::chrono::steady_clock::now()), enabled_(isatty(STDERR_FILENO) == 1) {}
-  ~ProgressBar() {
-    if (shown_) Draw("\r" + std::string(WIDTH + 20, ' ') + "\r");
-  }
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
-
-  std::function<void(uint64_t, uint64_t)> Callback() {
-    if (!enabled_) return {};
-    return [this](uint64_t done, uint64_t total) {
-      if (std::chrono::steady_clock::now() - began_ < std::chrono::seconds(1)) return;
-      const uint64_t filled = total == 0 ? WIDTH : done * WIDTH / total;
-      Draw("\rcounting [" + std::string(filled, '#') + std::string(WIDTH - filled, '.') + "] " +
-           std::to_string(total == 0 ? 100 : done * 100 / total) + "%");
-      shown_ = true;
-    };
-  }
-
- private:
-  static constexpr uint64_t WIDTH = 40;
-  static void Draw(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-  }
-  std::chrono::steady_clock::time_point began_;
-  bool enabled_;
-  bool shown_ = false;
-};
 
 // ---- the command ---------------------------------------------------------------
 
@@ -210,7 +173,7 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
   std::string caption = input.caption + ", where " + where;
   if (onStats && input.steps.empty()) caption += " (stats as Start leaves them, at level 1)";
 
-  ProgressBar bar;
+  ProgressBar bar("counting");
   OddsOptions options;
   options.threads = input.threads;
   options.progress = bar.Callback();
@@ -276,8 +239,15 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
 
 std::string RunOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   const OddsInput input = ReadOdds(a, load);
-  const StartOutcomesResult outcomes =
-      StartOutcomesFor(input.tables.classes, input.tables.cValues, input.road, input.threads);
+  StartOutcomesResult outcomes;
+  {
+    ProgressBar bar("walking the road");
+    OddsOptions options;
+    options.threads = input.threads;
+    options.progress = bar.Callback();
+    outcomes = StartOutcomesFor(input.tables.classes, input.tables.cValues, input.road, options);
+  }
+  CheckBug(!outcomes.roadTooLong, "a road longer than the odds walk that reading took");
   CheckBug(!outcomes.error, "a road the count refuses but plan takes");
   if (input.conditions.empty()) return Distribution(input, outcomes.outcomes);
   return Answer(input, AskStart(outcomes.outcomes, input.conditions));
