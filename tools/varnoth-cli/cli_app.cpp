@@ -3,9 +3,6 @@
 // partial output behind; then it writes a row at a time.
 #include "tools/varnoth-cli/cli_app.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +20,7 @@
 #include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/best_command.h"
 #include "tools/varnoth-cli/odds_command.h"
+#include "tools/varnoth-cli/output_file.h"
 #include "tools/varnoth-cli/output_table.h"
 
 namespace varnoth {
@@ -296,31 +294,6 @@ Command AddRank(CLI::App& app) {
           }};
 }
 
-// The chart is written beside the file and renamed over it once it is
-// whole, so that a failed write leaves the old file as it was.
-void WriteChartFile(const std::string& argument, const std::string& path, const std::string& svg) {
-  auto refuse = [&](int error) {
-    throw BadInput(argument, "cannot write \"" + path + "\": " + ErrorReason(error));
-  };
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) refuse(errno);
-  // mkstemp makes the file private; the chart gets what a new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-  for (std::size_t done = 0; error == 0 && done < svg.size();) {
-    const ssize_t written = write(fd, svg.data() + done, svg.size() - done);
-    if (written < 0 && errno != EINTR) error = errno;
-    if (written > 0) done += static_cast<std::size_t>(written);
-  }
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error == 0) return;
-  unlink(temporary.c_str());
-  refuse(error);
-}
-
 // A chart holds every level of its road, up to 98 a step; past this many
 // steps its lines are a blur on 660 pixels, and its memory grows with them.
 constexpr std::size_t MAX_CHART_STEPS = 1000;
@@ -353,7 +326,7 @@ Command AddPlot(CLI::App& app) {
             if (a->output.empty() || a->output == "-") {
               out.Write(answer.chartSvg);
             } else {
-              WriteChartFile("--output", a->output, answer.chartSvg);
+              WriteOutputFile("--output", a->output, answer.chartSvg);
             }
           }};
 }
@@ -395,7 +368,7 @@ Command AddBest(CLI::App& app) {
             RequireAnswer(reading.refusal);
             const BestOutput output =
                 RunBest(*options, input.tables, input.request, input.start, format);
-            if (!options->plot.empty()) WriteChartFile("--plot", options->plot, output.svg);
+            if (!options->plot.empty()) WriteOutputFile("--plot", options->plot, output.svg);
             out.Write(output.text);
           }};
 }
@@ -531,6 +504,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
     }
   } catch (const BadInput& e) {
     return CliResult{2, "", "varnoth-cli: " + std::string(e.what()) + "\n"};
+  } catch (const ReaderGone&) {
+    return CliResult{EXIT_READER_GONE, "", ""};
   }
   return finish();
 }
