@@ -161,6 +161,25 @@ TEST(CliOdds, RefusalsNameTheArgument) {
       << monster.err;
 }
 
+// A road is walked up to the chart's limit of steps, and one step more is
+// refused before anything is walked, as plot refuses it.
+TEST(CliOdds, ARoadOfMoreThanAThousandStepsIsRefused) {
+  const TableDir tables;
+  std::vector<std::string> args = {"--class", "00", "--gender", "male", "--where", "hp>=1",
+                                   "--format", "json", "--road"};
+  for (int i = 0; i < 1000; ++i) args.push_back(i % 2 == 0 ? "4B:3" : "4B:2");
+  const CliResult longest = Odds(tables, args);
+  EXPECT_EQ(longest.status, 0) << longest.err;
+  EXPECT_EQ(Json(longest)["count"], uint64_t{1} << 32);
+  args.push_back("4B:3");
+  const CliResult tooLong = Odds(tables, args);
+  EXPECT_EQ(tooLong.status, 2);
+  EXPECT_EQ(tooLong.out, "");
+  EXPECT_EQ(tooLong.err,
+            "varnoth-cli: --road: 1001 steps, the odds walk a road of at most 1000 (plan prints "
+            "any number)\n");
+}
+
 // The real program over the whole cycle: ten presses, and no progress bar
 // when standard error is not a terminal.
 TEST(CliOdds, ProgramCountsPressesQuietlyOffATerminal) {
