@@ -137,6 +137,7 @@ TEST(CliOdds, RefusalsNameTheArgument) {
   const std::vector<Case> cases = {
       {{"--where", "xp>=5"}, "--where: \"xp>=5\" does not begin with a known key"},
       {{"--where", "hpp 5"}, "--where: \"hpp 5\" has no operator after its key"},
+      {{"--where", "h pp>=5"}, "--where: \"h pp>=5\": a key holds no blank"},
       {{"--where", "hpp>=lots"}, "--where \"hpp>=lots\": \"lots\" is not a number"},
       {{"--where", "hpp>=1,"}, "--where: \"hpp>=1,\" holds an empty condition"},
       {{"--where", "hpp>=4294967296"}, "is out of range"},
