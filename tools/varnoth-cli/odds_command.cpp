@@ -261,19 +261,24 @@ OddsCommand AddOddsCommand(CLI::App& app, OddsTablesLoader load) {
       "odds", "Exact odds of a Start, counted over all 4294967296 states of the random source");
   odds->add_option("--class", a->classCode, "Code of the starting class, as in classxp.txt")
       ->required();
-  odds->add_option("--gender", a->gender, "male, female, zodiac-beast or monster")->required();
+  odds->add_option("--gender", a->gender, "male, female, zodiac-beast or monster, in any case")
+      ->required();
   odds->add_option("--where", a->where,
                    "Conditions a Start must meet, comma-separated, such as "
                    "\"hpp>=520000,mpp>=240000\": hpp mpp pap map spp as Start leaves them, hp mp "
-                   "pa ma sp at the road's end (without conditions: what each draw gives)");
+                   "pa ma sp at the road's end, keys in any case, operators < <= = != >= >, "
+                   "numbers 0 to 4294967295 (without conditions: what each draw gives)");
   odds->add_option("--road", a->road,
-                   "Steps as plan takes them (CODE:LEVEL, CODE:= or CODE), after which the stat "
-                   "conditions are read");
+                   "Steps as plan takes them (CODE:LEVEL, CODE:= or CODE), at most " +
+                       std::to_string(MAX_ODDS_ROAD_STEPS) +
+                       ", after which the stat conditions are read");
   odds->add_option("--presses", a->presses,
-                   "Presses of Start in a row: the odds that at least one meets --where, and "
-                   "the presses to expect");
-  odds->add_option("--threads", a->threads, "Threads to count on (default: one per core)");
-  odds->add_option("--format", a->format, "Output form: text (default), csv, json or markdown");
+                   "Presses of Start in a row (1 to 4294967295): the odds that at least one "
+                   "meets --where, and the presses to expect");
+  odds->add_option("--threads", a->threads,
+                   "Threads to count on, 1 to 1024 (default: one per core the program may use)");
+  odds->add_option("--format", a->format,
+                   "Output form: text (default), csv, json or markdown, in any case");
   odds->add_option("--tables", a->tables,
                    "Directory holding classxp.txt and cvalue.txt (default: the current directory)");
   return {odds, [a, load = std::move(load)] { return RunOdds(*a, load); }};
