@@ -556,13 +556,19 @@ TEST(CliProgram, AReaderThatGoesAwayEndsTheToolQuietly) {
   const TableDir tables;
   cli_test::ChildSetup gone;
   gone.stdoutClosedPipe = true;
+  // The child's own standard output by a link of the test's own, as
+  // /dev/stdout names it: a tool that replaced what it is given could harm
+  // nothing outside the test's folder.
+  const cli_test::TempDir links;
+  const std::string standardOutput = (links.path() / "stdout").string();
+  std::filesystem::create_symlink("/proc/self/fd/1", standardOutput);
   const std::vector<std::vector<std::string>> commands = {
       {"classes"},
       {"start", "--class", "00", "--gender", "male", "--seed", "1"},
       {"plan", "--class", "00", "--gender", "male", "--seed", "1", "--every-level", "00:99",
        "00:1"},
       {"plot", "--class", "00", "--gender", "male", "--seed", "1", "00:99", "--output",
-       "/dev/stdout"},
+       standardOutput},
       {"--help"},
   };
   for (const auto& args : commands) {
