@@ -548,6 +548,27 @@ TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
   EXPECT_EQ(help.status, 1);
 }
 
+// A write that fails for the moment (EAGAIN) ends the output for good: a
+// later piece that would go through must not follow, or the output would
+// arrive with a hole in it and the status say nothing.
+TEST(CliProgram, NothingIsWrittenAfterAFailedWrite) {
+  const TableDir tables;
+  for (const std::string format : {"text", "json"}) {
+    std::size_t pieces = 0;
+    const CliResult result =
+        RunCli({"varnoth-cli", "start", "--class", "00", "--gender", "male", "--seed", "1",
+                "--count", "1000000", "--format", format, "--tables", tables.str()},
+               [&](std::string_view) -> std::optional<std::string> {
+                 if (++pieces == 3) return "resource temporarily unavailable";
+                 return std::nullopt;
+               });
+    EXPECT_EQ(result.status, 1) << format;
+    EXPECT_EQ(result.err,
+              "varnoth-cli: cannot write standard output: resource temporarily unavailable\n");
+    EXPECT_EQ(pieces, 3u) << format;
+  }
+}
+
 // A reader that stops early (head has read enough) is no failure to report:
 // the tool ends without a word, and its status still says the output did not
 // all arrive, whether it went to standard output or to a FIFO named by
