@@ -508,9 +508,8 @@ TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
   const std::vector<std::string> large = {"plan",          "--class", "00",       "--gender",
                                           "male",          "--seed",  "1",        "00:99",
                                           "--every-level", "00:1",    "--format", "json"};
-  const std::vector<std::string> manyStarts = {"start",   "--class", "00",      "--gender",
-                                               "male",    "--seed",  "1",       "--count",
-                                               "1000000"};
+  const std::vector<std::string> manyStarts = {"start",  "--class", "00",      "--gender", "male",
+                                               "--seed", "1",       "--count", "1000000"};
   std::vector<std::string> manyStartsJson = manyStarts;
   manyStartsJson.insert(manyStartsJson.end(), {"--format", "json"});
   struct Case {
@@ -530,7 +529,9 @@ TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
       {"a full disk", disk, "file too large", {small, large}},
       // A write that would have to wait is a failure too: the rows after it
       // would be lost, and JSON cut short is no JSON.
-      {"a full non-blocking pipe", fullPipe, "resource temporarily unavailable",
+      {"a full non-blocking pipe",
+       fullPipe,
+       "resource temporarily unavailable",
        {manyStarts, manyStartsJson}},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // file is replaced whole with its mode, a link's file is replaced and the
 // link kept, a FIFO or a terminal is written straight and never replaced,
 // anything else is refused; and a reader that goes away ends the tool quietly.
+#include "tools/varnoth-cli/output_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,7 +23,6 @@
 
 #include "tests/tools/varnoth-cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
-#include "tools/varnoth-cli/output_file.h"
 
 namespace varnoth {
 namespace {
@@ -31,8 +32,8 @@ using cli_test::TableDir;
 using cli_test::TempDir;
 
 std::vector<std::string> PlotArgs(const TableDir& tables, const std::string& output) {
-  return {"plot",     "--class",    "00",       "--gender", "male", "--seed", "1", "4B:20",
-          "--tables", tables.str(), "--output", output};
+  return {"plot", "--class", "00",       "--gender",   "male",     "--seed",
+          "1",    "4B:20",   "--tables", tables.str(), "--output", output};
 }
 
 CliResult Plot(const TableDir& tables, const std::string& output) {
@@ -106,8 +107,8 @@ TEST(OutputFile, FilesAndTheFilesLinksNameAreReplacedWithTheirMode) {
   umask(mask);
   EXPECT_TRUE(fs::is_symlink(dir / "link.svg"));
   EXPECT_TRUE(fs::is_symlink(dir / "dangling.svg"));
-  std::vector<std::string> kept = {"dangling.svg", "link.svg", longName,    "new.svg",
-                                    "private.svg",  "shared.svg", "sub", "target.svg"};
+  std::vector<std::string> kept = {"dangling.svg", "link.svg",   longName, "new.svg",
+                                   "private.svg",  "shared.svg", "sub",    "target.svg"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Names(dir), kept);
   EXPECT_EQ(Names(dir / "sub"), std::vector<std::string>{"named.svg"});
@@ -251,8 +252,8 @@ TEST(OutputFile, SocketsAndFoldersAreRefusedAndNothingIsLeftBehind) {
     const std::string path = (out.path() / c.name).string();
     const CliResult result = Plot(tables, path);
     EXPECT_EQ(result.status, 2) << c.name;
-    EXPECT_EQ(result.err, "varnoth-cli: --output: cannot write \"" + path + "\": " + c.problem +
-                              "\n");
+    EXPECT_EQ(result.err,
+              "varnoth-cli: --output: cannot write \"" + path + "\": " + c.problem + "\n");
   }
   close(listener);
   EXPECT_TRUE(S_ISSOCK(ModeOf(socketPath)));
