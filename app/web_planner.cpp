@@ -1,6 +1,6 @@
-// The planner beside the page's dialog: the plan, rank and best questions,
-// asked of the tables in the page's working folder with the words the player
-// typed, read and answered by the answers room as varnoth-cli's are.
+// The planner beside the page's dialog: the plan, rank, best, stats, start
+// and classes questions, asked of the tables in the page's working folder
+// with the words the player typed, answered by the answers room as varnoth-cli's are.
 //
 // Each entry point takes the form's texts as table bytes and returns a
 // malloc'd, zero-ended answer in UTF-8 for the page to free: "E" and a
@@ -23,6 +23,8 @@
 
 #include "answers/answer_table.h"
 #include "answers/best_answer.h"
+#include "answers/class_answers.h"
+#include "answers/infer_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
@@ -67,6 +69,20 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
+// The sightings field holds sightings and steps separated by blanks, as a
+// sighting holds commas.
+std::vector<std::string> BlankWords(std::string_view text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+    const size_t begin = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\n') ++at;
+    if (at > begin) words.emplace_back(text.substr(begin, at - begin));
+  }
+  return words;
+}
+
 // The cells as the command line's text form shows them, empty ones as "-",
 // and aligned as it aligns them: a column of numbers to the right.
 std::string Said(const std::vector<std::string>& lines, const Table* table,
@@ -97,12 +113,24 @@ std::string Said(const std::vector<std::string>& lines, const Table* table,
   return text;
 }
 
-// The names of the planner's fields, as the page labels them.
-const PlanFieldNames PLAN_FIELDS{
-    "Gender",     "Starting class",  "Seed",
-    "Statpoints", "Seed/Statpoints", "give exactly one of a seed and the level 1 statpoints"};
-const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From", "To", "Statpoints"};
-const BestFieldNames BEST_FIELDS{"Maximize", "Reach", "Budget", "Cost", "End level"};
+// The names of the planner's fields, as the page labels them (index.html),
+// so that a refusal points at the field the player sees.
+const PlanFieldNames PLAN_FIELDS{"Gender",
+                                 "Starting class",
+                                 "Seed of Base Class and Start",
+                                 "Level 1 statpoints",
+                                 "Seed or level 1 statpoints",
+                                 "give exactly one of a seed and the level 1 statpoints"};
+const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
+                                 "Statpoints at the first level"};
+// One field holds the stats whichever the question.
+const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level"};
+const StatsFieldNames STATS_FIELDS{"Statpoints",  "Gender",
+                                   "Class",       "Multipliers",
+                                   "Class or multipliers",
+                                   "give exactly one of a class and the multipliers"};
+const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
+const InferFieldNames INFER_FIELDS{"Gender", "Class", "Sightings and steps"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
                         const char* statpoints, const char* steps) {
@@ -110,6 +138,11 @@ PlanWords PagePlanWords(const char* gender, const char* classCode, const char* s
 }
 
 char* Refused(const Refusal& refusal) { return Answer('E', RefusalText(refusal)); }
+
+char* Tabled(const TableAnswer& answer) {
+  if (answer.refusal) return Refused(*answer.refusal);
+  return Answer('T', Said({answer.table.caption}, &answer.table));
+}
 
 }  // namespace
 
@@ -120,12 +153,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* classCode,
                                                 const char* seed, const char* statpoints,
                                                 const char* steps, int everyLevel) {
+  const varnoth::PlanWords words =
+      varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps);
+  // The table takes any number of steps; the chart as many as plot draws.
+  const bool chart = words.steps.size() <= varnoth::MAX_CHART_STEPS;
   const varnoth::PlanAnswer answer =
-      varnoth::AnswerPlan(varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps),
-                          varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, true);
+      varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart);
   if (answer.refusal) return varnoth::Refused(*answer.refusal);
-  return varnoth::Answer('T',
-                         varnoth::Said({answer.table.caption}, &answer.table, answer.chartSvg));
+  std::vector<std::string> lines{answer.table.caption};
+  if (!chart) {
+    lines.push_back("no chart: " + std::to_string(words.steps.size()) +
+                    " steps, a chart takes at most " + std::to_string(varnoth::MAX_CHART_STEPS));
+  }
+  return varnoth::Answer('T', varnoth::Said(lines, &answer.table, answer.chartSvg));
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_rank(const char* stat, const char* gender,
@@ -162,6 +202,40 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   return varnoth::Answer(
       'T', varnoth::Said(lines, &end,
                          varnoth::BestChartSvg(input.tables, input.request, answer, input.start)));
+}
+
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_stats(const char* statpoints, const char* gender,
+                                                 const char* classCode, const char* multipliers) {
+  using varnoth::Text;
+  return varnoth::Tabled(varnoth::AnswerStats(
+      {Text(statpoints), Text(gender), Text(classCode), Text(multipliers)}, varnoth::STATS_FIELDS,
+      varnoth::Tables));
+}
+
+// range: the lowest and highest draws instead of presses.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_start(const char* gender, const char* classCode,
+                                                 const char* seed, const char* count, int range) {
+  using varnoth::Text;
+  return varnoth::Tabled(varnoth::AnswerStart(
+      {Text(gender), Text(classCode), Text(seed), Text(count), range != 0}, varnoth::START_FIELDS,
+      varnoth::Tables, [] { return false; }));
+}
+
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {
+  return varnoth::Tabled(varnoth::AnswerClasses(varnoth::Tables));
+}
+
+// fromStart: the character was rolled by Start as the class. The page shows
+// the sets at Start but does not count the source's states that fit, a count
+// on every core that varnoth-cli infer --start makes.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_infer(const char* gender, const char* classCode,
+                                                 const char* sightings, int fromStart) {
+  using varnoth::Text;
+  const varnoth::InferReply reply = varnoth::AnswerInfer(
+      {Text(gender), Text(classCode), fromStart != 0, varnoth::BlankWords(Text(sightings))},
+      varnoth::INFER_FIELDS, varnoth::Tables);
+  if (reply.refusal) return varnoth::Refused(*reply.refusal);
+  return varnoth::Answer('T', varnoth::Said({reply.table.caption}, &reply.table));
 }
 
 }  // extern "C"
