@@ -93,11 +93,13 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
   BestWords& words = options.words;
   command
       .add_option("--maximize", words.maximize,
-                  "The sum of end stats to make largest, such as pa, pa+ma or 2*pa+sp")
+                  "The sum of end stats to make largest, such as pa, pa+ma or 2*pa+sp "
+                  "(each weight 1 to 1000000)")
       ->type_name("EXPR");
   command
       .add_option("--reach", words.reach,
-                  "The end stats wanted, such as \"pa>=80,sp>=20\", at the least cost")
+                  "The end stats wanted at the least cost, as odds --where reads them, such "
+                  "as \"pa>=80,sp>=20\": hp mp pa ma sp with >= or >")
       ->type_name("CONDITIONS");
   command
       .add_option("--budget", words.budget,
@@ -107,11 +109,14 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
       ->type_name("N");
   command
       .add_option("--cost", words.cost,
-                  "What counts: up (default) the levels gained, all every level moved")
+                  "What counts: up (default) the levels gained, all every level moved, in "
+                  "any case")
       ->type_name("COST");
-  command.add_option("--end-level", words.endLevel, "The level the road ends at (default 99)")
+  command.add_option("--end-level", words.endLevel, "The level the road ends at, 1 to 99 (default 99)")
       ->type_name("LEVEL");
-  command.add_option("--plot", options.plot, "Also write the road's chart as SVG to this file")
+  command
+      .add_option("--plot", options.plot,
+                  "Also write the road's chart as SVG to this file (as plot --output writes)")
       ->type_name("FILE");
 }
 
