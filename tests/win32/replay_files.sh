@@ -9,6 +9,7 @@ work=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 cp "$tables/classxp.txt" "$tables/cvalue.txt" .
 printf 'dump\n' >one.script
+for _ in $(seq 200); do echo dump; done >many.script
 mkdir folder.script
 
 failures=0
@@ -27,7 +28,9 @@ expect() {
 # NUL names the null device wherever it stands: no script to play.
 expect 2 'cannot read nul.script: ' wine "$replay" nul.script
 expect 2 'cannot read folder.script: ' wine "$replay" folder.script
-expect 1 'cannot write standard output: ' sh -c 'wine "$0" one.script >/dev/full' "$replay"
+# A file that cannot grow (a full disk, without touching a device).
+expect 1 'cannot write standard output: ' \
+  bash -c 'trap "" XFSZ; ulimit -f 1; wine "$0" many.script >big.out' "$replay"
 # A table that is a link to an endless device, or a FIFO nobody writes:
 # a missing file, at once.
 for kind in zero fifo; do

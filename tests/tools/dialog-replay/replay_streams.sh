@@ -25,7 +25,9 @@ expect() {
   fi
 }
 
-expect 1 '^dialog-replay: cannot write standard output: ' sh -c '"$0" one.script >/dev/full' "$replay"
+# A file that cannot grow (a full disk, without touching a device).
+expect 1 '^dialog-replay: cannot write standard output: ' \
+  bash -c 'trap "" XFSZ; ulimit -f 1; "$0" many.script >big.out' "$replay"
 expect 1 '^dialog-replay: cannot write standard output: ' sh -c '"$0" one.script >&-' "$replay"
 # A reader that has gone: with SIGPIPE ignored the write fails with EPIPE.
 expect 1 '^dialog-replay: cannot write standard output: ' \

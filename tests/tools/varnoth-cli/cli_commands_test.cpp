@@ -573,14 +573,11 @@ TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
     std::string reason;
     std::vector<std::vector<std::string>> commands;
   };
-  cli_test::ChildSetup full;
-  full.stdoutPath = "/dev/full";
   cli_test::ChildSetup disk;
   disk.fileSizeLimit = 100;
   cli_test::ChildSetup fullPipe;
   fullPipe.stdoutFullPipe = true;
   const std::vector<Case> cases = {
-      {"/dev/full", full, "no space left on device", {small, large}},
       {"a full disk", disk, "file too large", {small, large}},
       // A write that would have to wait is a failure too: the rows after it
       // would be lost, and JSON cut short is no JSON.
@@ -600,7 +597,7 @@ TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
   }
   // Help is output too.
   const cli_test::ChildResult help =
-      cli_test::RunChild(VARNOTH_CLI_PROGRAM, {"--help"}, tables.path(), full);
+      cli_test::RunChild(VARNOTH_CLI_PROGRAM, {"--help"}, tables.path(), disk);
   EXPECT_EQ(help.status, 1);
 }
 
