@@ -10,10 +10,18 @@
 // level, the cost so far and the five statpoints, and the statpoints move
 // each by its own C value: given the moves, the stats are independent.
 //
-// The search runs over (cost, level) in order of cost, holding for each a few
-// statpoint rows reached there; the end state is (end level, any cost within
-// the budget), and the end class is any class the road may pick, since a
-// class change alone changes only the multipliers.
+// Roads are found three ways, and the best of them is kept:
+// - a search over (cost, level) in order of cost, holding at each the rows
+//   of statpoints no other row there beats in every stat asked about, every
+//   class that no other class beats at a move, and as many rows as the
+//   tables allow, chosen to keep the trade-offs between the stats;
+// - the same search with moves down only near level 1 and then one climb,
+//   which is where cycles pay most, so that large budgets keep many rows;
+// - a search over phases: cycles of one class up and another down at level
+//   1, repeated any number of times, then the climb to the end, over every
+//   pair of classes and every count, then each count and class improved
+//   one at a time. A floor that makes a move down take nothing is found by
+//   these counts as any other effect is: the road is always walked exactly.
 //
 // Why the answers are proven:
 //
@@ -28,23 +36,24 @@
 // x. A walk of monotone maps, each at least the true map, gives at least the
 // true result from at least the true start (induction over the moves), so
 // keeping only the largest envelope value at each (cost, level) gives a
-// value no road can pass: the per-stat bound. The end stat is nondecreasing
-// in the statpoint for any multipliers, so the bound on a weighted sum is the
-// best over the end classes of the weighted stats of the per-stat bounds, and
-// the least cost at which the per-stat bounds could meet every condition is a
-// lower bound on the cost of any road meeting them.
+// value no road can pass: the per-stat bound. It holds floors and all, since
+// it walks the true integer maps. The end stat is nondecreasing in the
+// statpoint for any multipliers, so the bound on a weighted sum is the best
+// over the end classes of the weighted stats of the per-stat bounds, and the
+// least cost at which the per-stat bounds could meet every condition is a
+// lower bound on the cost of any road meeting them. An end class under which
+// even the per-stat bounds miss a condition cannot end a road that meets it.
 //
-// Best found. The same walk with the true maps, keeping the best few rows at
-// each (cost, level), finds real roads. A value that meets the bound is
-// optimal. A search that never had to drop a distinct row and tried every
-// usable class at every move has seen every reachable state (two rows equal
-// in the stats asked about have the same futures in them), so it is exact
-// even where the cap makes larger rows worse. Running the envelope backwards
-// gives, for each (cost left, level), the least statpoint from which even
-// the envelope could still reach a wanted end statpoint; a row below it can
-// reach it on no road, so dropping it loses nothing: rows that cannot meet a
-// condition, or for one stat cannot beat the best found, go before any
-// limit on the rows is felt.
+// Exact search. Where the envelope of every asked stat stays below the cap
+// at every (cost, level) a road within the budget can be at, no road ever
+// meets the cap test, and every move is nondecreasing in every statpoint on
+// every row a road can hold. Then a row at least as large as another in each
+// asked stat has every future at least as good, and a class whose divisors
+// are at least as good in each asked stat gives a row at least as large: a
+// search that drops only such rows and rows the envelope proves useless, and
+// never one for want of room, has kept a best road, so what it finds is the
+// optimum. Where the cap is within reach, only rows equal in the asked stats
+// are merged (they have the same futures) and every class is tried.
 #include "road/best.h"
 
 #include <algorithm>
@@ -52,6 +61,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <tuple>
 #include <utility>
 
 #include "model/level_change.h"
@@ -60,15 +71,70 @@
 
 namespace varnoth {
 
+std::vector<RoadStep> FlatSteps(const std::vector<RoadPhase>& phases) {
+  std::vector<RoadStep> steps;
+  for (const RoadPhase& phase : phases) {
+    for (int32_t n = 0; n < phase.count; ++n) {
+      steps.insert(steps.end(), phase.cycle.begin(), phase.cycle.end());
+    }
+  }
+  return steps;
+}
+
 namespace {
 
-// The search's tables stay within these, whatever the budget: the rows kept
-// at each (cost, level) shrink as the budget grows.
-constexpr int64_t MOVE_LIMIT = 6000000;
-// Below this many (cost, level, class) triples a search of every class runs too.
-constexpr int64_t SMALL_SEARCH = 200000;
-constexpr int64_t ROW_LIMIT = 8000000;
-constexpr int64_t MOST_ROWS = 4096;
+bool SameStep(const RoadStep& a, const RoadStep& b) { return a.code == b.code && a.level == b.level; }
+
+// Cycles longer than this are rare in a road and cost a quadratic look.
+constexpr std::size_t LONGEST_CYCLE = 6;
+
+}  // namespace
+
+std::vector<RoadPhase> PhasesOf(const std::vector<RoadStep>& steps) {
+  std::vector<RoadPhase> phases;
+  std::size_t i = 0;
+  while (i < steps.size()) {
+    // The cycle that covers most steps from here, the shortest among equals.
+    std::size_t bestLength = 1;
+    std::size_t bestCount = 1;
+    for (std::size_t length = 1; length <= LONGEST_CYCLE && i + 2 * length <= steps.size();
+         ++length) {
+      std::size_t count = 1;
+      while (i + (count + 1) * length <= steps.size() &&
+             std::equal(steps.begin() + i, steps.begin() + i + length,
+                        steps.begin() + i + count * length, SameStep)) {
+        ++count;
+      }
+      if (count > 1 && count * length > bestCount * bestLength) {
+        bestLength = length;
+        bestCount = count;
+      }
+    }
+    RoadPhase phase;
+    phase.cycle.assign(steps.begin() + i, steps.begin() + i + bestLength);
+    phase.count = static_cast<int32_t>(bestCount);
+    phases.push_back(std::move(phase));
+    i += bestLength * bestCount;
+  }
+  return phases;
+}
+
+namespace {
+
+// How much searching a question gets: candidate moves over all of a search's
+// tables, and rows kept in them, whatever the budget. The rows kept at each
+// (cost, level) shrink as the budget grows.
+constexpr int64_t MOVE_LIMIT = 3000000;
+constexpr int64_t ROW_LIMIT = 6000000;
+constexpr int64_t MOST_ROWS = 20000;
+// Rows kept per level of the climb after the cycles, where one state stands
+// for every cost.
+constexpr int64_t CLIMB_ROWS = 600;
+// The phase search: states kept after each phase, and phases tried when the
+// number is free.
+constexpr std::size_t PHASE_BEAM = 8;
+constexpr int32_t FREE_PHASES = 6;
+constexpr int32_t STALL = 400;
 
 struct RoadClass {
   int32_t row = 0;
@@ -79,14 +145,24 @@ struct RoadClass {
 struct Instance {
   const ClassTable& classes;
   const CValueTable& cValues;
-  const BestRequest& request;
+  BestRequest request;
   std::vector<RoadClass> roadClasses;  // the starting class first
   int32_t top = 1;                     // the highest level a road within the budget visits
-  std::array<bool, 5> asked{};         // the stats the question names
+  std::array<bool, 5> asked{};         // the stats the question names, conditions included
+  bool maximize = true;
+  bool conditioned = false;  // some condition is set
+  // Whether no road within the budget brings an asked statpoint to the cap
+  // (see the top of the file): then larger rows are never worse.
+  bool capOutOfReach = false;
   // For Promise: per stat, the statpoint beyond which more does not help,
-  // and what reaching it is worth.
+  // and what reaching it is worth; per stat and level, the statpoint from
+  // which the climb to the end reaches that.
   StatRow enough{};
   std::array<double, 5> promiseWeight{};
+  std::array<std::vector<uint32_t>, 5> climbNeed;
+  // Weightings of the asked stats that the rows kept must stand out in: the
+  // question's own first, then each stat's.
+  std::vector<std::array<double, 5>> directions;
 };
 
 bool Gained(const Instance& in) { return in.request.cost == RoadCost::LevelsGained; }
@@ -175,7 +251,9 @@ BestMoves BestMovesOf(const Instance& in, int stat) {
 
 // For one stat, the largest envelope statpoint at the end level of any road
 // costing at most c, for every c up to the budget; -1 where none ends there.
-std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat) {
+// peak gets the largest envelope statpoint anywhere a road within the
+// budget can be.
+std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat, int64_t& peak) {
   const int32_t top = in.top;
   const BestMoves moves = BestMovesOf(in, stat);
   const std::vector<int32_t>& up = moves.up;
@@ -184,6 +262,7 @@ std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat) {
   std::vector<int64_t> atEnd(budget + 1, -1);
   std::vector<int64_t> previous(top + 2, -1);
   std::vector<int64_t> current(top + 2, -1);
+  peak = in.request.startStatpoints[stat];
   for (int32_t c = 0; c <= budget; ++c) {
     std::fill(current.begin(), current.end(), -1);
     if (c == 0) current[1] = in.request.startStatpoints[stat];
@@ -200,13 +279,13 @@ std::vector<int64_t> EnvelopeAtEnd(const Instance& in, int stat) {
             best, MoveDown(static_cast<uint32_t>(above), in.roadClasses[down[l]], stat, l));
       }
       current[l] = CanFinish(in, l, c) ? best : -1;
+      peak = std::max(peak, current[l]);
     }
     atEnd[c] = std::max(c ? atEnd[c - 1] : -1, current[in.request.endLevel]);
     std::swap(previous, current);
   }
   return atEnd;
 }
-
 constexpr int64_t NEVER = int64_t{1} << 40;
 
 // The least x with move(x) >= wanted for a nondecreasing move; NEVER if
@@ -309,11 +388,8 @@ bool Meets(const Instance& in, const StatRow& stats) {
   return true;
 }
 
-// How promising a row is against others at the same cost and level. Growth
-// is a product of many steps, so a statpoint counts by its logarithm, up to
-// the statpoint that would show the wanted or the largest stat under the
-// best multipliers; beyond that more of it is worth nothing at the end.
-// A logarithm exact at powers of two and straight between them: increasing,
+// Growth is a product of many steps, so a statpoint counts by its logarithm
+// where rows are weighed against each other. A logarithm exact at powers of two and straight between them: increasing,
 // and far cheaper than the library's, which the search would spend most of
 // its time in.
 double RoughLog2(uint32_t x) {
@@ -323,11 +399,15 @@ double RoughLog2(uint32_t x) {
                      static_cast<double>(uint64_t{1} << whole);
 }
 
-double Promise(const Instance& in, const StatRow& statpoints) {
+// How promising a row at level is in one direction, against others at the
+// same level: each asked statpoint counts up to what the climb from there
+// needs for the most the stat can show.
+double Promise(const Instance& in, const std::array<double, 5>& direction,
+               const StatRow& statpoints, int32_t level) {
   double promise = 0;
   for (int i = 0; i < 5; ++i) {
     if (!in.asked[i]) continue;
-    promise += in.promiseWeight[i] * RoughLog2(std::min(statpoints[i], in.enough[i]));
+    promise += direction[i] * RoughLog2(std::min(statpoints[i], in.climbNeed[i][level]));
   }
   return promise;
 }
@@ -354,14 +434,121 @@ std::optional<uint32_t> StatpointFor(const Instance& in, int index, uint64_t sta
   return lo;
 }
 
+// How a road ends: whether it meets the conditions, what it is worth, what
+// it costs and how many steps it takes.
+struct Outcome {
+  bool met = false;
+  uint64_t worth = 0;
+  int32_t cost = 0;
+  int32_t steps = 0;
+};
+
+// Meeting the conditions first; then for Maximize the larger worth, for
+// Reach the lower cost (short of the conditions, the nearer); then the
+// fewer steps; then the lower cost.
+bool Better(const Instance& in, const Outcome& a, const Outcome& b) {
+  if (a.met != b.met) return a.met;
+  if (!in.maximize && a.met) {
+    if (a.cost != b.cost) return a.cost < b.cost;
+  } else if (a.worth != b.worth) {
+    return a.worth > b.worth;
+  }
+  if (a.steps != b.steps) return a.steps < b.steps;
+  return a.cost < b.cost;
+}
+
 // A road the search found, with how it ends.
 struct Found {
   std::vector<RoadStep> steps;
-  int32_t cost = 0;
+  std::vector<RoadPhase> phases;
   int32_t endRow = 0;
   StatRow statpoints{};
-  uint64_t worth = 0;
-  bool met = false;
+  Outcome outcome;
+};
+
+bool Better(const Instance& in, const Found& a, const Found& b) {
+  return Better(in, a.outcome, b.outcome);
+}
+void Keep(const Instance& in, std::optional<Found>& best, std::optional<Found> found) {
+  if (found && (!best || Better(in, *found, *best))) best = std::move(found);
+}
+
+// The end of a road at the end level with these statpoints, picking the end
+// class: the class moved as last first, so that a tie needs no class pick.
+struct EndPick {
+  int32_t endClass = 0;
+  Outcome outcome;
+};
+EndPick PickEnd(const Instance& in, const StatRow& statpoints, int32_t lastClass, int32_t cost,
+                int32_t steps) {
+  EndPick best;
+  for (std::size_t n = 0; n <= in.roadClasses.size(); ++n) {
+    const int32_t k = n == 0 ? lastClass : static_cast<int32_t>(n - 1);
+    if (n != 0 && k == lastClass) continue;
+    const StatRow stats = Stats(in, statpoints, in.roadClasses[k].multipliers);
+    const Outcome outcome{Meets(in, stats), Worth(in, stats), cost, steps + (k != lastClass)};
+    if (n == 0 || Better(in, outcome, best.outcome)) best = {k, outcome};
+  }
+  return best;
+}
+
+// The classes to try for moves between lower and lower + 1, up or down.
+// Where larger rows are never worse, each usable class that no other beats
+// or equals in every asked divisor (smaller up, larger down), the first of
+// equals; else each usable class whose asked divisors differ from those of
+// the classes before it (equal divisors give equal rows).
+std::vector<int32_t> MoveClasses(const Instance& in, int32_t lower, bool up) {
+  std::vector<int32_t> usable;
+  for (std::size_t k = 0; k < in.roadClasses.size(); ++k) {
+    if (Usable(in.roadClasses[k], lower)) usable.push_back(static_cast<int32_t>(k));
+  }
+  auto atLeastAsGood = [&](int32_t j, int32_t k) {
+    for (int i = 0; i < 5; ++i) {
+      if (!in.asked[i]) continue;
+      const uint32_t a = Divisor(in.roadClasses[j], i, lower);
+      const uint32_t b = Divisor(in.roadClasses[k], i, lower);
+      if (in.capOutOfReach ? (up ? a > b : a < b) : a != b) return false;
+    }
+    return true;
+  };
+  std::vector<int32_t> chosen;
+  for (const int32_t k : usable) {
+    const bool beaten = std::any_of(usable.begin(), usable.end(), [&](int32_t j) {
+      if (j == k || !atLeastAsGood(j, k)) return false;
+      // Of classes equal in every asked divisor, the first stays.
+      return !atLeastAsGood(k, j) || j < k;
+    });
+    if (!beaten) chosen.push_back(k);
+  }
+  return chosen;
+}
+
+// A row of statpoints at a state of the search, and the move that brought it.
+struct Back {
+  uint32_t from = 0;  // the row before, in the search's list of moves back
+  int16_t classIndex = 0;
+  bool up = false;
+};
+constexpr uint32_t START = std::numeric_limits<uint32_t>::max();
+struct Live {
+  StatRow statpoints{};
+  Back back;           // kept in the list once the row is kept
+  uint32_t index = 0;  // where the row's own move back is kept
+  int32_t cost = 0;
+  int32_t steps = 0;  // a run of moves as one class in one direction is one step
+  int16_t lastClass = 0;
+  int8_t lastWay = 0;  // 1 up, -1 down, 0 at the start
+};
+
+struct SearchShape {
+  // Moves down start only from this level or below, and the road climbs
+  // once from it to the end; the end level or above for no such limit.
+  int32_t cycleTop = MAX_LEVEL;
+  int64_t rows = 0;  // most rows per state; 0 for every one
+  // Per stat, Thresholds for what the rows kept must be able to reach (empty: none).
+  const std::array<Needed, 5>* thresholds = nullptr;
+  // Maximize: a worth that ends the search (the bound).
+  uint64_t stopAt = std::numeric_limits<uint64_t>::max();
 };
 
 struct SearchResult {
@@ -369,240 +556,157 @@ struct SearchResult {
   bool exact = false;
 };
 
-struct SearchShape {
-  bool everyClass = false;  // false: only classes no other beats in every asked stat
-  int64_t rows = 0;         // kept at each (cost, level); 0 for as many as the limits allow
-  uint64_t stopAt = 0;      // Maximize: a worth that ends the search (the bound)
-  // Per stat, Thresholds for what the rows kept must be able to reach (empty: none).
-  const std::array<Needed, 5>* thresholds = nullptr;
-};
+// The next rows from rows by the move up to level or down to it, each as
+// every class given.
+void Expand(const Instance& in, const std::vector<Live>& rows, const std::vector<int32_t>& classes,
+            int32_t level, bool up, std::vector<Live>& into) {
+  const int32_t from = up ? level - 1 : level + 1;
+  const int32_t moveCost = up || !Gained(in) ? 1 : 0;
+  const int8_t way = up ? 1 : -1;
+  for (const Live& row : rows) {
+    for (const int32_t k : classes) {
+      Live next = row;
+      if (up) {
+        LevelUpStatpoints(next.statpoints, in.roadClasses[k].cValues, from, level);
+      } else {
+        LevelDownStatpoints(next.statpoints, in.roadClasses[k].cValues, from, level);
+      }
+      next.back = {row.index, static_cast<int16_t>(k), up};
+      next.cost += moveCost;
+      next.steps += k != row.lastClass || way != row.lastWay;
+      next.lastClass = static_cast<int16_t>(k);
+      next.lastWay = way;
+      into.push_back(next);
+    }
+  }
+}
 
-// The classes to try for moves between lower and lower + 1, up or down:
-// with everyClass each usable class whose asked divisors differ from those
-// of the classes before it (equal divisors give equal rows); otherwise the
-// best class for each asked stat and the best for all of them together
-// (smallest sum of divisors up, largest down). leftOut tells whether a
-// different class was left out.
-std::vector<int32_t> MoveClasses(const Instance& in, int32_t lower, bool up, bool everyClass,
-                                 bool& leftOut) {
-  std::vector<int32_t> usable;
-  for (std::size_t k = 0; k < in.roadClasses.size(); ++k) {
-    if (!Usable(in.roadClasses[k], lower)) continue;
-    const bool same = std::any_of(usable.begin(), usable.end(), [&](int32_t j) {
+// Keeps limit rows that stand out most in some direction: the best of each
+// direction in turn.
+void SelectRows(const Instance& in, int32_t level, std::size_t limit, std::vector<Live>& rows) {
+  const std::size_t n = rows.size();
+  std::vector<char> chosen(n, 0);
+  std::vector<std::vector<uint32_t>> orders;
+  std::vector<double> score(n);
+  for (const auto& direction : in.directions) {
+    for (std::size_t r = 0; r < n; ++r) {
+      score[r] = Promise(in, direction, rows[r].statpoints, level);
+    }
+    std::vector<uint32_t> order(n);
+    for (std::size_t r = 0; r < n; ++r) order[r] = static_cast<uint32_t>(r);
+    const std::size_t head = std::min(n, limit);
+    auto higher = [&](uint32_t a, uint32_t b) {
+      return score[a] != score[b] ? score[a] > score[b] : a < b;
+    };
+    std::nth_element(order.begin(), order.begin() + (head - 1), order.end(), higher);
+    order.resize(head);
+    std::sort(order.begin(), order.end(), higher);
+    orders.push_back(std::move(order));
+  }
+  std::vector<Live> kept;
+  std::vector<std::size_t> next(orders.size(), 0);
+  while (kept.size() < limit) {
+    bool any = false;
+    for (std::size_t d = 0; d < orders.size() && kept.size() < limit; ++d) {
+      while (next[d] < orders[d].size() && chosen[orders[d][next[d]]]) ++next[d];
+      if (next[d] == orders[d].size()) continue;
+      const uint32_t r = orders[d][next[d]++];
+      chosen[r] = 1;
+      kept.push_back(rows[r]);
+      any = true;
+    }
+    if (!any) break;
+  }
+  rows = std::move(kept);
+}
+
+// Above this many comparisons a state's rows are chosen without looking
+// for rows that others beat in every stat.
+constexpr int64_t MOST_COMPARISONS = 60000;
+
+// Keeps of the rows at one state (or, withCost, at one level whatever the
+// cost) those that may still lead to a best road, at most limit of them
+// (0: no limit). Returns whether a row was dropped for want of room rather
+// than because it cannot matter.
+bool Prune(const Instance& in, const SearchShape& shape, int32_t level, bool withCost,
+           int64_t limit, std::vector<Live>& rows) {
+  if (shape.thresholds) {
+    const int32_t budget = in.request.budget;
+    std::erase_if(rows, [&](const Live& row) {
       for (int i = 0; i < 5; ++i) {
-        if (in.asked[i] &&
-            Divisor(in.roadClasses[j], i, lower) != Divisor(in.roadClasses[k], i, lower)) {
-          return false;
+        const Needed& needed = (*shape.thresholds)[i];
+        if (!needed.least.empty() && row.statpoints[i] < needed.At(budget - row.cost, level)) {
+          return true;
         }
       }
-      return true;
+      return false;
     });
-    if (!same) usable.push_back(static_cast<int32_t>(k));
   }
-  if (everyClass || usable.empty()) return usable;
-  auto better = [&](uint64_t a, uint64_t b) { return up ? a < b : a > b; };
-  auto pick = [&](const std::function<uint64_t(const RoadClass&)>& measure) {
-    int32_t chosen = usable.front();
-    for (const int32_t k : usable) {
-      if (better(measure(in.roadClasses[k]), measure(in.roadClasses[chosen]))) chosen = k;
-    }
-    return chosen;
-  };
-  std::vector<int32_t> chosen;
-  auto add = [&](int32_t k) {
-    if (std::find(chosen.begin(), chosen.end(), k) == chosen.end()) chosen.push_back(k);
-  };
+  std::array<int, 5> dims{};
+  int m = 0;
   for (int i = 0; i < 5; ++i) {
-    if (in.asked[i]) add(pick([&](const RoadClass& c) { return Divisor(c, i, lower); }));
+    if (in.asked[i]) dims[m++] = i;
   }
-  add(pick([&](const RoadClass& c) {
-    uint64_t sum = 0;
-    for (int i = 0; i < 5; ++i) sum += in.asked[i] ? Divisor(c, i, lower) : 0;
-    return sum;
-  }));
-  leftOut |= chosen.size() != usable.size();
-  return chosen;
-}
-
-// As many rows at each (cost, level) as the limits allow for these moves.
-int64_t RowsFor(const Instance& in, const std::vector<std::vector<int32_t>>& upClasses,
-                const std::vector<std::vector<int32_t>>& downClasses) {
-  int64_t perCost = 0;  // class tries of one row at every level of one cost
-  for (int32_t d = 1; d < in.top; ++d) perCost += upClasses[d].size() + downClasses[d].size();
-  const int64_t costs = int64_t{in.request.budget} + 1;
-  const int64_t byMoves = MOVE_LIMIT / std::max<int64_t>(1, costs * perCost);
-  return std::clamp<int64_t>(std::min(byMoves, ROW_LIMIT / (costs * in.top)), 1, MOST_ROWS);
-}
-
-// A row at (cost, level) and the move that brought it there.
-struct Entry {
-  StatRow statpoints{};
-  uint64_t back = 0;
-};
-constexpr uint64_t START = ~uint64_t{0};
-uint64_t Back(std::size_t from, int32_t classIndex, bool up) {
-  return (uint64_t{from} << 32) | (uint64_t(classIndex) << 1) | (up ? 1u : 0u);
-}
-
-SearchResult Search(const Instance& in, const SearchShape& shape) {
-  const int32_t top = in.top;
-  const int32_t budget = in.request.budget;
-  const int32_t endLevel = in.request.endLevel;
-  bool leftOut = false;
-  std::vector<std::vector<int32_t>> upClasses(top + 1);
-  std::vector<std::vector<int32_t>> downClasses(top + 1);
-  for (int32_t d = 1; d < top; ++d) {
-    upClasses[d] = MoveClasses(in, d, true, shape.everyClass, leftOut);
-    downClasses[d] = MoveClasses(in, d, false, shape.everyClass, leftOut);
-  }
-  const int64_t rows = shape.rows ? shape.rows : RowsFor(in, upClasses, downClasses);
-
-  // Every row's move back, by (cost, level), for reading the road back out.
-  auto stateIndex = [&](int64_t c, int32_t l) { return c * (top + 1) + l; };
-  std::vector<uint64_t> backs;
-  std::vector<uint32_t> firstBack((int64_t{budget} + 1) * (top + 1), 0);
-
-  std::vector<std::vector<Entry>> previous(top + 2);
-  std::vector<std::vector<Entry>> current(top + 2);
-  struct Candidate {
-    double promise;
-    Entry entry;
+  auto keyLess = [&](const Live& a, const Live& b) {
+    for (int d = 0; d < m; ++d) {
+      const uint32_t x = a.statpoints[dims[d]];
+      const uint32_t y = b.statpoints[dims[d]];
+      if (x != y) return x > y;
+    }
+    return false;
   };
-  std::vector<Candidate> candidates;
+  std::sort(rows.begin(), rows.end(), [&](const Live& a, const Live& b) {
+    if (keyLess(a, b)) return true;
+    if (keyLess(b, a)) return false;
+    if (withCost && a.cost != b.cost) return a.cost < b.cost;
+    if (a.steps != b.steps) return a.steps < b.steps;
+    return a.cost < b.cost;
+  });
+  // Rows equal in the asked stats have the same futures in them: keep the first.
+  rows.erase(std::unique(rows.begin(), rows.end(),
+                         [&](const Live& a, const Live& b) {
+                           return !keyLess(a, b) && !keyLess(b, a);
+                         }),
+             rows.end());
   bool dropped = false;
-
-  SearchResult result;
-  struct End {
-    int32_t cost;
-    uint32_t index;
-    int32_t endClass;
-    uint64_t worth;
-    bool met;
-  };
-  std::optional<End> best;
-  auto lastClass = [](const Entry& e) {
-    return e.back == START ? 0 : static_cast<int32_t>((e.back & 0xffffffffu) >> 1);
-  };
-
-  for (int32_t c = 0; c <= budget; ++c) {
-    for (auto& rows : current) rows.clear();
-    const bool order = Gained(in);
-    for (int32_t step = 0; step < top; ++step) {
-      // Downward moves at no cost feed the same cost's lower levels: highest first.
-      const int32_t l = order ? top - step : step + 1;
-      candidates.clear();
-      if (c == 0 && l == 1) candidates.push_back({0, {in.request.startStatpoints, START}});
-      if (c >= 1 && l >= 2) {
-        const std::vector<Entry>& from = previous[l - 1];
-        for (std::size_t i = 0; i < from.size(); ++i) {
-          for (const int32_t k : upClasses[l - 1]) {
-            Entry e{from[i].statpoints, Back(i, k, true)};
-            LevelUpStatpoints(e.statpoints, in.roadClasses[k].cValues, l - 1, l);
-            candidates.push_back({0, e});
-          }
+  const bool tooMany =
+      limit > 0 && static_cast<int64_t>(rows.size()) * std::min<int64_t>(rows.size(), limit) >
+                       MOST_COMPARISONS;
+  if (in.capOutOfReach && !tooMany) {
+    // Rows come in falling order of the first asked stat, so only a row kept
+    // before can beat a row in every stat.
+    std::vector<Live> kept;
+    for (const Live& row : rows) {
+      const bool beaten = std::any_of(kept.begin(), kept.end(), [&](const Live& k) {
+        if (withCost && k.cost > row.cost) return false;
+        for (int d = 1; d < m; ++d) {
+          if (k.statpoints[dims[d]] < row.statpoints[dims[d]]) return false;
         }
-      }
-      if (l < top && (order || c >= 1)) {
-        const std::vector<Entry>& from = order ? current[l + 1] : previous[l + 1];
-        for (std::size_t i = 0; i < from.size(); ++i) {
-          for (const int32_t k : downClasses[l]) {
-            Entry e{from[i].statpoints, Back(i, k, false)};
-            LevelDownStatpoints(e.statpoints, in.roadClasses[k].cValues, l + 1, l);
-            candidates.push_back({0, e});
-          }
-        }
-      }
-      if (!CanFinish(in, l, c)) candidates.clear();
-      if (shape.thresholds) {
-        candidates.erase(
-            std::remove_if(candidates.begin(), candidates.end(),
-                           [&](const Candidate& cand) {
-                             for (int i = 0; i < 5; ++i) {
-                               const Needed& needed = (*shape.thresholds)[i];
-                               if (!needed.least.empty() &&
-                                   cand.entry.statpoints[i] < needed.At(budget - c, l)) {
-                                 return true;
-                               }
-                             }
-                             return false;
-                           }),
-            candidates.end());
-      }
-      for (Candidate& cand : candidates) cand.promise = Promise(in, cand.entry.statpoints);
-      auto asked = [&](const StatRow& row) {
-        StatRow key{};
-        for (int i = 0; i < 5; ++i) key[i] = in.asked[i] ? row[i] : 0;
-        return key;
-      };
-      std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
-        if (a.promise != b.promise) return a.promise > b.promise;
-        return asked(a.entry.statpoints) > asked(b.entry.statpoints);
+        return true;
       });
-      // Rows equal in the asked stats have the same futures in them: keep one.
-      candidates.erase(std::unique(candidates.begin(), candidates.end(),
-                                   [&](const Candidate& a, const Candidate& b) {
-                                     return asked(a.entry.statpoints) == asked(b.entry.statpoints);
-                                   }),
-                       candidates.end());
-      if (static_cast<int64_t>(candidates.size()) > rows) {
-        dropped = true;
-        candidates.resize(rows);
-      }
-      firstBack[stateIndex(c, l)] = static_cast<uint32_t>(backs.size());
-      for (const Candidate& cand : candidates) {
-        current[l].push_back(cand.entry);
-        backs.push_back(cand.entry.back);
-      }
+      if (!beaten) kept.push_back(row);
     }
-
-    const std::vector<Entry>& ends = current[endLevel];
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-      // The class the road is in first, so that a tie needs no class change.
-      const int32_t last = lastClass(ends[i]);
-      for (std::size_t n = 0; n <= in.roadClasses.size(); ++n) {
-        const int32_t k = n == 0 ? last : static_cast<int32_t>(n - 1);
-        if (n != 0 && k == last) continue;
-        const StatRow stats = Stats(in, ends[i].statpoints, in.roadClasses[k].multipliers);
-        const bool met = in.request.question == BestQuestion::Reach && Meets(in, stats);
-        const uint64_t worth = Worth(in, stats);
-        const bool better =
-            !best || (met && !best->met) || (met == best->met && !met && worth > best->worth);
-        if (better) best = End{c, static_cast<uint32_t>(i), k, worth, met};
-      }
-    }
-    std::swap(previous, current);
-    if (best && (best->met ||
-                 (in.request.question == BestQuestion::Maximize && best->worth >= shape.stopAt))) {
-      break;
-    }
+    rows = std::move(kept);
   }
-  result.exact = !dropped && !leftOut;
-  if (!best) return result;
+  if (limit > 0 && static_cast<int64_t>(rows.size()) > limit) {
+    SelectRows(in, level, static_cast<std::size_t>(limit), rows);
+    dropped = true;
+  }
+  return dropped;
+}
 
-  // The moves back from the end, then grouped into steps of one class and one direction.
-  struct Move {
-    int32_t classIndex;
-    bool up;
-  };
-  std::vector<Move> moves;
-  int64_t c = best->cost;
-  int32_t l = endLevel;
-  uint64_t back = backs[firstBack[stateIndex(c, l)] + best->index];
-  Found found;
-  while (back != START) {
-    const Move move{static_cast<int32_t>((back & 0xffffffffu) >> 1), (back & 1u) != 0};
-    moves.push_back(move);
-    const std::size_t from = back >> 32;
-    if (move.up) {
-      --c;
-      --l;
-    } else {
-      if (!Gained(in)) --c;
-      ++l;
-    }
-    back = backs[firstBack[stateIndex(c, l)] + from];
+// The road back from a kept row: the moves, grouped into steps of one class
+// and one direction, then the class picked at the end when it differs.
+std::vector<RoadStep> TraceBack(const Instance& in, const std::vector<Back>& backs, uint32_t index,
+                                int32_t endClass) {
+  std::vector<Back> moves;
+  // The start's own entry, the only one without a row before it, is no move.
+  while (backs[index].from != START) {
+    moves.push_back(backs[index]);
+    index = backs[index].from;
   }
   std::reverse(moves.begin(), moves.end());
+  std::vector<RoadStep> steps;
   int32_t level = 1;
   int32_t inClass = 0;
   for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -610,82 +714,491 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
     inClass = moves[i].classIndex;
     const bool runGoesOn = i + 1 < moves.size() && moves[i + 1].classIndex == moves[i].classIndex &&
                            moves[i + 1].up == moves[i].up;
-    if (!runGoesOn) {
-      found.steps.push_back({in.classes.rows[in.roadClasses[inClass].row].code, level});
+    if (!runGoesOn) steps.push_back({in.classes.rows[in.roadClasses[inClass].row].code, level});
+  }
+  if (endClass != inClass) {
+    steps.push_back({in.classes.rows[in.roadClasses[endClass].row].code, std::nullopt});
+  }
+  return steps;
+}
+
+// As many rows per state as the limits allow for this shape.
+int64_t RowsFor(const Instance& in, const SearchShape& shape,
+                const std::vector<std::vector<int32_t>>& upClasses,
+                const std::vector<std::vector<int32_t>>& downClasses) {
+  const int32_t lowTop = std::min(in.top, shape.cycleTop);
+  int64_t perCost = 0;  // class tries of one row at every level of one cost
+  for (int32_t d = 1; d < lowTop; ++d) perCost += upClasses[d].size() + downClasses[d].size();
+  const int64_t costs = int64_t{in.request.budget} + 1;
+  const int64_t byMoves = MOVE_LIMIT / std::max<int64_t>(1, costs * perCost);
+  return std::clamp<int64_t>(std::min(byMoves, ROW_LIMIT / (costs * lowTop)), 1, MOST_ROWS);
+}
+
+SearchResult Search(const Instance& in, const SearchShape& shape) {
+  const int32_t endLevel = in.request.endLevel;
+  const bool climbs = shape.cycleTop < endLevel;
+  const int32_t lowTop = climbs ? shape.cycleTop : in.top;
+  const int32_t budget = in.request.budget;
+  std::vector<std::vector<int32_t>> upClasses(in.top + 1);
+  std::vector<std::vector<int32_t>> downClasses(in.top + 1);
+  for (int32_t d = 1; d < in.top; ++d) {
+    upClasses[d] = MoveClasses(in, d, true);
+    downClasses[d] = MoveClasses(in, d, false);
+  }
+  const int64_t limit = shape.rows;
+
+  std::vector<Back> backs;
+  bool dropped = false;
+  std::optional<std::pair<uint32_t, EndPick>> best;
+  auto considerEnds = [&](const std::vector<Live>& rows) {
+    for (const Live& row : rows) {
+      const EndPick pick = PickEnd(in, row.statpoints, row.lastClass, row.cost, row.steps);
+      if (!best || Better(in, pick.outcome, best->second.outcome)) best = {{row.index, pick}};
+    }
+  };
+  auto keep = [&](std::vector<Live>& rows) {
+    for (Live& row : rows) {
+      row.index = static_cast<uint32_t>(backs.size());
+      backs.push_back(row.back);
+    }
+  };
+
+  // The cycles (or, without a climb, the whole road), in order of cost.
+  std::vector<std::vector<Live>> previous(lowTop + 2);
+  std::vector<std::vector<Live>> current(lowTop + 2);
+  std::vector<Live> atTop;  // every row kept at the top of the cycles, whatever its cost
+  std::vector<Live> candidates;
+  for (int32_t c = 0; c <= budget; ++c) {
+    for (auto& rows : current) rows.clear();
+    bool any = false;
+    for (int32_t step = 0; step < lowTop; ++step) {
+      // Downward moves at no cost feed the same cost's lower levels: highest first.
+      const int32_t l = Gained(in) ? lowTop - step : step + 1;
+      candidates.clear();
+      if (c == 0 && l == 1) {
+        Live start;
+        start.statpoints = in.request.startStatpoints;
+        start.back = {START, 0, false};
+        candidates.push_back(start);
+      }
+      if (c >= 1 && l >= 2) Expand(in, previous[l - 1], upClasses[l - 1], l, true, candidates);
+      if (l < lowTop && (Gained(in) || c >= 1)) {
+        Expand(in, Gained(in) ? current[l + 1] : previous[l + 1], downClasses[l], l, false,
+               candidates);
+      }
+      if (!CanFinish(in, l, c)) candidates.clear();
+      dropped |= Prune(in, shape, l, false, limit, candidates);
+      keep(candidates);
+      any |= !candidates.empty();
+      current[l] = candidates;
+      if (climbs && l == lowTop) atTop.insert(atTop.end(), candidates.begin(), candidates.end());
+    }
+    if (!climbs) considerEnds(current[endLevel]);
+    std::swap(previous, current);
+    if (!any && std::all_of(current.begin(), current.end(), [](const auto& r) { return r.empty(); })) {
+      break;
+    }
+    if (!climbs && best && best->second.outcome.met &&
+        (!in.maximize || best->second.outcome.worth >= shape.stopAt)) {
+      break;
     }
   }
-  if (best->endClass != inClass) {
-    found.steps.push_back({in.classes.rows[in.roadClasses[best->endClass].row].code, std::nullopt});
+
+  // The climb, where one state per level holds rows of every cost.
+  if (climbs) {
+    std::vector<Live> rows = std::move(atTop);
+    dropped |= Prune(in, shape, lowTop, !in.maximize, CLIMB_ROWS, rows);
+    for (int32_t l = lowTop + 1; l <= endLevel; ++l) {
+      candidates.clear();
+      Expand(in, rows, upClasses[l - 1], l, true, candidates);
+      dropped |= Prune(in, shape, l, !in.maximize, CLIMB_ROWS, candidates);
+      keep(candidates);
+      rows = candidates;
+    }
+    considerEnds(rows);
   }
-  found.cost = best->cost;
-  found.endRow = in.roadClasses[best->endClass].row;
-  found.worth = best->worth;
-  found.met = best->met;
-  result.found = found;
+
+  SearchResult result;
+  result.exact = !climbs && !dropped;
+  if (!best) return result;
+  Found found;
+  found.steps = TraceBack(in, backs, best->first, best->second.endClass);
+  found.endRow = in.roadClasses[best->second.endClass].row;
+  found.outcome = best->second.outcome;
+  CheckBug(found.outcome.steps == static_cast<int32_t>(found.steps.size()),
+           "a road of other steps than counted");
+  result.found = std::move(found);
   return result;
 }
+// A road of phases as the phase search holds it: cycles at level 1, each up
+// to 2 as one class and down to 1 as another, repeated count times, then
+// one climb as one class to the end level.
+struct Cycle {
+  int32_t up = 0;
+  int32_t down = 0;
+  int32_t count = 0;
+};
+struct PhaseRoad {
+  std::vector<Cycle> cycles;
+  int32_t climb = 0;  // a class index; no climb when the end level is 1
+};
 
-bool Better(const Found& a, const Found& b) {
-  if (a.met != b.met) return a.met;
-  if (a.met) return a.cost < b.cost;
-  return a.worth > b.worth || (a.worth == b.worth && a.cost < b.cost);
+int32_t CycleCost(const Instance& in) { return Gained(in) ? 1 : 2; }
+
+// The classes that may move between 1 and 2, and those that may climb all
+// the way to the end level.
+std::vector<int32_t> ClassesUsable(const Instance& in, int32_t lower, int32_t higher) {
+  std::vector<int32_t> usable;
+  for (std::size_t k = 0; k < in.roadClasses.size(); ++k) {
+    StatRow nothing{};
+    if (LevelUpStatpoints(nothing, in.roadClasses[k].cValues, lower, higher)) {
+      usable.push_back(static_cast<int32_t>(k));
+    }
+  }
+  return usable;
 }
 
-}  // namespace
+const std::string& CodeOf(const Instance& in, int32_t classIndex) {
+  return in.classes.rows[in.roadClasses[classIndex].row].code;
+}
 
-BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
-                        const BestRequest& request) {
-  CheckBug(request.startRow >= 0 && request.startRow < static_cast<int32_t>(classes.rows.size()),
-           "a starting row outside the class table");
-  BestResult result;
-  Instance in{classes, cValues, request, StepClasses(classes, cValues, request), 1, {}, {}};
-  for (int i = 0; i < 5; ++i) {
-    in.asked[i] = request.question == BestQuestion::Maximize ? request.weights[i] != 0
-                                                             : request.atLeast[i].has_value();
+// The road of phases walked exactly, with its best end class; none when it
+// costs more than the budget or a class cannot take a move of it.
+// Without build only the end and the outcome are filled in.
+std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool build = true) {
+  const int32_t endLevel = in.request.endLevel;
+  StatRow x = in.request.startStatpoints;
+  int64_t cost = 0;
+  int32_t last = 0;
+  int64_t steps = 0;
+  Found found;
+  for (const Cycle& cycle : road.cycles) {
+    if (cycle.count <= 0) continue;
+    const StatRow& up = in.roadClasses[cycle.up].cValues;
+    const StatRow& down = in.roadClasses[cycle.down].cValues;
+    for (int32_t n = 0; n < cycle.count; ++n) {
+      if (!LevelUpStatpoints(x, up, 1, 2) || !LevelDownStatpoints(x, down, 2, 1)) {
+        return std::nullopt;
+      }
+    }
+    cost += int64_t{CycleCost(in)} * cycle.count;
+    steps += 2 * int64_t{cycle.count};
+    if (build) {
+      found.phases.push_back(
+          {{{CodeOf(in, cycle.up), 2}, {CodeOf(in, cycle.down), 1}}, cycle.count});
+    }
+    last = cycle.down;
   }
-  if (std::none_of(in.asked.begin(), in.asked.end(), [](bool b) { return b; })) {
-    result.problem = BestProblem::NoStat;
-    return result;
+  if (endLevel > 1) {
+    if (!LevelUpStatpoints(x, in.roadClasses[road.climb].cValues, 1, endLevel)) {
+      return std::nullopt;
+    }
+    cost += endLevel - 1;
+    ++steps;
+    if (build) found.phases.push_back({{{CodeOf(in, road.climb), endLevel}}, 1});
+    last = road.climb;
   }
-  if (request.budget < 0 || request.budget > MAX_BEST_BUDGET) {
-    result.problem = BestProblem::BudgetTooLarge;
-    return result;
+  if (cost > in.request.budget) return std::nullopt;
+  if (build) found.steps = FlatSteps(found.phases);
+  const EndPick pick =
+      PickEnd(in, x, last, static_cast<int32_t>(cost), static_cast<int32_t>(steps));
+  if (build && pick.endClass != last) {
+    found.phases.push_back({{{CodeOf(in, pick.endClass), std::nullopt}}, 1});
+    found.steps.push_back(found.phases.back().cycle.front());
   }
-  if (request.endLevel < 1 || request.endLevel > MAX_LEVEL) {
-    result.problem = BestProblem::EndLevel;
-    return result;
+  found.endRow = in.roadClasses[pick.endClass].row;
+  found.statpoints = x;
+  found.outcome = pick.outcome;
+  return found;
+}
+
+// The phases that count against a most: a class picked alone at the end does not.
+int32_t CountedPhases(const std::vector<RoadPhase>& phases) {
+  const bool pickAtEnd = !phases.empty() && phases.back().cycle.size() == 1 &&
+                         !phases.back().cycle.front().level && phases.back().count == 1;
+  return static_cast<int32_t>(phases.size()) - (pickAtEnd ? 1 : 0);
+}
+
+// Each count and each class of the road changed one at a time, for as long
+// as a change makes the road better: the local search over its phases.
+void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
+            const std::vector<int32_t>& climbClasses, PhaseRoad& road, Found& found) {
+  auto tryRoad = [&](const PhaseRoad& other) {
+    const std::optional<Found> walked = WalkPhases(in, other, false);
+    if (!walked || !Better(in, *walked, found)) return false;
+    road = other;
+    found = *WalkPhases(in, other);
+    return true;
+  };
+  for (int round = 0; round < 4; ++round) {
+    bool better = false;
+    for (int32_t step = 1024; step >= 1; step /= 4) {
+      for (std::size_t j = 0; j < road.cycles.size(); ++j) {
+        for (const int32_t sign : {1, -1}) {
+          while (true) {
+            PhaseRoad other = road;
+            other.cycles[j].count += sign * step;
+            if (other.cycles[j].count < 1 || !tryRoad(other)) break;
+            better = true;
+          }
+        }
+      }
+    }
+    for (std::size_t j = 0; j < road.cycles.size(); ++j) {
+      for (const int32_t k : cycleClasses) {
+        PhaseRoad other = road;
+        other.cycles[j].up = k;
+        better |= k != road.cycles[j].down && tryRoad(other);
+        other = road;
+        other.cycles[j].down = k;
+        better |= k != road.cycles[j].up && tryRoad(other);
+      }
+    }
+    if (in.request.endLevel > 1) {
+      for (const int32_t k : climbClasses) {
+        PhaseRoad other = road;
+        other.climb = k;
+        better |= tryRoad(other);
+      }
+    }
+    if (!better) break;
   }
-  const bool maximize = request.question == BestQuestion::Maximize;
-  const uint64_t noCost = uint64_t(request.budget) + 1;
-  if (!CanFinish(in, 1, 0)) {
-    result.bound = maximize ? 0 : noCost;
-    result.proven = true;
-    return result;
+}
+
+// The phase search: after each number of cycle phases, the states that
+// stand out in some direction, each grown by one more phase of every pair
+// of classes at every count; every state ends with the best climb. The
+// best road found with each number of phases, for 1 .. most.
+std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most) {
+  const int32_t endLevel = in.request.endLevel;
+  const int32_t climbPhase = endLevel > 1 ? 1 : 0;
+  std::vector<std::optional<Found>> byPhases(most + 1);
+  std::vector<std::optional<PhaseRoad>> roads(most + 1);
+  const int64_t spare = int64_t{in.request.budget} - (endLevel - 1);
+  if (spare < 0) return byPhases;
+  const std::vector<int32_t> cycleClasses = ClassesUsable(in, 1, 2);
+  const std::vector<int32_t> climbClasses = endLevel > 1 ? ClassesUsable(in, 1, endLevel)
+                                                         : std::vector<int32_t>{0};
+  if (climbClasses.empty()) return byPhases;
+  // Only classes no other beats at level 1 make a cycle worth trying.
+  std::vector<int32_t> ups = MoveClasses(in, 1, true);
+  std::vector<int32_t> downs = MoveClasses(in, 1, false);
+
+  struct State {
+    StatRow x{};
+    int64_t cost = 0;
+    std::vector<Cycle> cycles;
+  };
+  std::vector<State> beam = {{in.request.startStatpoints, 0, {}}};
+  for (int32_t cyclesSoFar = 0; cyclesSoFar + climbPhase <= most; ++cyclesSoFar) {
+    // Every state ends here with each climb: roads of this many phases.
+    const int32_t phases = cyclesSoFar + climbPhase;
+    for (const State& state : beam) {
+      if (phases == 0) continue;
+      for (const int32_t k : climbClasses) {
+        PhaseRoad road{state.cycles, k};
+        const std::optional<Found> walked = WalkPhases(in, road, false);
+        if (walked && (!byPhases[phases] || Better(in, *walked, *byPhases[phases]))) {
+          byPhases[phases] = WalkPhases(in, road);
+          roads[phases] = road;
+        }
+      }
+    }
+    if (phases == most) break;
+    // Each state, each pair, the counts that stand out in some direction;
+    // for Reach also the first count the climb could meet the conditions from.
+    std::vector<State> pool;
+    for (const State& state : beam) {
+      const int64_t room = (spare - state.cost) / CycleCost(in);
+      for (const int32_t a : ups) {
+        for (const int32_t b : downs) {
+          if (a == b) continue;
+          if (!state.cycles.empty() && state.cycles.back().up == a &&
+              state.cycles.back().down == b) {
+            continue;
+          }
+          std::vector<double> bestScore(in.directions.size(), -1);
+          std::vector<int32_t> bestCount(in.directions.size(), 0);
+          int32_t meetsAt = 0;
+          int32_t lastGain = 0;
+          StatRow x = state.x;
+          // Each cycle moves every stat the same way, so once no direction
+          // has gained for a long run, more cycles only lose.
+          for (int32_t n = 1; n <= room && n - lastGain <= STALL; ++n) {
+            LevelUpStatpoints(x, in.roadClasses[a].cValues, 1, 2);
+            LevelDownStatpoints(x, in.roadClasses[b].cValues, 2, 1);
+            for (std::size_t d = 0; d < in.directions.size(); ++d) {
+              const double score = Promise(in, in.directions[d], x, 1);
+              if (score > bestScore[d]) {
+                bestScore[d] = score;
+                bestCount[d] = n;
+                lastGain = n;
+              }
+            }
+            if (!in.maximize || in.conditioned) {
+              bool all = true;
+              for (int i = 0; i < 5; ++i) {
+                all &= !in.request.atLeast[i] || x[i] >= in.climbNeed[i][1];
+              }
+              if (all) {
+                meetsAt = n;
+                if (!in.maximize) break;
+              }
+            }
+          }
+          std::vector<int32_t> counts = bestCount;
+          if (meetsAt) counts.push_back(meetsAt);
+          std::sort(counts.begin(), counts.end());
+          counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+          for (const int32_t n : counts) {
+            if (n <= 0) continue;
+            State next{state.x, state.cost + int64_t{CycleCost(in)} * n, state.cycles};
+            for (int32_t r = 0; r < n; ++r) {
+              LevelUpStatpoints(next.x, in.roadClasses[a].cValues, 1, 2);
+              LevelDownStatpoints(next.x, in.roadClasses[b].cValues, 2, 1);
+            }
+            next.cycles.push_back({a, b, n});
+            pool.push_back(std::move(next));
+          }
+        }
+      }
+    }
+    if (pool.empty()) break;
+    // The next beam: the best of each direction in turn.
+    std::vector<char> chosen(pool.size(), 0);
+    std::vector<State> kept;
+    std::vector<std::vector<std::size_t>> orders;
+    for (const auto& direction : in.directions) {
+      std::vector<std::size_t> order(pool.size());
+      std::vector<double> score(pool.size());
+      for (std::size_t p = 0; p < pool.size(); ++p) {
+        order[p] = p;
+        score[p] = Promise(in, direction, pool[p].x, 1) - 1e-9 * double(pool[p].cost);
+      }
+      std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) {
+        return score[p] != score[q] ? score[p] > score[q] : p < q;
+      });
+      orders.push_back(std::move(order));
+    }
+    for (std::size_t rank = 0; rank < pool.size() && kept.size() < PHASE_BEAM; ++rank) {
+      for (const auto& order : orders) {
+        if (kept.size() == PHASE_BEAM) break;
+        if (chosen[order[rank]]) continue;
+        chosen[order[rank]] = 1;
+        kept.push_back(pool[order[rank]]);
+      }
+    }
+    beam = std::move(kept);
   }
+  for (int32_t p = 1; p <= most; ++p) {
+    if (roads[p]) Polish(in, cycleClasses, climbClasses, *roads[p], *byPhases[p]);
+  }
+  return byPhases;
+}
+// What the question is worth before any road is found: its bound, and the
+// thresholds that let the searches drop rows that cannot meet a condition.
+struct Bounds {
+  uint64_t bound = 0;
+  uint64_t noCost = 0;  // a cost above the budget: no road within it
+  std::array<Needed, 5> needed;
+  std::array<std::optional<uint32_t>, 5> beyondReach{};
+};
+
+std::optional<BestProblem> Validate(const Instance& in) {
+  const BestRequest& request = in.request;
+  if (std::none_of(in.asked.begin(), in.asked.end(), [](bool b) { return b; }) ||
+      (in.maximize && std::all_of(request.weights.begin(), request.weights.end(),
+                                  [](uint32_t w) { return w == 0; }))) {
+    return BestProblem::NoStat;
+  }
+  if (request.budget < 0 || request.budget > MAX_BEST_BUDGET) return BestProblem::BudgetTooLarge;
+  if (request.endLevel < 1 || request.endLevel > MAX_LEVEL) return BestProblem::EndLevel;
+  if (request.maxPhases < 0) return BestProblem::MaxPhases;
+  return std::nullopt;
+}
+
+// The least end statpoint that shows stat under some road class.
+std::optional<uint32_t> LeastEnd(const Instance& in, int i, uint64_t stat) {
+  std::optional<uint32_t> least;
+  for (const RoadClass& end : in.roadClasses) {
+    if (const std::optional<uint32_t> x = StatpointFor(in, i, stat, end.multipliers)) {
+      least = std::min(least.value_or(*x), *x);
+    }
+  }
+  return least;
+}
+
+// What the weighing of rows needs: what each asked stat is worth, the
+// statpoints the climb needs, the directions.
+void Prepare(Instance& in) {
+  const BestRequest& request = in.request;
   in.top = std::min<int32_t>(MAX_LEVEL, 1 + request.budget);
   StatRow bestMultipliers{};
   for (const RoadClass& c : in.roadClasses) {
     for (int i = 0; i < 5; ++i) bestMultipliers[i] = std::max(bestMultipliers[i], c.multipliers[i]);
   }
+  const StatRow largest =
+      Stats(in, StatRow{0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu},
+            bestMultipliers);
+  double strongest = 0;
   for (int i = 0; i < 5; ++i) {
     if (!in.asked[i]) continue;
     // The largest stat shows at the cap of the dialog's limits; a stat
     // without limits is wanted as large as a statpoint can make it.
-    const uint64_t wanted =
-        maximize
-            ? Stats(in, StatRow{0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu},
-                    bestMultipliers)[i]
-            : *request.atLeast[i];
+    const bool weighed = in.maximize && request.weights[i] != 0;
+    const uint64_t wanted = weighed ? largest[i] : *request.atLeast[i];
     in.enough[i] = StatpointFor(in, i, wanted, bestMultipliers).value_or(0xffffffffu);
     const double whole = std::max(1.0, RoughLog2(in.enough[i]));
-    in.promiseWeight[i] = (maximize ? double(request.weights[i]) * double(wanted) : 1.0) / whole;
+    in.promiseWeight[i] = (weighed ? double(request.weights[i]) * double(wanted) : 1.0) / whole;
+    if (weighed) strongest = std::max(strongest, in.promiseWeight[i]);
   }
-
-  // The bound from the per-stat envelopes.
-  std::array<std::vector<int64_t>, 5> envelopes;
+  // A condition beside a sum weighs as much as the sum's strongest stat.
   for (int i = 0; i < 5; ++i) {
-    if (in.asked[i]) envelopes[i] = EnvelopeAtEnd(in, i);
+    if (in.maximize && in.asked[i] && request.weights[i] == 0) in.promiseWeight[i] = strongest;
   }
+  const int32_t endLevel = request.endLevel;
+  for (int i = 0; i < 5; ++i) {
+    in.climbNeed[i].assign(in.top + 2, in.enough[i]);
+    if (!in.asked[i]) continue;
+    const BestMoves moves = BestMovesOf(in, i);
+    for (int32_t l = std::min(endLevel, in.top) - 1; l >= 1; --l) {
+      const uint32_t above = in.climbNeed[i][l + 1];
+      if (moves.up[l] < 0) {
+        in.climbNeed[i][l] = 0xffffffffu;
+        continue;
+      }
+      const RoadClass& c = in.roadClasses[moves.up[l]];
+      const double d = Divisor(c, i, l);
+      const int64_t least = LeastFor(above, above * d / (d + 1),
+                                     [&](uint32_t x) { return EnvelopeUp(x, c, i, l); });
+      in.climbNeed[i][l] = static_cast<uint32_t>(std::min<int64_t>(least, 0xffffffffu));
+    }
+  }
+  in.directions.push_back(in.promiseWeight);
+  const int asked = static_cast<int>(std::count(in.asked.begin(), in.asked.end(), true));
+  for (int i = 0; i < 5 && asked > 1; ++i) {
+    if (!in.asked[i]) continue;
+    std::array<double, 5> leaning = in.promiseWeight;
+    leaning[i] *= 3;
+    in.directions.push_back(leaning);
+  }
+}
+
+// The bound from the per-stat envelopes (see the top of the file), and
+// whether larger rows are never worse.
+Bounds Bound(Instance& in) {
+  const BestRequest& request = in.request;
+  Bounds b;
+  b.noCost = uint64_t(request.budget) + 1;
+  std::array<std::vector<int64_t>, 5> envelopes;
+  bool belowCap = true;
+  for (int i = 0; i < 5; ++i) {
+    if (!in.asked[i]) continue;
+    int64_t peak = 0;
+    envelopes[i] = EnvelopeAtEnd(in, i, peak);
+    belowCap &= peak < int64_t{STATPOINT_CAP};
+  }
+  in.capOutOfReach = belowCap;
   auto envelopeRow = [&](int32_t cost) {
     StatRow row{};
     for (int i = 0; i < 5; ++i) {
@@ -693,120 +1206,216 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
     }
     return row;
   };
-  uint64_t bound = maximize ? 0 : noCost;
+  auto reachable = [&](int32_t cost) {
+    return std::all_of(envelopes.begin(), envelopes.end(),
+                       [&](const auto& e) { return e.empty() || e[cost] >= 0; });
+  };
+  b.bound = in.maximize ? 0 : b.noCost;
   for (const RoadClass& end : in.roadClasses) {
-    if (maximize) {
-      bound = std::max(bound, Worth(in, Stats(in, envelopeRow(request.budget), end.multipliers)));
-      continue;
-    }
     // The envelopes only grow with the cost, so the first cost that meets is the least.
     int32_t lo = 0;
     int32_t hi = request.budget + 1;
     while (lo < hi) {
       const int32_t mid = lo + (hi - lo) / 2;
-      const bool reachable = std::all_of(envelopes.begin(), envelopes.end(),
-                                         [&](const auto& e) { return e.empty() || e[mid] >= 0; });
-      if (reachable && Meets(in, Stats(in, envelopeRow(mid), end.multipliers))) {
+      if (reachable(mid) && Meets(in, Stats(in, envelopeRow(mid), end.multipliers))) {
         hi = mid;
       } else {
         lo = mid + 1;
       }
     }
-    bound = std::min<uint64_t>(bound, lo);
-  }
-
-  auto provenBy = [&](const Found& f) {
-    if (maximize) return f.worth >= bound;
-    return f.met ? uint64_t(f.cost) <= bound : bound >= noCost;
-  };
-  std::optional<Found> best;
-  bool exact = false;
-  const int asked = static_cast<int>(std::count(in.asked.begin(), in.asked.end(), true));
-  // The least end statpoint that shows stat under some road class.
-  auto leastEnd = [&](int i, uint64_t stat) {
-    uint32_t least = 0xffffffffu;
-    bool any = false;
-    for (const RoadClass& end : in.roadClasses) {
-      if (const std::optional<uint32_t> x = StatpointFor(in, i, stat, end.multipliers)) {
-        least = std::min(least, *x);
-        any = true;
+    if (in.maximize) {
+      // Only end classes under which the envelopes meet the conditions can end a road.
+      if (lo <= request.budget) {
+        b.bound = std::max(b.bound, Worth(in, Stats(in, envelopeRow(request.budget), end.multipliers)));
       }
+    } else {
+      b.bound = std::min<uint64_t>(b.bound, lo);
     }
-    return any ? std::optional<uint32_t>(least) : std::nullopt;
-  };
+  }
   // A road meeting the conditions must reach each one's statpoint: rows
   // that cannot are dropped from every search.
-  std::array<Needed, 5> needed;
-  if (!maximize) {
-    for (int i = 0; i < 5; ++i) {
-      if (!in.asked[i]) continue;
-      if (const std::optional<uint32_t> x = leastEnd(i, *request.atLeast[i])) {
-        needed[i] = Thresholds(in, i, *x);
-      }
-    }
-  }
-  // First one row and, for one stat, the best class each move, which the
-  // bound proves wherever the cap does not get in the way; for a sum then as
-  // many rows as the limits allow; then every class, which may be exact.
-  std::vector<SearchShape> shapes = {{false, 1, bound, maximize ? nullptr : &needed}};
-  if (asked > 1) shapes.push_back({false, 0, bound, maximize ? nullptr : &needed});
-  const int64_t size =
-      (int64_t{request.budget} + 1) * in.top * static_cast<int64_t>(in.roadClasses.size());
-  const bool everyClass = asked == 1 || size <= SMALL_SEARCH;
-  if (everyClass && !maximize) shapes.push_back({true, 0, bound, &needed});
-  for (const SearchShape& shape : shapes) {
-    const SearchResult searched = Search(in, shape);
-    if (searched.found && (!best || Better(*searched.found, *best))) best = searched.found;
-    exact |= searched.exact;
-    if (exact || (best && provenBy(*best)) || (!best && !maximize && bound >= noCost)) break;
-  }
-  if (maximize && everyClass && !exact && !(best && provenBy(*best))) {
-    // Every class, keeping only rows that could still beat the best found:
-    // for one stat its statpoint must be able to reach what shows one more.
-    std::array<Needed, 5> beating;
-    const int one =
-        static_cast<int>(std::find(in.asked.begin(), in.asked.end(), true) - in.asked.begin());
-    const uint64_t more = best ? best->worth / request.weights[one] + 1 : 0;
-    const std::optional<uint32_t> x = leastEnd(one, more);
-    if (asked == 1 && x) beating[one] = Thresholds(in, one, *x);
-    if (asked == 1 && !x) {
-      exact = true;  // no statpoint shows more than the best found
+  for (int i = 0; i < 5; ++i) {
+    if (!request.atLeast[i]) continue;
+    if (const std::optional<uint32_t> x = LeastEnd(in, i, *request.atLeast[i])) {
+      b.needed[i] = Thresholds(in, i, *x);
     } else {
-      const SearchResult searched = Search(in, {true, 0, bound, asked == 1 ? &beating : nullptr});
-      if (searched.found && (!best || Better(*searched.found, *best))) best = searched.found;
-      exact |= searched.exact;
+      b.beyondReach[i] = *request.atLeast[i];
     }
   }
-  if (exact) {
+  return b;
+}
+
+bool ProvenBy(const Instance& in, const Bounds& b, const Found& f) {
+  if (in.maximize) return f.outcome.met && f.outcome.worth >= b.bound;
+  return f.outcome.met ? uint64_t(f.outcome.cost) <= b.bound : b.bound >= b.noCost;
+}
+
+// The best road found by the searches (see the top of the file), with at
+// most most phases (0: any number); exact tells that nothing better exists.
+struct Searched {
+  std::optional<Found> best;
+  bool exact = false;
+};
+Searched SearchAll(const Instance& in, const Bounds& b, int32_t most) {
+  Searched s;
+  const bool anyPhases = most == 0;
+  auto fits = [&](const Found& f) { return anyPhases || CountedPhases(f.phases) <= most; };
+  auto done = [&] {
+    return s.exact || (s.best && ProvenBy(in, b, *s.best)) ||
+           (!in.maximize && !s.best && b.bound >= b.noCost);
+  };
+  const bool anyMeets = b.bound < b.noCost || in.maximize;
+  if (!anyMeets) return s;
+
+  // The phase search first: quick, and for Reach it caps the cost the
+  // searches over (cost, level) need to go to.
+  const std::vector<std::optional<Found>> byPhases =
+      SearchPhases(in, anyPhases ? FREE_PHASES : most);
+  for (const std::optional<Found>& f : byPhases) Keep(in, s.best, f);
+  if (done()) return s;
+
+  Instance narrow = in;
+  if (!in.maximize && s.best && s.best->outcome.met) {
+    narrow.request.budget = s.best->outcome.cost;
+  }
+  const int32_t top = std::min<int32_t>(narrow.top, 1 + narrow.request.budget);
+  narrow.top = top;
+  std::vector<std::vector<int32_t>> ups(top + 1), downs(top + 1);
+  for (int32_t d = 1; d < top; ++d) {
+    ups[d] = MoveClasses(narrow, d, true);
+    downs[d] = MoveClasses(narrow, d, false);
+  }
+  std::vector<SearchShape> shapes;
+  SearchShape whole{MAX_LEVEL, 0, &b.needed, b.bound};
+  whole.rows = RowsFor(narrow, whole, ups, downs);
+  shapes.push_back(whole);
+  if (narrow.request.endLevel > 2) {
+    SearchShape low{2, 0, &b.needed, b.bound};
+    low.rows = RowsFor(narrow, low, ups, downs);
+    shapes.push_back(low);
+  }
+  for (const SearchShape& shape : shapes) {
+    if (shape.cycleTop >= narrow.request.endLevel && shape.rows < 16 && shapes.size() > 1) {
+      continue;  // too few rows to be worth the time; the climb shape does better
+    }
+    SearchResult searched = Search(narrow, shape);
+    if (searched.found) {
+      searched.found->phases = PhasesOf(searched.found->steps);
+      if (fits(*searched.found)) Keep(in, s.best, searched.found);
+    }
+    // Only the unlimited question is settled by a search of every road.
+    s.exact |= searched.exact && anyPhases && narrow.request.budget == in.request.budget;
+    if (done()) break;
+  }
+  return s;
+}
+
+// The road found walked again by the dialog's own rules, and the answer.
+BestResult Verify(const Instance& in, const Bounds& b, const Searched& s) {
+  BestResult result;
+  result.beyondReach = b.beyondReach;
+  uint64_t bound = b.bound;
+  const std::optional<Found>& best = s.best;
+  if (s.exact) {
     // Nothing was left out: what was found is the optimum.
-    if (maximize) bound = best ? best->worth : 0;
-    if (!maximize) bound = best && best->met ? best->cost : noCost;
+    if (in.maximize) bound = best && best->outcome.met ? best->outcome.worth : 0;
+    if (!in.maximize) bound = best && best->outcome.met ? best->outcome.cost : b.noCost;
   }
   result.bound = bound;
+  const Bounds settled{bound, b.noCost, {}, {}};
   if (!best) {
-    // No move at all can be taken on the way to the end level.
-    result.proven = maximize ? exact : bound >= noCost;
+    // No move at all can be taken on the way to the end level, or no road meets.
+    result.proven = in.maximize ? s.exact || bound == 0 : bound >= b.noCost;
     return result;
   }
-
-  const PlanResult walked = PlanRoad(classes, cValues, RoadFromStart(request, best->steps));
+  const PlanResult walked =
+      PlanRoad(in.classes, in.cValues, RoadFromStart(in.request, best->steps));
   CheckBug(!walked.error, "a road found that the dialog cannot take");
   const RoadPoint& end = walked.points.back();
-  CheckBug(end.level == request.endLevel && end.classRow == best->endRow,
+  CheckBug(end.level == in.request.endLevel && end.classRow == best->endRow,
            "a road found that ends elsewhere");
+  const std::vector<RoadStep> flat = FlatSteps(best->phases);
+  CheckBug(std::equal(flat.begin(), flat.end(), best->steps.begin(), best->steps.end(), SameStep),
+           "phases that stand for other steps");
+  int32_t cost = 0;
+  for (std::size_t i = 1; i < walked.points.size(); ++i) {
+    const int32_t moved = walked.points[i].level - walked.points[i - 1].level;
+    cost += Gained(in) ? std::max(0, moved) : std::abs(moved);
+  }
+  CheckBug(cost == best->outcome.cost && cost <= in.request.budget, "a road that costs otherwise");
   BestRoad road;
   road.steps = best->steps;
-  road.cost = best->cost;
+  road.phases = best->phases;
+  road.cost = cost;
   road.endRow = end.classRow;
   road.statpoints = end.statpoints;
   road.stats = end.stats;
   road.value = Worth(in, end.stats);
-  CheckBug(road.value == best->worth, "a road found worth other than the search says");
-  result.met = best->met;
-  CheckBug(result.met == (!maximize && Meets(in, end.stats)), "a road found that meets otherwise");
-  result.proven = provenBy(*best);
+  CheckBug(road.value == best->outcome.worth, "a road found worth other than the search says");
+  result.met = Meets(in, end.stats);
+  CheckBug(result.met == best->outcome.met, "a road found that meets otherwise");
+  result.proven = ProvenBy(in, settled, *best);
+  if (in.maximize && !result.met) {
+    // Short of the conditions the road is only how near the search came.
+    result.proven = bound == 0;
+  }
   result.road = road;
   return result;
+}
+
+Instance MakeInstance(const ClassTable& classes, const CValueTable& cValues,
+                      const BestRequest& request) {
+  CheckBug(request.startRow >= 0 && request.startRow < static_cast<int32_t>(classes.rows.size()),
+           "a starting row outside the class table");
+  Instance in{classes, cValues, request, StepClasses(classes, cValues, request), 1, {}, true,
+              false, false, {}, {}, {}, {}};
+  in.maximize = request.question == BestQuestion::Maximize;
+  for (int i = 0; i < 5; ++i) {
+    in.conditioned |= request.atLeast[i].has_value();
+    in.asked[i] = (in.maximize && request.weights[i] != 0) || request.atLeast[i].has_value();
+  }
+  return in;
+}
+
+// The answer when no road can even get to the end level within the budget.
+std::optional<BestResult> NoRoadAtAll(const Instance& in) {
+  if (CanFinish(in, 1, 0)) return std::nullopt;
+  BestResult result;
+  result.bound = in.maximize ? 0 : uint64_t(in.request.budget) + 1;
+  result.proven = true;
+  return result;
+}
+
+}  // namespace
+
+BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
+                        const BestRequest& request) {
+  Instance in = MakeInstance(classes, cValues, request);
+  BestResult result;
+  if (const std::optional<BestProblem> problem = Validate(in)) {
+    result.problem = problem;
+    return result;
+  }
+  if (std::optional<BestResult> none = NoRoadAtAll(in)) return *none;
+  Prepare(in);
+  const Bounds b = Bound(in);
+  return Verify(in, b, SearchAll(in, b, request.maxPhases));
+}
+
+std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CValueTable& cValues,
+                                             const BestRequest& request) {
+  std::vector<PhaseTradeOff> table;
+  const int32_t most = std::max(1, request.maxPhases);
+  for (int32_t k = 1; k <= most; ++k) {
+    BestRequest limited = request;
+    limited.maxPhases = k;
+    table.push_back({k, FindBestRoad(classes, cValues, limited)});
+    if (table.back().result.problem) return table;
+  }
+  BestRequest free = request;
+  free.maxPhases = 0;
+  table.push_back({0, FindBestRoad(classes, cValues, free)});
+  return table;
 }
 
 }  // namespace varnoth
