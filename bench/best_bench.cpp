@@ -47,8 +47,9 @@ void Answer(benchmark::State& state, const BestRequest& request) {
     benchmark::DoNotOptimize(result);
   }
   const bool maximize = request.question == BestQuestion::Maximize;
-  state.counters["found"] =
-      !result.road ? 0 : maximize ? double(result.road->value) : double(result.road->cost);
+  state.counters["found"] = !result.road ? 0
+                            : maximize   ? double(result.road->value)
+                                         : double(result.road->cost);
   state.counters["bound"] = double(result.bound);
   state.counters["proven"] = result.proven;
 }
@@ -56,10 +57,10 @@ void Answer(benchmark::State& state, const BestRequest& request) {
 void Questions(benchmark::State& state) {
   const std::optional<uint32_t> none;
   const std::vector<BestRequest> questions = {
-      Question({0, 0, 1, 1, 1}, 300),    Question({0, 0, 2, 0, 1}, 300),
-      Question({1, 1, 0, 0, 0}, 100),    Question({0, 0, 1, 1, 1}, 2000),
-      Question({1, 1, 0, 0, 0}, 300),    Reach({999, 500, none, none, none}),
-      Reach({none, none, 60, 60, 60}),   Reach({none, none, 99, 99, 99}),
+      Question({0, 0, 1, 1, 1}, 300),  Question({0, 0, 2, 0, 1}, 300),
+      Question({1, 1, 0, 0, 0}, 100),  Question({0, 0, 1, 1, 1}, 2000),
+      Question({1, 1, 0, 0, 0}, 300),  Reach({999, 500, none, none, none}),
+      Reach({none, none, 60, 60, 60}), Reach({none, none, 99, 99, 99}),
   };
   Answer(state, questions[state.range(0)]);
 }

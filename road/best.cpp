@@ -83,7 +83,9 @@ std::vector<RoadStep> FlatSteps(const std::vector<RoadPhase>& phases) {
 
 namespace {
 
-bool SameStep(const RoadStep& a, const RoadStep& b) { return a.code == b.code && a.level == b.level; }
+bool SameStep(const RoadStep& a, const RoadStep& b) {
+  return a.code == b.code && a.level == b.level;
+}
 
 // Cycles longer than this are rare in a road and cost a quadratic look.
 constexpr std::size_t LONGEST_CYCLE = 6;
@@ -389,9 +391,9 @@ bool Meets(const Instance& in, const StatRow& stats) {
 }
 
 // Growth is a product of many steps, so a statpoint counts by its logarithm
-// where rows are weighed against each other. A logarithm exact at powers of two and straight between them: increasing,
-// and far cheaper than the library's, which the search would spend most of
-// its time in.
+// where rows are weighed against each other. A logarithm exact at powers of two and straight
+// between them: increasing, and far cheaper than the library's, which the search would spend most
+// of its time in.
 double RoughLog2(uint32_t x) {
   const uint64_t y = uint64_t{x} + 1;
   const int whole = std::bit_width(y) - 1;
@@ -663,15 +665,14 @@ bool Prune(const Instance& in, const SearchShape& shape, int32_t level, bool wit
     return a.cost < b.cost;
   });
   // Rows equal in the asked stats have the same futures in them: keep the first.
-  rows.erase(std::unique(rows.begin(), rows.end(),
-                         [&](const Live& a, const Live& b) {
-                           return !keyLess(a, b) && !keyLess(b, a);
-                         }),
-             rows.end());
+  rows.erase(
+      std::unique(rows.begin(), rows.end(),
+                  [&](const Live& a, const Live& b) { return !keyLess(a, b) && !keyLess(b, a); }),
+      rows.end());
   bool dropped = false;
   const bool tooMany =
-      limit > 0 && static_cast<int64_t>(rows.size()) * std::min<int64_t>(rows.size(), limit) >
-                       MOST_COMPARISONS;
+      limit > 0 &&
+      static_cast<int64_t>(rows.size()) * std::min<int64_t>(rows.size(), limit) > MOST_COMPARISONS;
   if (in.capOutOfReach && !tooMany) {
     // Rows come in falling order of the first asked stat, so only a row kept
     // before can beat a row in every stat.
@@ -795,7 +796,8 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
     }
     if (!climbs) considerEnds(current[endLevel]);
     std::swap(previous, current);
-    if (!any && std::all_of(current.begin(), current.end(), [](const auto& r) { return r.empty(); })) {
+    if (!any &&
+        std::all_of(current.begin(), current.end(), [](const auto& r) { return r.empty(); })) {
       break;
     }
     if (!climbs && best && best->second.outcome.met &&
@@ -977,8 +979,8 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most)
   const int64_t spare = int64_t{in.request.budget} - (endLevel - 1);
   if (spare < 0) return byPhases;
   const std::vector<int32_t> cycleClasses = ClassesUsable(in, 1, 2);
-  const std::vector<int32_t> climbClasses = endLevel > 1 ? ClassesUsable(in, 1, endLevel)
-                                                         : std::vector<int32_t>{0};
+  const std::vector<int32_t> climbClasses =
+      endLevel > 1 ? ClassesUsable(in, 1, endLevel) : std::vector<int32_t>{0};
   if (climbClasses.empty()) return byPhases;
   // Only classes no other beats at level 1 make a cycle worth trying.
   std::vector<int32_t> ups = MoveClasses(in, 1, true);
@@ -1169,8 +1171,8 @@ void Prepare(Instance& in) {
       }
       const RoadClass& c = in.roadClasses[moves.up[l]];
       const double d = Divisor(c, i, l);
-      const int64_t least = LeastFor(above, above * d / (d + 1),
-                                     [&](uint32_t x) { return EnvelopeUp(x, c, i, l); });
+      const int64_t least =
+          LeastFor(above, above * d / (d + 1), [&](uint32_t x) { return EnvelopeUp(x, c, i, l); });
       in.climbNeed[i][l] = static_cast<uint32_t>(std::min<int64_t>(least, 0xffffffffu));
     }
   }
@@ -1226,7 +1228,8 @@ Bounds Bound(Instance& in) {
     if (in.maximize) {
       // Only end classes under which the envelopes meet the conditions can end a road.
       if (lo <= request.budget) {
-        b.bound = std::max(b.bound, Worth(in, Stats(in, envelopeRow(request.budget), end.multipliers)));
+        b.bound =
+            std::max(b.bound, Worth(in, Stats(in, envelopeRow(request.budget), end.multipliers)));
       }
     } else {
       b.bound = std::min<uint64_t>(b.bound, lo);
@@ -1367,8 +1370,10 @@ Instance MakeInstance(const ClassTable& classes, const CValueTable& cValues,
                       const BestRequest& request) {
   CheckBug(request.startRow >= 0 && request.startRow < static_cast<int32_t>(classes.rows.size()),
            "a starting row outside the class table");
-  Instance in{classes, cValues, request, StepClasses(classes, cValues, request), 1, {}, true,
-              false, false, {}, {}, {}, {}};
+  Instance in{classes, cValues, request, StepClasses(classes, cValues, request),
+              1,       {},      true,    false,
+              false,   {},      {},      {},
+              {}};
   in.maximize = request.question == BestQuestion::Maximize;
   for (int i = 0; i < 5; ++i) {
     in.conditioned |= request.atLeast[i].has_value();
