@@ -132,16 +132,35 @@ constexpr int64_t MOST_ROWS = 20000;
 // Rows kept per level of the climb after the cycles, where one state stands
 // for every cost.
 constexpr int64_t CLIMB_ROWS = 600;
+// A search by (cost, level) with fewer rows than this finds nothing the
+// searches over phases miss.
+constexpr int64_t FEWEST_ROWS = 16;
 // The phase search: states kept after each phase, and phases tried when the
 // number is free.
 constexpr std::size_t PHASE_BEAM = 8;
 constexpr int32_t FREE_PHASES = 6;
 constexpr int32_t STALL = 400;
+// Plans from the growth of cycles that get the local search.
+constexpr std::size_t POLISHED_PLANS = 3;
+constexpr std::size_t WALKED_PLANS = 24;
+// Places per stat where a plan may park it (see PlanByGrowth).
+constexpr std::size_t PARKINGS = 16;
+// How far beyond its need an unclipped direction counts a statpoint.
+constexpr double UNCLIPPED = 4096;
 
 struct RoadClass {
   int32_t row = 0;
   StatRow cValues{};
   StatRow multipliers{};
+};
+
+// A weighting of the asked stats, each counted up to clip times what the
+// climb needs of it: clipped, a row gains nothing by more than it needs;
+// unclipped, a row that has given up one stat for a surplus of the others
+// (which later cycles may spend) stands out.
+struct Direction {
+  std::array<double, 5> weight{};
+  double clip = 1;
 };
 
 struct Instance {
@@ -164,7 +183,8 @@ struct Instance {
   std::array<std::vector<uint32_t>, 5> climbNeed;
   // Weightings of the asked stats that the rows kept must stand out in: the
   // question's own first, then each stat's.
-  std::vector<std::array<double, 5>> directions;
+  std::vector<Direction> directions;
+  std::size_t rowDirections = 0;  // the clipped ones, first, which weigh rows in the search by cost
 };
 
 bool Gained(const Instance& in) { return in.request.cost == RoadCost::LevelsGained; }
@@ -404,12 +424,14 @@ double RoughLog2(uint32_t x) {
 // How promising a row at level is in one direction, against others at the
 // same level: each asked statpoint counts up to what the climb from there
 // needs for the most the stat can show.
-double Promise(const Instance& in, const std::array<double, 5>& direction,
-               const StatRow& statpoints, int32_t level) {
+double Promise(const Instance& in, const Direction& direction, const StatRow& statpoints,
+               int32_t level) {
   double promise = 0;
   for (int i = 0; i < 5; ++i) {
-    if (!in.asked[i]) continue;
-    promise += direction[i] * RoughLog2(std::min(statpoints[i], in.climbNeed[i][level]));
+    if (!in.asked[i] || direction.weight[i] == 0) continue;
+    const double most = double(in.climbNeed[i][level]) * direction.clip;
+    const uint32_t counted = static_cast<uint32_t>(std::min(double(statpoints[i]), most));
+    promise += direction.weight[i] * RoughLog2(counted);
   }
   return promise;
 }
@@ -590,7 +612,8 @@ void SelectRows(const Instance& in, int32_t level, std::size_t limit, std::vecto
   std::vector<char> chosen(n, 0);
   std::vector<std::vector<uint32_t>> orders;
   std::vector<double> score(n);
-  for (const auto& direction : in.directions) {
+  for (std::size_t d = 0; d < in.rowDirections; ++d) {
+    const Direction& direction = in.directions[d];
     for (std::size_t r = 0; r < n; ++r) {
       score[r] = Promise(in, direction, rows[r].statpoints, level);
     }
@@ -864,6 +887,24 @@ const std::string& CodeOf(const Instance& in, int32_t classIndex) {
   return in.classes.rows[in.roadClasses[classIndex].row].code;
 }
 
+// count cycles up from 1 to 2 as up, down to 1 as down, exactly as the
+// model's level operations take them (the cap tested before a move up):
+// the searches over phases walk millions of them. The caller has checked
+// that both classes can move between 1 and 2.
+void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count) {
+  for (int i = 0; i < 5; ++i) {
+    const uint32_t u = up[i] + 1u;
+    const uint32_t d = down[i] + 1u;
+    uint32_t v = x[i];
+    for (int64_t n = 0; n < count; ++n) {
+      const uint32_t bonus = v / u;
+      v = v < STATPOINT_CAP ? v + bonus : STATPOINT_CAP;
+      v -= v / d;
+    }
+    x[i] = v;
+  }
+}
+
 // The road of phases walked exactly, with its best end class; none when it
 // costs more than the budget or a class cannot take a move of it.
 // Without build only the end and the outcome are filled in.
@@ -878,11 +919,10 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
     if (cycle.count <= 0) continue;
     const StatRow& up = in.roadClasses[cycle.up].cValues;
     const StatRow& down = in.roadClasses[cycle.down].cValues;
-    for (int32_t n = 0; n < cycle.count; ++n) {
-      if (!LevelUpStatpoints(x, up, 1, 2) || !LevelDownStatpoints(x, down, 2, 1)) {
-        return std::nullopt;
-      }
+    if (!Usable(in.roadClasses[cycle.up], 1) || !Usable(in.roadClasses[cycle.down], 1)) {
+      return std::nullopt;
     }
+    Cycles(x, up, down, cycle.count);
     cost += int64_t{CycleCost(in)} * cycle.count;
     steps += 2 * int64_t{cycle.count};
     if (build) {
@@ -967,6 +1007,376 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
   }
 }
 
+// The least cycles, counted as a real number, whose growth of the logarithm
+// of each asked statpoint reaches want: the linear program min sum n over
+// n >= 0 with growth^T n >= want, by the simplex method with a large cost on
+// the artificial start (a row per asked stat, so it is small). Floors and
+// the cap are left out, so this only suggests counts; the road they make is
+// walked exactly. None when no mix of cycles reaches want.
+std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<double, 5>>& growth,
+                                                const std::array<double, 5>& want,
+                                                const std::array<int, 5>& dims, int m) {
+  const std::size_t k = growth.size();
+  const std::size_t cols = k + 2 * m;  // the counts, a surplus and an artificial per row
+  constexpr double LARGE = 1e7;
+  constexpr double EPSILON = 1e-10;
+  std::vector<double> t(m * (cols + 1), 0.0);
+  auto at = [&](int r, std::size_t c) -> double& { return t[r * (cols + 1) + c]; };
+  std::vector<double> cost(cols, 0.0);
+  for (std::size_t j = 0; j < k; ++j) cost[j] = 1;
+  std::vector<std::size_t> basis(m);
+  for (int r = 0; r < m; ++r) {
+    const double rhs = want[dims[r]];
+    // A row already met by no cycles at all starts from its surplus.
+    const double sign = rhs > 0 ? 1 : -1;
+    for (std::size_t j = 0; j < k; ++j) at(r, j) = sign * growth[j][dims[r]];
+    at(r, k + r) = -sign;
+    at(r, cols) = sign * rhs;
+    if (rhs > 0) {
+      at(r, k + m + r) = 1;
+      cost[k + m + r] = LARGE;
+      basis[r] = k + m + r;
+    } else {
+      basis[r] = k + r;
+    }
+  }
+  std::vector<double> z(cols + 1);
+  for (std::size_t j = 0; j <= cols; ++j) {
+    z[j] = j < cols ? cost[j] : 0;
+    for (int r = 0; r < m; ++r) z[j] -= cost[basis[r]] * at(r, j);
+  }
+  for (int pivots = 0; pivots < 500; ++pivots) {
+    std::size_t enter = cols;
+    for (std::size_t j = 0; j < cols; ++j) {
+      if (z[j] < -EPSILON && (enter == cols || z[j] < z[enter])) enter = j;
+    }
+    if (enter == cols) break;
+    int leave = -1;
+    double ratio = 0;
+    for (int r = 0; r < m; ++r) {
+      if (at(r, enter) > EPSILON) {
+        const double q = at(r, cols) / at(r, enter);
+        if (leave < 0 || q < ratio) {
+          leave = r;
+          ratio = q;
+        }
+      }
+    }
+    if (leave < 0) return std::nullopt;
+    const double p = at(leave, enter);
+    for (std::size_t c = 0; c <= cols; ++c) at(leave, c) /= p;
+    for (int r = 0; r < m; ++r) {
+      if (r == leave || at(r, enter) == 0) continue;
+      const double f = at(r, enter);
+      for (std::size_t c = 0; c <= cols; ++c) at(r, c) -= f * at(leave, c);
+    }
+    const double f = z[enter];
+    for (std::size_t c = 0; c <= cols; ++c) z[c] -= f * at(leave, c);
+    basis[leave] = enter;
+  }
+  std::vector<double> counts(k, 0.0);
+  for (int r = 0; r < m; ++r) {
+    if (basis[r] >= k + m && at(r, cols) > 1e-7) return std::nullopt;  // want is out of reach
+    if (basis[r] < k) counts[basis[r]] = std::max(0.0, at(r, cols));
+  }
+  return counts;
+}
+
+// Roads planned from the growth each cycle gives: for each climb and end
+// class, the fewest cycles (FewestCycles) that bring every asked stat to
+// its wanted value, walked in every order and polished. For Reach the
+// wanted values are the conditions; for Maximize, each stat in turn is
+// raised for as long as the cycles the budget allows still reach it.
+void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Found>>& byPhases,
+                  std::vector<std::optional<PhaseRoad>>& roads) {
+  const int32_t endLevel = in.request.endLevel;
+  if (endLevel < 2) return;
+  const double spare = double(int64_t{in.request.budget} - (endLevel - 1)) / CycleCost(in);
+  if (spare < 0) return;
+  std::array<int, 5> dims{};
+  int m = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (in.asked[i]) dims[m++] = i;
+  }
+  const std::vector<int32_t> ups = MoveClasses(in, 1, true);
+  const std::vector<int32_t> downs = MoveClasses(in, 1, false);
+  std::vector<Cycle> pairs;
+  std::vector<std::array<double, 5>> growth;
+  for (const int32_t a : ups) {
+    for (const int32_t b : downs) {
+      if (a == b) continue;
+      std::array<double, 5> g{};
+      for (int d = 0; d < m; ++d) {
+        const double up = double(Divisor(in.roadClasses[a], dims[d], 1));
+        const double down = double(Divisor(in.roadClasses[b], dims[d], 1));
+        g[dims[d]] = std::log1p(1 / up) + std::log1p(-1 / down);
+      }
+      pairs.push_back({a, b, 0});
+      growth.push_back(g);
+    }
+  }
+  // A pair that another beats in the growth of every asked stat is never
+  // needed by a least mix of cycles.
+  {
+    std::vector<Cycle> keptPairs;
+    std::vector<std::array<double, 5>> keptGrowth;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      bool beaten = false;
+      for (std::size_t q = 0; q < pairs.size() && !beaten; ++q) {
+        if (q == p) continue;
+        bool all = true;
+        bool strictly = false;
+        for (int d = 0; d < m; ++d) {
+          all &= growth[q][dims[d]] >= growth[p][dims[d]];
+          strictly |= growth[q][dims[d]] > growth[p][dims[d]];
+        }
+        beaten = all && (strictly || q < p);
+      }
+      if (!beaten) {
+        keptPairs.push_back(pairs[p]);
+        keptGrowth.push_back(growth[p]);
+      }
+    }
+    pairs = std::move(keptPairs);
+    growth = std::move(keptGrowth);
+  }
+  if (pairs.empty()) return;
+  const std::vector<int32_t> climbs = ClassesUsable(in, 1, endLevel);
+  const std::vector<int32_t> cycleClasses = ClassesUsable(in, 1, 2);
+  // A climb whose C values are all at least another's, or an end class
+  // whose multipliers are all at most another's, is never the better plan.
+  auto unbeaten = [&](const std::vector<int32_t>& classes, bool smaller, auto value) {
+    std::vector<int32_t> kept;
+    for (const int32_t k : classes) {
+      const bool beaten = std::any_of(classes.begin(), classes.end(), [&](int32_t j) {
+        if (j == k) return false;
+        bool strictly = false;
+        for (int d = 0; d < m; ++d) {
+          const uint32_t a = value(j, dims[d]);
+          const uint32_t b = value(k, dims[d]);
+          if (smaller ? a > b : a < b) return false;
+          strictly |= a != b;
+        }
+        return strictly || j < k;
+      });
+      if (!beaten) kept.push_back(k);
+    }
+    return kept;
+  };
+  const std::vector<int32_t> climbsTried =
+      unbeaten(climbs, true, [&](int32_t k, int i) { return in.roadClasses[k].cValues[i]; });
+  std::vector<int32_t> everyClass(in.roadClasses.size());
+  for (std::size_t k = 0; k < everyClass.size(); ++k) everyClass[k] = static_cast<int32_t>(k);
+  const std::vector<int32_t> endsTried = unbeaten(
+      everyClass, false, [&](int32_t k, int i) { return in.roadClasses[k].multipliers[i]; });
+  struct Planned {
+    PhaseRoad road;
+    Found found;
+    double promised = 0;  // what the plan's linear program expects, larger better
+  };
+  std::vector<Planned> planned;
+  // The road a plan of counts makes, its cycles in the best order.
+  // Plans as the linear programs give them; only the most promising are walked.
+  struct Proposal {
+    std::vector<double> counts;
+    int32_t climb = 0;
+    double promised = 0;
+    std::size_t parking = 0;
+  };
+  std::vector<Proposal> proposals;
+  std::size_t parkingNow = 0;
+  auto tryPlan = [&](const std::vector<double>& counts, int32_t climb, double promised) {
+    proposals.push_back({counts, climb, promised, parkingNow});
+  };
+  // A proposal walked in each order that keeps the cycles of a parked stat
+  // before those that grow it back.
+  auto walkProposal = [&](const Proposal& proposal) {
+    std::vector<Cycle> parked;
+    std::vector<Cycle> rest;
+    for (std::size_t p = 0; p < proposal.counts.size(); ++p) {
+      // A second copy of each pair stands for its cycles while a stat is parked.
+      const Cycle& pair = pairs[p % pairs.size()];
+      if (proposal.counts[p] < 0.5) continue;
+      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(proposal.counts[p]))};
+      (p < pairs.size() ? rest : parked).push_back(cycle);
+    }
+    if (int32_t(parked.size() + rest.size()) + 1 > most) return;
+    auto byClasses = [](const Cycle& x, const Cycle& y) {
+      return std::tie(x.up, x.down, x.count) < std::tie(y.up, y.down, y.count);
+    };
+    std::sort(parked.begin(), parked.end(), byClasses);
+    std::optional<PhaseRoad> bestRoad;
+    std::optional<Found> best;
+    do {
+      std::sort(rest.begin(), rest.end(), byClasses);
+      do {
+        PhaseRoad road{parked, proposal.climb};
+        road.cycles.insert(road.cycles.end(), rest.begin(), rest.end());
+        std::optional<Found> walked = WalkPhases(in, road, false);
+        if (walked && (!best || Better(in, *walked, *best))) {
+          best = walked;
+          bestRoad = road;
+        }
+      } while (std::next_permutation(rest.begin(), rest.end(), byClasses));
+    } while (std::next_permutation(parked.begin(), parked.end(), byClasses));
+    if (best) planned.push_back({*bestRoad, *best, proposal.promised});
+  };
+  // A stat may be parked: driven down to where a move down takes nothing
+  // (a statpoint below the divisor), left there while cycles that would
+  // cost it dearly grow the others, then grown back from there. The cycles
+  // while it is parked are a second copy of the pairs that leave it out.
+  // Parked under a move down whose divisor is F, a statpoint settles just
+  // below F, so each such divisor is a place to park at, and only pairs
+  // moving down with at least that divisor keep it there.
+  struct Parking {
+    int park = -1;  // the stat parked, or -1
+    uint32_t divisor = 0;
+  };
+  std::vector<Parking> parkings = {{}};
+  for (int i = 0; i < 5 && m >= 2; ++i) {
+    if (!in.asked[i]) continue;
+    std::vector<uint32_t> divisors;
+    // Grown back from below every divisor up, a parked stat would stay where it is.
+    uint32_t leastUp = std::numeric_limits<uint32_t>::max();
+    for (const int32_t a : ups) leastUp = std::min(leastUp, Divisor(in.roadClasses[a], i, 1));
+    for (const int32_t b : downs) {
+      if (Divisor(in.roadClasses[b], i, 1) > leastUp) {
+        divisors.push_back(Divisor(in.roadClasses[b], i, 1));
+      }
+    }
+    std::sort(divisors.begin(), divisors.end());
+    divisors.erase(std::unique(divisors.begin(), divisors.end()), divisors.end());
+    // The largest few: a stat parked lower takes longer to grow back.
+    for (std::size_t k = divisors.size() > PARKINGS ? divisors.size() - PARKINGS : 0;
+         k < divisors.size(); ++k) {
+      parkings.push_back({i, divisors[k]});
+    }
+  }
+  for (const Parking& parking : parkings) {
+    const int park = parking.park;
+    parkingNow = static_cast<std::size_t>(&parking - parkings.data());
+    std::vector<std::array<double, 5>> columns = growth;
+    const double parkedAt = std::max(1.0, double(parking.divisor) - 1);
+    if (park >= 0) {
+      for (std::size_t q = 0; q < growth.size(); ++q) {
+        std::array<double, 5> g = growth[q];
+        g[park] = 0;
+        if (Divisor(in.roadClasses[pairs[q].down], park, 1) < parking.divisor) {
+          for (double& x : g) x = -1;  // would let the parked stat sink further
+        }
+        columns.push_back(g);
+      }
+    }
+    for (const int32_t climb : climbsTried) {
+      const RoadClass& c = in.roadClasses[climb];
+      for (const int32_t endClass : endsTried) {
+        const RoadClass& end = in.roadClasses[endClass];
+        // What the statpoints must grow by, in logarithms, for wanted end stats.
+        auto want = [&](const StatRow& stats) {
+          std::array<double, 5> w{};
+          for (int d = 0; d < m; ++d) {
+            const int i = dims[d];
+            const std::optional<uint32_t> x = StatpointFor(in, i, stats[i], end.multipliers);
+            if (!x) return std::optional<std::array<double, 5>>();
+            const double climbGrowth =
+                std::log((double(c.cValues[i]) + endLevel) / (double(c.cValues[i]) + 1));
+            const double from = i == park ? parkedAt : double(in.request.startStatpoints[i]);
+            w[i] =
+                std::log(std::max(1.0, double(*x))) - std::log(std::max(1.0, from)) - climbGrowth;
+          }
+          return std::optional<std::array<double, 5>>(w);
+        };
+        auto cycles = [&](const StatRow& stats) -> std::optional<std::vector<double>> {
+          const std::optional<std::array<double, 5>> w = want(stats);
+          if (!w) return std::nullopt;
+          std::optional<std::vector<double>> counts = FewestCycles(columns, *w, dims, m);
+          if (!counts) return std::nullopt;
+          double total = 0;
+          for (const double n : *counts) total += n;
+          if (total > spare) return std::nullopt;
+          return counts;
+        };
+        if (!in.maximize) {
+          StatRow wanted{};
+          for (int i = 0; i < 5; ++i) wanted[i] = in.request.atLeast[i].value_or(1);
+          if (const auto counts = cycles(wanted)) {
+            double total = 0;
+            for (const double n : *counts) total += n;
+            tryPlan(*counts, climb, -total);
+          }
+          continue;
+        }
+        // Maximize: from the least of every stat (the conditions kept), raise
+        // the stat whose next step is worth most for as long as the cycles allow.
+        StatRow stats{};
+        for (int i = 0; i < 5; ++i)
+          stats[i] = std::max<uint32_t>(1, in.request.atLeast[i].value_or(1));
+        const StatRow largest =
+            Stats(in, StatRow{0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu},
+                  end.multipliers);
+        std::optional<std::vector<double>> counts = cycles(stats);
+        if (!counts) continue;
+        for (uint32_t step = 64; step >= 1; step /= 2) {
+          bool grew = true;
+          while (grew) {
+            grew = false;
+            for (int d = 0; d < m; ++d) {
+              const int i = dims[d];
+              if (in.request.weights[i] == 0 || stats[i] >= largest[i]) continue;
+              StatRow more = stats;
+              more[i] = std::min(largest[i], stats[i] + step);
+              if (const auto next = cycles(more)) {
+                stats = more;
+                counts = next;
+                grew = true;
+              }
+            }
+          }
+        }
+        tryPlan(*counts, climb, double(Worth(in, stats)));
+      }
+    }
+  }
+  std::stable_sort(proposals.begin(), proposals.end(),
+                   [](const Proposal& x, const Proposal& y) { return x.promised > y.promised; });
+  // The most promising overall, and the most promising of each place to
+  // park, since the floors upset some of them more than others.
+  std::vector<char> walkedParking(parkings.size(), 0);
+  for (std::size_t n = 0; n < proposals.size(); ++n) {
+    if (n < WALKED_PLANS || !walkedParking[proposals[n].parking]) walkProposal(proposals[n]);
+    walkedParking[proposals[n].parking] = 1;
+  }
+  // Only the most promising plans are worth the local search: the best as
+  // walked, and the best as the linear programs expect, whose counts the
+  // floors may have upset.
+  std::vector<std::size_t> order(planned.size());
+  for (std::size_t n = 0; n < order.size(); ++n) order[n] = n;
+  std::vector<std::size_t> chosen;
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return Better(in, planned[x].found, planned[y].found);
+  });
+  chosen.insert(chosen.end(), order.begin(),
+                order.begin() + std::min(order.size(), POLISHED_PLANS));
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return planned[x].promised > planned[y].promised;
+  });
+  for (std::size_t n = 0, taken = 0; n < order.size() && taken < POLISHED_PLANS; ++n) {
+    if (std::find(chosen.begin(), chosen.end(), order[n]) != chosen.end()) continue;
+    chosen.push_back(order[n]);
+    ++taken;
+  }
+  for (const std::size_t n : chosen) {
+    PhaseRoad road = planned[n].road;
+    Found found = *WalkPhases(in, road);
+    Polish(in, cycleClasses, climbs, road, found);
+    const int32_t phases = CountedPhases(found.phases);
+    if (phases <= most && (!byPhases[phases] || Better(in, found, *byPhases[phases]))) {
+      byPhases[phases] = found;
+      roads[phases] = road;
+    }
+  }
+}
+
 // The phase search: after each number of cycle phases, the states that
 // stand out in some direction, each grown by one more phase of every pair
 // of classes at every count; every state ends with the best climb. The
@@ -1027,8 +1437,7 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most)
           // Each cycle moves every stat the same way, so once no direction
           // has gained for a long run, more cycles only lose.
           for (int32_t n = 1; n <= room && n - lastGain <= STALL; ++n) {
-            LevelUpStatpoints(x, in.roadClasses[a].cValues, 1, 2);
-            LevelDownStatpoints(x, in.roadClasses[b].cValues, 2, 1);
+            Cycles(x, in.roadClasses[a].cValues, in.roadClasses[b].cValues, 1);
             for (std::size_t d = 0; d < in.directions.size(); ++d) {
               const double score = Promise(in, in.directions[d], x, 1);
               if (score > bestScore[d]) {
@@ -1055,10 +1464,7 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most)
           for (const int32_t n : counts) {
             if (n <= 0) continue;
             State next{state.x, state.cost + int64_t{CycleCost(in)} * n, state.cycles};
-            for (int32_t r = 0; r < n; ++r) {
-              LevelUpStatpoints(next.x, in.roadClasses[a].cValues, 1, 2);
-              LevelDownStatpoints(next.x, in.roadClasses[b].cValues, 2, 1);
-            }
+            Cycles(next.x, in.roadClasses[a].cValues, in.roadClasses[b].cValues, n);
             next.cycles.push_back({a, b, n});
             pool.push_back(std::move(next));
           }
@@ -1095,6 +1501,7 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most)
   for (int32_t p = 1; p <= most; ++p) {
     if (roads[p]) Polish(in, cycleClasses, climbClasses, *roads[p], *byPhases[p]);
   }
+  PlanByGrowth(in, most, byPhases, roads);
   return byPhases;
 }
 // What the question is worth before any road is found: its bound, and the
@@ -1176,13 +1583,20 @@ void Prepare(Instance& in) {
       in.climbNeed[i][l] = static_cast<uint32_t>(std::min<int64_t>(least, 0xffffffffu));
     }
   }
-  in.directions.push_back(in.promiseWeight);
+  in.directions.push_back({in.promiseWeight, 16});
   const int asked = static_cast<int>(std::count(in.asked.begin(), in.asked.end(), true));
   for (int i = 0; i < 5 && asked > 1; ++i) {
     if (!in.asked[i]) continue;
-    std::array<double, 5> leaning = in.promiseWeight;
-    leaning[i] *= 3;
+    Direction leaning{in.promiseWeight, 16};
+    leaning.weight[i] *= 3;
     in.directions.push_back(leaning);
+  }
+  in.rowDirections = in.directions.size();
+  for (int i = 0; i < 5 && asked > 1; ++i) {
+    if (!in.asked[i]) continue;
+    Direction without{in.promiseWeight, UNCLIPPED};
+    without.weight[i] = 0;
+    in.directions.push_back(without);
   }
 }
 
@@ -1292,15 +1706,9 @@ Searched SearchAll(const Instance& in, const Bounds& b, int32_t most) {
   SearchShape whole{MAX_LEVEL, 0, &b.needed, b.bound};
   whole.rows = RowsFor(narrow, whole, ups, downs);
   shapes.push_back(whole);
-  if (narrow.request.endLevel > 2) {
-    SearchShape low{2, 0, &b.needed, b.bound};
-    low.rows = RowsFor(narrow, low, ups, downs);
-    shapes.push_back(low);
-  }
+
   for (const SearchShape& shape : shapes) {
-    if (shape.cycleTop >= narrow.request.endLevel && shape.rows < 16 && shapes.size() > 1) {
-      continue;  // too few rows to be worth the time; the climb shape does better
-    }
+    if (shape.rows < FEWEST_ROWS) continue;  // too few rows to find what the phases miss
     SearchResult searched = Search(narrow, shape);
     if (searched.found) {
       searched.found->phases = PhasesOf(searched.found->steps);
@@ -1355,10 +1763,11 @@ BestResult Verify(const Instance& in, const Bounds& b, const Searched& s) {
   road.stats = end.stats;
   road.value = Worth(in, end.stats);
   CheckBug(road.value == best->outcome.worth, "a road found worth other than the search says");
-  result.met = Meets(in, end.stats);
-  CheckBug(result.met == best->outcome.met, "a road found that meets otherwise");
+  CheckBug(Meets(in, end.stats) == best->outcome.met, "a road found that meets otherwise");
+  // Callers read met only where there are conditions; without them it stays false.
+  result.met = (in.conditioned || !in.maximize) && best->outcome.met;
   result.proven = ProvenBy(in, settled, *best);
-  if (in.maximize && !result.met) {
+  if (in.maximize && !best->outcome.met) {
     // Short of the conditions the road is only how near the search came.
     result.proven = bound == 0;
   }

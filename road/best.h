@@ -87,8 +87,7 @@ struct BestResult {
   std::optional<BestProblem> problem;
   // None when no road within the budget ends at the end level.
   std::optional<BestRoad> road;
-  // Whether the road meets every condition (Maximize with no condition:
-  // whether there is a road).
+  // Whether the road meets every condition; false where there are none.
   bool met = false;
   // Maximize: no road within the budget that meets the conditions has a
   // larger value than bound (whatever its number of phases). Reach: every

@@ -373,7 +373,9 @@ TEST(FindPhaseTradeOff, GrowsWithThePhasesAndKeepsToThem) {
     request.maxPhases = 2;
     const std::vector<PhaseTradeOff> table = FindPhaseTradeOff(in.classes, in.cValues, request);
     ASSERT_EQ(table.size(), 3u) << c.name;
-    EXPECT_TRUE(table.back().result.met) << c.name;
+    const bool conditioned = std::any_of(c.atLeast.begin(), c.atLeast.end(),
+                                         [](const auto& wanted) { return wanted.has_value(); });
+    EXPECT_EQ(table.back().result.met, conditioned) << c.name;
     EXPECT_EQ(table.back().maxPhases, 0) << c.name;
     // Meeting the conditions first, then the value: more phases never do worse.
     std::pair<bool, uint64_t> before{false, 0};
