@@ -135,6 +135,7 @@ constexpr int64_t CLIMB_ROWS = 600;
 // A search by (cost, level) with fewer rows than this finds nothing the
 // searches over phases miss.
 constexpr int64_t FEWEST_ROWS = 16;
+
 // The phase search: states kept after each phase, and phases tried when the
 // number is free.
 constexpr std::size_t PHASE_BEAM = 8;
@@ -184,6 +185,7 @@ struct Instance {
   // Weightings of the asked stats that the rows kept must stand out in: the
   // question's own first, then each stat's.
   std::vector<Direction> directions;
+  StatRow bestMultipliers{};
   std::size_t rowDirections = 0;  // the clipped ones, first, which weigh rows in the search by cost
 };
 
@@ -696,7 +698,17 @@ bool Prune(const Instance& in, const SearchShape& shape, int32_t level, bool wit
   const bool tooMany =
       limit > 0 &&
       static_cast<int64_t>(rows.size()) * std::min<int64_t>(rows.size(), limit) > MOST_COMPARISONS;
-  if (in.capOutOfReach && !tooMany) {
+  if (in.capOutOfReach && !withCost && m <= 2) {
+    // In falling order of the first stat, a row is beaten exactly when an
+    // earlier one has at least its second.
+    std::vector<Live> kept;
+    for (const Live& row : rows) {
+      if (kept.empty() || (m == 2 && row.statpoints[dims[1]] > kept.back().statpoints[dims[1]])) {
+        kept.push_back(row);
+      }
+    }
+    rows = std::move(kept);
+  } else if (in.capOutOfReach && !tooMany) {
     // Rows come in falling order of the first asked stat, so only a row kept
     // before can beat a row in every stat.
     std::vector<Live> kept;
@@ -811,6 +823,8 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
                candidates);
       }
       if (!CanFinish(in, l, c)) candidates.clear();
+      // Memory stays bounded whatever the shape: a search out of room proves nothing.
+      if (int64_t(backs.size()) > ROW_LIMIT) return {};
       dropped |= Prune(in, shape, l, false, limit, candidates);
       keep(candidates);
       any |= !candidates.empty();
@@ -1546,6 +1560,7 @@ void Prepare(Instance& in) {
   for (const RoadClass& c : in.roadClasses) {
     for (int i = 0; i < 5; ++i) bestMultipliers[i] = std::max(bestMultipliers[i], c.multipliers[i]);
   }
+  in.bestMultipliers = bestMultipliers;
   const StatRow largest =
       Stats(in, StatRow{0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu},
             bestMultipliers);
@@ -1782,7 +1797,7 @@ Instance MakeInstance(const ClassTable& classes, const CValueTable& cValues,
   Instance in{classes, cValues, request, StepClasses(classes, cValues, request),
               1,       {},      true,    false,
               false,   {},      {},      {},
-              {}};
+              {},      {},      0};
   in.maximize = request.question == BestQuestion::Maximize;
   for (int i = 0; i < 5; ++i) {
     in.conditioned |= request.atLeast[i].has_value();
