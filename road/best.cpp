@@ -1682,6 +1682,115 @@ bool ProvenBy(const Instance& in, const Bounds& b, const Found& f) {
   return f.outcome.met ? uint64_t(f.outcome.cost) <= b.bound : b.bound >= b.noCost;
 }
 
+// For one stat: the road of fewest steps that ends worth at least worth
+// within the budget, each step a climb as the class with the smallest C
+// value or a descent as the one with the largest (for one stat no class
+// moves it further over any run of levels). Per number of steps and level it
+// keeps the rows no other beats in both cost and statpoint, which is exact
+// where larger statpoints are never worse. None when no road of at most
+// MOST_STEPS steps is worth that much.
+constexpr int32_t MOST_STEPS = 40;
+std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
+  const int stat =
+      static_cast<int>(std::find(in.asked.begin(), in.asked.end(), true) - in.asked.begin());
+  const int32_t top = in.top;
+  const int32_t endLevel = in.request.endLevel;
+  // The class of least and of largest C value usable at every level a road visits.
+  const std::vector<int32_t> usable = ClassesUsable(in, 1, top);
+  if (usable.empty()) return std::nullopt;
+  int32_t up = usable.front();
+  int32_t down = usable.front();
+  for (const int32_t k : usable) {
+    if (in.roadClasses[k].cValues[stat] < in.roadClasses[up].cValues[stat]) up = k;
+    if (in.roadClasses[k].cValues[stat] > in.roadClasses[down].cValues[stat]) down = k;
+  }
+  struct Row {
+    int32_t cost = 0;
+    uint32_t x = 0;
+    int32_t from = -1;  // the row before, in the previous step's list of its level
+    int32_t fromLevel = 0;
+  };
+  // rows[s][level]: after s steps, sorted by cost, statpoints rising.
+  std::vector<std::vector<std::vector<Row>>> rows(1, std::vector<std::vector<Row>>(top + 1));
+  rows[0][1].push_back({0, in.request.startStatpoints[stat], -1, 0});
+  auto endWorth = [&](uint32_t x, int32_t last) {
+    StatRow statpoints = in.request.startStatpoints;
+    statpoints[stat] = x;
+    return PickEnd(in, statpoints, last, 0, 0).outcome.worth;
+  };
+  for (int32_t s = 0; s < MOST_STEPS; ++s) {
+    // Done when a row at the end level is worth enough, after s steps.
+    for (std::size_t r = 0; r < rows[s][endLevel].size(); ++r) {
+      const Row& row = rows[s][endLevel][r];
+      const int32_t last = s == 0 ? 0 : (row.fromLevel < endLevel ? up : down);
+      if (endWorth(row.x, last) < worth) continue;
+      // The steps back from here.
+      std::vector<RoadStep> steps;
+      int32_t level = endLevel;
+      int32_t index = static_cast<int32_t>(r);
+      for (int32_t back = s; back > 0; --back) {
+        const Row& at = rows[back][level][index];
+        steps.push_back({CodeOf(in, at.fromLevel < level ? up : down), level});
+        index = at.from;
+        level = at.fromLevel;
+      }
+      std::reverse(steps.begin(), steps.end());
+      Found found;
+      found.phases = PhasesOf(steps);
+      StatRow statpoints = in.request.startStatpoints;
+      const PlanResult walked = PlanRoad(in.classes, in.cValues, RoadFromStart(in.request, steps));
+      CheckBug(!walked.error, "a road of fewest steps that the dialog cannot take");
+      statpoints = walked.points.back().statpoints;
+      const EndPick pick =
+          PickEnd(in, statpoints, last, row.cost, static_cast<int32_t>(steps.size()));
+      if (pick.endClass != last) steps.push_back({CodeOf(in, pick.endClass), std::nullopt});
+      found.steps = steps;
+      found.phases = PhasesOf(steps);
+      found.endRow = in.roadClasses[pick.endClass].row;
+      found.statpoints = statpoints;
+      found.outcome = pick.outcome;
+      return found;
+    }
+    rows.emplace_back(top + 1);
+    for (int32_t l = 1; l <= top; ++l) {
+      for (std::size_t r = 0; r < rows[s][l].size(); ++r) {
+        const Row& row = rows[s][l][r];
+        // Every level up as one class, then every level down.
+        uint32_t x = row.x;
+        for (int32_t t = l + 1; t <= top; ++t) {
+          StatRow one{};
+          one[stat] = x;
+          LevelUpStatpoints(one, in.roadClasses[up].cValues, t - 1, t);
+          x = one[stat];
+          const int32_t cost = row.cost + (t - l);
+          if (CanFinish(in, t, cost)) rows[s + 1][t].push_back({cost, x, int32_t(r), l});
+        }
+        x = row.x;
+        for (int32_t t = l - 1; t >= 1; --t) {
+          StatRow one{};
+          one[stat] = x;
+          LevelDownStatpoints(one, in.roadClasses[down].cValues, t + 1, t);
+          x = one[stat];
+          const int32_t cost = row.cost + (Gained(in) ? 0 : l - t);
+          if (CanFinish(in, t, cost)) rows[s + 1][t].push_back({cost, x, int32_t(r), l});
+        }
+      }
+    }
+    // Keep per level the rows no other beats in cost and statpoint.
+    for (std::vector<Row>& level : rows[s + 1]) {
+      std::sort(level.begin(), level.end(), [](const Row& a, const Row& b) {
+        return a.cost != b.cost ? a.cost < b.cost : a.x > b.x;
+      });
+      std::vector<Row> kept;
+      for (const Row& row : level) {
+        if (kept.empty() || row.x > kept.back().x) kept.push_back(row);
+      }
+      level = std::move(kept);
+    }
+  }
+  return std::nullopt;
+}
+
 // The best road found by the searches (see the top of the file), with at
 // most most phases (0: any number); exact tells that nothing better exists.
 struct Searched {
@@ -1828,7 +1937,16 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
   if (std::optional<BestResult> none = NoRoadAtAll(in)) return *none;
   Prepare(in);
   const Bounds b = Bound(in);
-  return Verify(in, b, SearchAll(in, b, request.maxPhases));
+  Searched s = SearchAll(in, b, request.maxPhases);
+  // For one stat the fewest steps to the same worth are cheap to find.
+  const bool oneStat = std::count(in.asked.begin(), in.asked.end(), true) == 1;
+  if (in.maximize && oneStat && s.best) {
+    std::optional<Found> fewest = FewestSteps(in, s.best->outcome.worth);
+    if (fewest && (request.maxPhases == 0 || CountedPhases(fewest->phases) <= request.maxPhases)) {
+      Keep(in, s.best, std::move(fewest));
+    }
+  }
+  return Verify(in, b, s);
 }
 
 std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CValueTable& cValues,

@@ -404,6 +404,28 @@ TEST(FindPhaseTradeOff, GrowsWithThePhasesAndKeepsToThem) {
   }
 }
 
+// For one stat the answer is the fewest steps among the roads worth as much:
+// PA reaches 99 in a few long climbs and descents where cycles of one level
+// would take hundreds of steps.
+TEST(FindBestRoad, TakesTheFewestStepsForOneStat) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  BestRequest request;
+  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.weights = {0, 0, 1, 0, 0};
+  request.budget = 1000;
+  const BestResult result = FindBestRoad(classes, cValues, request);
+  ASSERT_TRUE(result.road);
+  EXPECT_EQ(result.road->value, 99u);
+  EXPECT_TRUE(result.proven);
+  EXPECT_LE(result.road->steps.size(), 15u);
+  Instance in;
+  in.classes = classes;
+  in.cValues = cValues;
+  in.start = request.startStatpoints;
+  CheckReplay(in, request, *result.road, "pa, budget 1000");
+}
+
 TEST(FindBestRoad, NamesTheStatThatNoClassCanShowAsWanted) {
   const ClassTable classes = SampleClasses();
   const CValueTable cValues = SampleCValues();
