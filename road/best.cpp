@@ -1686,10 +1686,11 @@ bool ProvenBy(const Instance& in, const Bounds& b, const Found& f) {
 // within the budget, each step a climb as the class with the smallest C
 // value or a descent as the one with the largest (for one stat no class
 // moves it further over any run of levels). Per number of steps and level it
-// keeps the rows no other beats in both cost and statpoint, which is exact
-// where larger statpoints are never worse. None when no road of at most
-// MOST_STEPS steps is worth that much.
+// keeps the rows no other beats in both cost and statpoint, spread over the
+// costs where they are too many. None when no road of at most MOST_STEPS
+// steps is found worth that much.
 constexpr int32_t MOST_STEPS = 40;
+constexpr std::size_t FRONT_ROWS = 48;
 std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
   const int stat =
       static_cast<int>(std::find(in.asked.begin(), in.asked.end(), true) - in.asked.begin());
@@ -1713,6 +1714,32 @@ std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
   // rows[s][level]: after s steps, sorted by cost, statpoints rising.
   std::vector<std::vector<std::vector<Row>>> rows(1, std::vector<std::vector<Row>>(top + 1));
   rows[0][1].push_back({0, in.request.startStatpoints[stat], -1, 0});
+  // Rows from which even the envelope cannot end worth enough go at once.
+  const std::optional<uint32_t> wanted =
+      LeastEnd(in, stat, worth / std::max<uint32_t>(1, in.request.weights[stat]));
+  if (!wanted) return std::nullopt;
+  const Needed needed = Thresholds(in, stat, *wanted);
+  // Per level and cost, the largest statpoint some row of fewer steps had
+  // there at that cost or less: a row no better than that has no future
+  // that row lacks.
+  const int32_t budget = in.request.budget;
+  std::vector<int64_t> seen(std::size_t(top + 1) * (budget + 1), -1);
+  auto seenAt = [&](int32_t level, int32_t cost) -> int64_t& {
+    return seen[std::size_t(level) * (budget + 1) + cost];
+  };
+  auto remember = [&](int32_t level, const std::vector<Row>& kept) {
+    if (kept.empty()) return;
+    for (const Row& row : kept)
+      seenAt(level, row.cost) = std::max<int64_t>(seenAt(level, row.cost), row.x);
+    for (int32_t c = kept.front().cost + 1; c <= budget; ++c) {
+      seenAt(level, c) = std::max(seenAt(level, c), seenAt(level, c - 1));
+    }
+  };
+  remember(1, rows[0][1]);
+  auto hopeful = [&](int32_t level, int32_t cost, uint32_t x) {
+    return CanFinish(in, level, cost) && x >= needed.At(budget - cost, level) &&
+           int64_t{x} > seenAt(level, cost);
+  };
   auto endWorth = [&](uint32_t x, int32_t last) {
     StatRow statpoints = in.request.startStatpoints;
     statpoints[stat] = x;
@@ -1763,7 +1790,7 @@ std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
           LevelUpStatpoints(one, in.roadClasses[up].cValues, t - 1, t);
           x = one[stat];
           const int32_t cost = row.cost + (t - l);
-          if (CanFinish(in, t, cost)) rows[s + 1][t].push_back({cost, x, int32_t(r), l});
+          if (hopeful(t, cost, x)) rows[s + 1][t].push_back({cost, x, int32_t(r), l});
         }
         x = row.x;
         for (int32_t t = l - 1; t >= 1; --t) {
@@ -1772,7 +1799,7 @@ std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
           LevelDownStatpoints(one, in.roadClasses[down].cValues, t + 1, t);
           x = one[stat];
           const int32_t cost = row.cost + (Gained(in) ? 0 : l - t);
-          if (CanFinish(in, t, cost)) rows[s + 1][t].push_back({cost, x, int32_t(r), l});
+          if (hopeful(t, cost, x)) rows[s + 1][t].push_back({cost, x, int32_t(r), l});
         }
       }
     }
@@ -1785,8 +1812,17 @@ std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
       for (const Row& row : level) {
         if (kept.empty() || row.x > kept.back().x) kept.push_back(row);
       }
+      // Rows spread evenly over the costs, where there are too many to keep.
+      if (kept.size() > FRONT_ROWS) {
+        std::vector<Row> spread;
+        for (std::size_t n = 0; n < FRONT_ROWS; ++n) {
+          spread.push_back(kept[n * (kept.size() - 1) / (FRONT_ROWS - 1)]);
+        }
+        kept = std::move(spread);
+      }
       level = std::move(kept);
     }
+    for (int32_t l = 1; l <= top; ++l) remember(l, rows[s + 1][l]);
   }
   return std::nullopt;
 }
