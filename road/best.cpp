@@ -880,6 +880,10 @@ struct Cycle {
 struct PhaseRoad {
   std::vector<Cycle> cycles;
   int32_t climb = 0;  // a class index; no climb when the end level is 1
+  // Where upper is a class index, the climb goes as climb up to splitAt and
+  // as upper from there on: classes rank otherwise low down than high up.
+  int32_t upper = -1;
+  int32_t splitAt = 0;
 };
 
 int32_t CycleCost(const Instance& in) { return Gained(in) ? 1 : 2; }
@@ -946,13 +950,23 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
     last = cycle.down;
   }
   if (endLevel > 1) {
-    if (!LevelUpStatpoints(x, in.roadClasses[road.climb].cValues, 1, endLevel)) {
+    const bool split = road.upper >= 0 && road.splitAt > 1 && road.splitAt < endLevel;
+    const int32_t firstTop = split ? road.splitAt : endLevel;
+    if (!LevelUpStatpoints(x, in.roadClasses[road.climb].cValues, 1, firstTop)) {
       return std::nullopt;
     }
-    cost += endLevel - 1;
     ++steps;
-    if (build) found.phases.push_back({{{CodeOf(in, road.climb), endLevel}}, 1});
+    if (build) found.phases.push_back({{{CodeOf(in, road.climb), firstTop}}, 1});
     last = road.climb;
+    if (split) {
+      if (!LevelUpStatpoints(x, in.roadClasses[road.upper].cValues, firstTop, endLevel)) {
+        return std::nullopt;
+      }
+      ++steps;
+      if (build) found.phases.push_back({{{CodeOf(in, road.upper), endLevel}}, 1});
+      last = road.upper;
+    }
+    cost += endLevel - 1;
   }
   if (cost > in.request.budget) return std::nullopt;
   if (build) found.steps = FlatSteps(found.phases);
@@ -978,7 +992,8 @@ int32_t CountedPhases(const std::vector<RoadPhase>& phases) {
 // Each count and each class of the road changed one at a time, for as long
 // as a change makes the road better: the local search over its phases.
 void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
-            const std::vector<int32_t>& climbClasses, PhaseRoad& road, Found& found) {
+            const std::vector<int32_t>& climbClasses, bool mayAddPhase, PhaseRoad& road,
+            Found& found) {
   auto tryRoad = [&](const PhaseRoad& other) {
     const std::optional<Found> walked = WalkPhases(in, other, false);
     if (!walked || !Better(in, *walked, found)) return false;
@@ -1010,11 +1025,34 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
         better |= k != road.cycles[j].up && tryRoad(other);
       }
     }
-    if (in.request.endLevel > 1) {
+    const int32_t endLevel = in.request.endLevel;
+    if (endLevel > 1) {
       for (const int32_t k : climbClasses) {
         PhaseRoad other = road;
         other.climb = k;
         better |= tryRoad(other);
+      }
+    }
+    // The climb split in two, where a phase more is allowed.
+    if (endLevel > 2 && (mayAddPhase || road.upper >= 0)) {
+      for (const int32_t k : climbClasses) {
+        for (int32_t at = 10; at < endLevel; at += 10) {
+          PhaseRoad other = road;
+          other.upper = k;
+          other.splitAt = road.upper >= 0 ? road.splitAt : at;
+          better |= k != road.climb && tryRoad(other);
+          if (road.upper >= 0) break;
+        }
+      }
+      for (int32_t step = 8; step >= 1 && road.upper >= 0; step /= 2) {
+        for (const int32_t sign : {1, -1}) {
+          while (true) {
+            PhaseRoad other = road;
+            other.splitAt += sign * step;
+            if (other.splitAt <= 1 || other.splitAt >= endLevel || !tryRoad(other)) break;
+            better = true;
+          }
+        }
       }
     }
     if (!better) break;
@@ -1382,7 +1420,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   for (const std::size_t n : chosen) {
     PhaseRoad road = planned[n].road;
     Found found = *WalkPhases(in, road);
-    Polish(in, cycleClasses, climbs, road, found);
+    Polish(in, cycleClasses, climbs, CountedPhases(found.phases) < most, road, found);
     const int32_t phases = CountedPhases(found.phases);
     if (phases <= most && (!byPhases[phases] || Better(in, found, *byPhases[phases]))) {
       byPhases[phases] = found;
@@ -1513,7 +1551,7 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most)
     beam = std::move(kept);
   }
   for (int32_t p = 1; p <= most; ++p) {
-    if (roads[p]) Polish(in, cycleClasses, climbClasses, *roads[p], *byPhases[p]);
+    if (roads[p]) Polish(in, cycleClasses, climbClasses, false, *roads[p], *byPhases[p]);
   }
   PlanByGrowth(in, most, byPhases, roads);
   return byPhases;
