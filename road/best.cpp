@@ -10,18 +10,23 @@
 // level, the cost so far and the five statpoints, and the statpoints move
 // each by its own C value: given the moves, the stats are independent.
 //
-// Roads are found three ways, and the best of them is kept:
+// Roads are found four ways, and the best of them is kept:
 // - a search over (cost, level) in order of cost, holding at each the rows
 //   of statpoints no other row there beats in every stat asked about, every
 //   class that no other class beats at a move, and as many rows as the
 //   tables allow, chosen to keep the trade-offs between the stats;
-// - the same search with moves down only near level 1 and then one climb,
-//   which is where cycles pay most, so that large budgets keep many rows;
 // - a search over phases: cycles of one class up and another down at level
 //   1, repeated any number of times, then the climb to the end, over every
 //   pair of classes and every count, then each count and class improved
-//   one at a time. A floor that makes a move down take nothing is found by
-//   these counts as any other effect is: the road is always walked exactly.
+//   one at a time (and the climb split in two where a phase more pays);
+// - plans from the growth each pair of classes gives every statpoint per
+//   cycle: a small linear program finds the fewest cycles for wanted end
+//   stats, also with a stat parked where a move down takes nothing from it
+//   (the floor of statpoint / divisor is 0 below the divisor) while the
+//   others grow, and grown back after; the plan is then walked exactly and
+//   improved as above. Floors and the cap only steer these plans; no answer
+//   rests on them, since every road is walked by the model's own moves.
+// - for one stat, the fewest steps among roads worth the best found.
 //
 // Why the answers are proven:
 //
@@ -129,9 +134,6 @@ namespace {
 constexpr int64_t MOVE_LIMIT = 3000000;
 constexpr int64_t ROW_LIMIT = 6000000;
 constexpr int64_t MOST_ROWS = 20000;
-// Rows kept per level of the climb after the cycles, where one state stands
-// for every cost.
-constexpr int64_t CLIMB_ROWS = 600;
 // A search by (cost, level) with fewer rows than this finds nothing the
 // searches over phases miss.
 constexpr int64_t FEWEST_ROWS = 16;
@@ -567,9 +569,6 @@ struct Live {
 };
 
 struct SearchShape {
-  // Moves down start only from this level or below, and the road climbs
-  // once from it to the end; the end level or above for no such limit.
-  int32_t cycleTop = MAX_LEVEL;
   int64_t rows = 0;  // most rows per state; 0 for every one
   // Per stat, Thresholds for what the rows kept must be able to reach (empty: none).
   const std::array<Needed, 5>* thresholds = nullptr;
@@ -651,12 +650,11 @@ void SelectRows(const Instance& in, int32_t level, std::size_t limit, std::vecto
 // for rows that others beat in every stat.
 constexpr int64_t MOST_COMPARISONS = 60000;
 
-// Keeps of the rows at one state (or, withCost, at one level whatever the
-// cost) those that may still lead to a best road, at most limit of them
+// Keeps of the rows at one state those that may still lead to a best road, at most limit of them
 // (0: no limit). Returns whether a row was dropped for want of room rather
 // than because it cannot matter.
-bool Prune(const Instance& in, const SearchShape& shape, int32_t level, bool withCost,
-           int64_t limit, std::vector<Live>& rows) {
+bool Prune(const Instance& in, const SearchShape& shape, int32_t level, int64_t limit,
+           std::vector<Live>& rows) {
   if (shape.thresholds) {
     const int32_t budget = in.request.budget;
     std::erase_if(rows, [&](const Live& row) {
@@ -685,7 +683,6 @@ bool Prune(const Instance& in, const SearchShape& shape, int32_t level, bool wit
   std::sort(rows.begin(), rows.end(), [&](const Live& a, const Live& b) {
     if (keyLess(a, b)) return true;
     if (keyLess(b, a)) return false;
-    if (withCost && a.cost != b.cost) return a.cost < b.cost;
     if (a.steps != b.steps) return a.steps < b.steps;
     return a.cost < b.cost;
   });
@@ -698,7 +695,7 @@ bool Prune(const Instance& in, const SearchShape& shape, int32_t level, bool wit
   const bool tooMany =
       limit > 0 &&
       static_cast<int64_t>(rows.size()) * std::min<int64_t>(rows.size(), limit) > MOST_COMPARISONS;
-  if (in.capOutOfReach && !withCost && m <= 2) {
+  if (in.capOutOfReach && m <= 2) {
     // In falling order of the first stat, a row is beaten exactly when an
     // earlier one has at least its second.
     std::vector<Live> kept;
@@ -714,7 +711,6 @@ bool Prune(const Instance& in, const SearchShape& shape, int32_t level, bool wit
     std::vector<Live> kept;
     for (const Live& row : rows) {
       const bool beaten = std::any_of(kept.begin(), kept.end(), [&](const Live& k) {
-        if (withCost && k.cost > row.cost) return false;
         for (int d = 1; d < m; ++d) {
           if (k.statpoints[dims[d]] < row.statpoints[dims[d]]) return false;
         }
@@ -758,22 +754,18 @@ std::vector<RoadStep> TraceBack(const Instance& in, const std::vector<Back>& bac
   return steps;
 }
 
-// As many rows per state as the limits allow for this shape.
-int64_t RowsFor(const Instance& in, const SearchShape& shape,
-                const std::vector<std::vector<int32_t>>& upClasses,
+// As many rows per state as the limits allow for these moves.
+int64_t RowsFor(const Instance& in, const std::vector<std::vector<int32_t>>& upClasses,
                 const std::vector<std::vector<int32_t>>& downClasses) {
-  const int32_t lowTop = std::min(in.top, shape.cycleTop);
   int64_t perCost = 0;  // class tries of one row at every level of one cost
-  for (int32_t d = 1; d < lowTop; ++d) perCost += upClasses[d].size() + downClasses[d].size();
+  for (int32_t d = 1; d < in.top; ++d) perCost += upClasses[d].size() + downClasses[d].size();
   const int64_t costs = int64_t{in.request.budget} + 1;
   const int64_t byMoves = MOVE_LIMIT / std::max<int64_t>(1, costs * perCost);
-  return std::clamp<int64_t>(std::min(byMoves, ROW_LIMIT / (costs * lowTop)), 1, MOST_ROWS);
+  return std::clamp<int64_t>(std::min(byMoves, ROW_LIMIT / (costs * in.top)), 1, MOST_ROWS);
 }
 
 SearchResult Search(const Instance& in, const SearchShape& shape) {
   const int32_t endLevel = in.request.endLevel;
-  const bool climbs = shape.cycleTop < endLevel;
-  const int32_t lowTop = climbs ? shape.cycleTop : in.top;
   const int32_t budget = in.request.budget;
   std::vector<std::vector<int32_t>> upClasses(in.top + 1);
   std::vector<std::vector<int32_t>> downClasses(in.top + 1);
@@ -799,17 +791,16 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
     }
   };
 
-  // The cycles (or, without a climb, the whole road), in order of cost.
-  std::vector<std::vector<Live>> previous(lowTop + 2);
-  std::vector<std::vector<Live>> current(lowTop + 2);
-  std::vector<Live> atTop;  // every row kept at the top of the cycles, whatever its cost
+  // In order of cost.
+  std::vector<std::vector<Live>> previous(in.top + 2);
+  std::vector<std::vector<Live>> current(in.top + 2);
   std::vector<Live> candidates;
   for (int32_t c = 0; c <= budget; ++c) {
     for (auto& rows : current) rows.clear();
     bool any = false;
-    for (int32_t step = 0; step < lowTop; ++step) {
+    for (int32_t step = 0; step < in.top; ++step) {
       // Downward moves at no cost feed the same cost's lower levels: highest first.
-      const int32_t l = Gained(in) ? lowTop - step : step + 1;
+      const int32_t l = Gained(in) ? in.top - step : step + 1;
       candidates.clear();
       if (c == 0 && l == 1) {
         Live start;
@@ -818,47 +809,32 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
         candidates.push_back(start);
       }
       if (c >= 1 && l >= 2) Expand(in, previous[l - 1], upClasses[l - 1], l, true, candidates);
-      if (l < lowTop && (Gained(in) || c >= 1)) {
+      if (l < in.top && (Gained(in) || c >= 1)) {
         Expand(in, Gained(in) ? current[l + 1] : previous[l + 1], downClasses[l], l, false,
                candidates);
       }
       if (!CanFinish(in, l, c)) candidates.clear();
       // Memory stays bounded whatever the shape: a search out of room proves nothing.
       if (int64_t(backs.size()) > ROW_LIMIT) return {};
-      dropped |= Prune(in, shape, l, false, limit, candidates);
+      dropped |= Prune(in, shape, l, limit, candidates);
       keep(candidates);
       any |= !candidates.empty();
       current[l] = candidates;
-      if (climbs && l == lowTop) atTop.insert(atTop.end(), candidates.begin(), candidates.end());
     }
-    if (!climbs) considerEnds(current[endLevel]);
+    considerEnds(current[endLevel]);
     std::swap(previous, current);
     if (!any &&
         std::all_of(current.begin(), current.end(), [](const auto& r) { return r.empty(); })) {
       break;
     }
-    if (!climbs && best && best->second.outcome.met &&
+    if (best && best->second.outcome.met &&
         (!in.maximize || best->second.outcome.worth >= shape.stopAt)) {
       break;
     }
   }
 
-  // The climb, where one state per level holds rows of every cost.
-  if (climbs) {
-    std::vector<Live> rows = std::move(atTop);
-    dropped |= Prune(in, shape, lowTop, !in.maximize, CLIMB_ROWS, rows);
-    for (int32_t l = lowTop + 1; l <= endLevel; ++l) {
-      candidates.clear();
-      Expand(in, rows, upClasses[l - 1], l, true, candidates);
-      dropped |= Prune(in, shape, l, !in.maximize, CLIMB_ROWS, candidates);
-      keep(candidates);
-      rows = candidates;
-    }
-    considerEnds(rows);
-  }
-
   SearchResult result;
-  result.exact = !climbs && !dropped;
+  result.exact = !dropped;
   if (!best) return result;
   Found found;
   found.steps = TraceBack(in, backs, best->first, best->second.endClass);
@@ -1900,22 +1876,15 @@ Searched SearchAll(const Instance& in, const Bounds& b, int32_t most) {
     ups[d] = MoveClasses(narrow, d, true);
     downs[d] = MoveClasses(narrow, d, false);
   }
-  std::vector<SearchShape> shapes;
-  SearchShape whole{MAX_LEVEL, 0, &b.needed, b.bound};
-  whole.rows = RowsFor(narrow, whole, ups, downs);
-  shapes.push_back(whole);
-
-  for (const SearchShape& shape : shapes) {
-    if (shape.rows < FEWEST_ROWS) continue;  // too few rows to find what the phases miss
-    SearchResult searched = Search(narrow, shape);
-    if (searched.found) {
-      searched.found->phases = PhasesOf(searched.found->steps);
-      if (fits(*searched.found)) Keep(in, s.best, searched.found);
-    }
-    // Only the unlimited question is settled by a search of every road.
-    s.exact |= searched.exact && anyPhases && narrow.request.budget == in.request.budget;
-    if (done()) break;
+  const SearchShape whole{RowsFor(narrow, ups, downs), &b.needed, b.bound};
+  if (whole.rows < FEWEST_ROWS) return s;  // too few rows to find what the phases miss
+  SearchResult searched = Search(narrow, whole);
+  if (searched.found) {
+    searched.found->phases = PhasesOf(searched.found->steps);
+    if (fits(*searched.found)) Keep(in, s.best, searched.found);
   }
+  // Only the unlimited question is settled by a search of every road.
+  s.exact |= searched.exact && anyPhases && narrow.request.budget == in.request.budget;
   return s;
 }
 

@@ -63,7 +63,7 @@ TEST(CliBest, MaximizesAStatProvenAndASumWithItsBound) {
     std::string expression;
     bool proven;  // on these tables and this budget
   };
-  for (const Case& c : std::vector<Case>{{"pa", true}, {"hp", true}, {"pa+ma+sp", false}}) {
+  for (const Case& c : std::vector<Case>{{"pa", true}, {"hp", true}, {"pa+ma+sp", true}}) {
     const nlohmann::json answer = BestJson({"--maximize", c.expression, "--budget", "2000"});
     EXPECT_EQ(answer["proven"], c.proven) << c.expression;
     EXPECT_LE(answer["cost"].get<int>(), 2000) << c.expression;
