@@ -140,7 +140,7 @@ constexpr int64_t FEWEST_ROWS = 16;
 
 // The phase search: states kept after each phase, and phases tried when the
 // number is free.
-constexpr std::size_t PHASE_BEAM = 8;
+constexpr std::size_t PHASE_BEAM = 5;
 constexpr int32_t FREE_PHASES = 6;
 constexpr int32_t STALL = 400;
 // Plans from the growth of cycles that get the local search.
