@@ -1737,14 +1737,18 @@ std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
   // there at that cost or less: a row no better than that has no future
   // that row lacks.
   const int32_t budget = in.request.budget;
-  std::vector<int64_t> seen(std::size_t(top + 1) * (budget + 1), -1);
-  auto seenAt = [&](int32_t level, int32_t cost) -> int64_t& {
+  // Held as int32_t with -1 for none, a statpoint at or above 2^31 (only a
+  // start can be) counted as 2^31 - 1: that drops only rows truly beaten.
+  std::vector<int32_t> seen(std::size_t(top + 1) * (budget + 1), -1);
+  auto seenAt = [&](int32_t level, int32_t cost) -> int32_t& {
     return seen[std::size_t(level) * (budget + 1) + cost];
   };
   auto remember = [&](int32_t level, const std::vector<Row>& kept) {
     if (kept.empty()) return;
-    for (const Row& row : kept)
-      seenAt(level, row.cost) = std::max<int64_t>(seenAt(level, row.cost), row.x);
+    for (const Row& row : kept) {
+      const int32_t x = static_cast<int32_t>(std::min<uint32_t>(row.x, INT32_MAX));
+      seenAt(level, row.cost) = std::max(seenAt(level, row.cost), x);
+    }
     for (int32_t c = kept.front().cost + 1; c <= budget; ++c) {
       seenAt(level, c) = std::max(seenAt(level, c), seenAt(level, c - 1));
     }
