@@ -16,7 +16,13 @@ namespace varnoth {
 
 namespace {
 
-std::unique_ptr<SimState> state;
+// One run of the dialog: its state and the procedure bound to it.
+struct Run {
+  SimState state;
+  MainDialogProcedure procedure{state};
+};
+
+std::unique_ptr<Run> run;
 
 // A seed from the page's address: decimal digits only, at most 4294967295.
 std::optional<uint32_t> ReadSeed(std::string_view text) {
@@ -36,14 +42,18 @@ std::optional<uint32_t> ReadSeed(std::string_view text) {
 
 // Opens the dialog on the tables now in the working folder, replacing the
 // dialog and the run before it. seedText: the seed the page was asked for,
-// or "" for the program's own (the clock's seconds, modulo 2^32).
-extern "C" EMSCRIPTEN_KEEPALIVE void varnoth_start(const char* seedText) {
-  auto next = std::make_unique<varnoth::SimState>();
-  const auto seed = varnoth::ReadSeed(seedText ? seedText : "");
-  varnoth::SeedRandom(next->random, seed ? *seed : varnoth::ClockSeed());
+// or "" for the program's own (the clock's seconds, modulo 2^32). Returns 0
+// when seedText is no seed, which the page tells the player; the dialog
+// then rolls from the clock all the same.
+extern "C" EMSCRIPTEN_KEEPALIVE int varnoth_start(const char* seedText) {
+  const std::string_view text = seedText ? seedText : "";
+  auto next = std::make_unique<varnoth::Run>();
+  const auto seed = varnoth::ReadSeed(text);
+  varnoth::SeedRandom(next->state.random, seed ? *seed : varnoth::ClockSeed());
   // The dialog before is replaced first, so its run goes only after it.
-  varnoth::OpenWebDialog(varnoth::MainDialogProcedure(*next));
-  varnoth::state = std::move(next);
+  varnoth::OpenWebDialog(next->procedure);
+  varnoth::run = std::move(next);
+  return seed || text.empty() ? 1 : 0;
 }
 
 // How much of a player's table file the page reads: what the program reads

@@ -1,6 +1,6 @@
-// The planner beside the page's dialog: varnoth-cli's plan, rank and best
-// questions, asked of the tables in the page's working folder with the words
-// the player typed, read and answered by the command line's own code.
+// The planner beside the page's dialog: the plan, rank, best, stats, start
+// and classes questions, asked of the tables in the page's working folder
+// with the words the player typed, answered by the answers room as varnoth-cli's are.
 //
 // Each entry point takes the form's texts as table bytes and returns a
 // malloc'd, zero-ended answer in UTF-8 for the page to free: "E" and a
@@ -17,17 +17,18 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "answers/answer_table.h"
+#include "answers/best_answer.h"
+#include "answers/class_answers.h"
+#include "answers/plan_answers.h"
+#include "answers/question_words.h"
+#include "data/byte_text.h"
 #include "data/class_tables.h"
 #include "road/road.h"
-#include "tools/varnoth-cli/answer_table.h"
-#include "tools/varnoth-cli/best_answer.h"
-#include "tools/varnoth-cli/cli_input.h"
-#include "tools/varnoth-cli/plan_answers.h"
-#include "tools/varnoth-cli/road_input.h"
-#include "ui/byte_text.h"
 
 namespace varnoth {
 
@@ -44,16 +45,14 @@ char* Answer(char kind, const std::string& text) {
 
 std::string Text(const char* bytes) { return bytes ? bytes : ""; }
 
-LoadedTables Tables() {
-  LoadedTables tables;
-  if (LoadClassTable(tables.classes) == 0) {
-    throw BadInput("tables", std::string(CLASS_FILE_NAME) + " is missing or holds no class rows");
+TablePair Tables(Reading& reading) {
+  LoadedTables loaded = LoadTables();
+  if (loaded.missing) {
+    reading.Refuse("tables", std::string(loaded.missing) + " is missing or holds no " +
+                                 (loaded.missing == CLASS_FILE_NAME ? "class" : "C value") +
+                                 " rows");
   }
-  if (LoadCValueTable(tables.cValues) == 0) {
-    throw BadInput("tables",
-                   std::string(CVALUE_FILE_NAME) + " is missing or holds no C value rows");
-  }
-  return tables;
+  return std::move(loaded.tables);
 }
 
 // The steps field holds the steps as one text.
@@ -99,29 +98,34 @@ std::string Said(const std::vector<std::string>& lines, const Table* table,
   return text;
 }
 
-// The names of the planner's fields, as the page labels them.
-const PlanFieldNames PLAN_FIELDS{
-    "Gender",     "Starting class",  "Seed",
-    "Statpoints", "Seed/Statpoints", "give exactly one of a seed and the level 1 statpoints"};
-const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From", "To", "Statpoints"};
-const BestFieldNames BEST_FIELDS{"Maximize", "Reach", "Budget", "Cost", "End level"};
+// The names of the planner's fields, as the page labels them (index.html),
+// so that a refusal points at the field the player sees.
+const PlanFieldNames PLAN_FIELDS{"Gender",
+                                 "Starting class",
+                                 "Seed of Base Class and Start",
+                                 "Level 1 statpoints",
+                                 "Seed or level 1 statpoints",
+                                 "give exactly one of a seed and the level 1 statpoints"};
+const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
+                                 "Statpoints at the first level"};
+// One field holds the stats whichever the question.
+const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level"};
+const StatsFieldNames STATS_FIELDS{"Statpoints",  "Gender",
+                                   "Class",       "Multipliers",
+                                   "Class or multipliers",
+                                   "give exactly one of a class and the multipliers"};
+const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
 
-PlanInput ReadPagePlan(const char* gender, const char* classCode, const char* seed,
-                       const char* statpoints, const char* steps) {
-  const PlanWords words{Text(gender), Text(classCode), Text(seed), Text(statpoints),
-                        Words(Text(steps))};
-  return ReadPlan(words, PLAN_FIELDS, Tables);
+PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
+                        const char* statpoints, const char* steps) {
+  return PlanWords{Text(gender), Text(classCode), Text(seed), Text(statpoints), Words(Text(steps))};
 }
 
-// Bad input becomes the answer's message; nothing else is caught, as
-// anything else is a bug.
-template <typename Ask>
-char* Asked(Ask ask) {
-  try {
-    return Answer('T', ask());
-  } catch (const BadInput& refusal) {
-    return Answer('E', refusal.what());
-  }
+char* Refused(const Refusal& refusal) { return Answer('E', RefusalText(refusal)); }
+
+char* Tabled(const TableAnswer& answer) {
+  if (answer.refusal) return Refused(*answer.refusal);
+  return Answer('T', Said({answer.table.caption}, &answer.table));
 }
 
 }  // namespace
@@ -133,28 +137,30 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* classCode,
                                                 const char* seed, const char* statpoints,
                                                 const char* steps, int everyLevel) {
-  return varnoth::Asked([&] {
-    const varnoth::PlanInput input =
-        varnoth::ReadPagePlan(gender, classCode, seed, statpoints, steps);
-    const std::vector<varnoth::RoadPoint> points =
-        varnoth::RequireRoad(input.classes, input.cValues, input.request, input.steps);
-    const varnoth::Table table = varnoth::PlanTable(input, points, everyLevel != 0);
-    return varnoth::Said({table.caption}, &table, varnoth::PlanChartSvg(input));
-  });
+  const varnoth::PlanWords words =
+      varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps);
+  // The table takes any number of steps; the chart as many as plot draws.
+  const bool chart = words.steps.size() <= varnoth::MAX_CHART_STEPS;
+  const varnoth::PlanAnswer answer =
+      varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart);
+  if (answer.refusal) return varnoth::Refused(*answer.refusal);
+  std::vector<std::string> lines{answer.table.caption};
+  if (!chart) {
+    lines.push_back("no chart: " + std::to_string(words.steps.size()) +
+                    " steps, a chart takes at most " + std::to_string(varnoth::MAX_CHART_STEPS));
+  }
+  return varnoth::Answer('T', varnoth::Said(lines, &answer.table, answer.chartSvg));
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_rank(const char* stat, const char* gender,
                                                 const char* from, const char* to,
                                                 const char* statpoints) {
-  return varnoth::Asked([&] {
-    using varnoth::Text;
-    const varnoth::RankRequest request = varnoth::ReadRank(
-        {Text(stat), Text(gender), Text(from), Text(to), Text(statpoints)}, varnoth::RANK_FIELDS);
-    const varnoth::LoadedTables tables = varnoth::Tables();
-    const varnoth::Table table = varnoth::RankTable(
-        tables.classes, request, varnoth::RankClasses(tables.classes, tables.cValues, request));
-    return varnoth::Said({table.caption}, &table);
-  });
+  using varnoth::Text;
+  const varnoth::RankAnswer answer =
+      varnoth::AnswerRank({Text(stat), Text(gender), Text(from), Text(to), Text(statpoints)},
+                          varnoth::RANK_FIELDS, varnoth::Tables);
+  if (answer.refusal) return varnoth::Refused(*answer.refusal);
+  return varnoth::Answer('T', varnoth::Said({answer.table.caption}, &answer.table));
 }
 
 // maximize or reach: the one the player asked, the other "".
@@ -163,21 +169,44 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
                                                 const char* maximize, const char* reach,
                                                 const char* budget, const char* cost,
                                                 const char* endLevel) {
-  return varnoth::Asked([&] {
-    using varnoth::Text;
-    const varnoth::PlanInput input = varnoth::ReadPagePlan(gender, classCode, seed, statpoints, "");
-    const varnoth::BestWords words{Text(maximize), Text(reach), Text(budget), Text(cost),
-                                   Text(endLevel)};
-    const varnoth::BestAnswer answer = varnoth::AnswerBest(
-        words, varnoth::BEST_FIELDS, input.classes, input.cValues, input.request);
-    const std::vector<std::string> lines = varnoth::BestLines(answer, input.start);
-    if (!answer.result.road) return varnoth::Said(lines, nullptr);
-    const varnoth::Table end =
-        varnoth::BestEndTable(input.classes, *answer.result.road, answer.request.endLevel);
-    return varnoth::Said(
-        lines, &end,
-        varnoth::BestChartSvg(input.classes, input.cValues, input.request, answer, input.start));
-  });
+  using varnoth::Text;
+  varnoth::Reading reading;
+  const varnoth::PlanInput input =
+      varnoth::ReadPlan(reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, ""),
+                        varnoth::PLAN_FIELDS, varnoth::Tables);
+  const varnoth::BestWords words{Text(maximize), Text(reach), Text(budget), Text(cost),
+                                 Text(endLevel)};
+  const varnoth::BestAnswer answer =
+      varnoth::AnswerBest(reading, words, varnoth::BEST_FIELDS, input.tables, input.request);
+  if (reading.refusal) return varnoth::Refused(*reading.refusal);
+  const std::vector<std::string> lines = varnoth::BestLines(answer, input.start);
+  if (!answer.result.road) return varnoth::Answer('T', varnoth::Said(lines, nullptr));
+  const varnoth::Table end =
+      varnoth::BestEndTable(input.tables.classes, *answer.result.road, answer.request.endLevel);
+  return varnoth::Answer(
+      'T', varnoth::Said(lines, &end,
+                         varnoth::BestChartSvg(input.tables, input.request, answer, input.start)));
+}
+
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_stats(const char* statpoints, const char* gender,
+                                                 const char* classCode, const char* multipliers) {
+  using varnoth::Text;
+  return varnoth::Tabled(varnoth::AnswerStats(
+      {Text(statpoints), Text(gender), Text(classCode), Text(multipliers)}, varnoth::STATS_FIELDS,
+      varnoth::Tables));
+}
+
+// range: the lowest and highest draws instead of presses.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_start(const char* gender, const char* classCode,
+                                                 const char* seed, const char* count, int range) {
+  using varnoth::Text;
+  return varnoth::Tabled(varnoth::AnswerStart(
+      {Text(gender), Text(classCode), Text(seed), Text(count), range != 0}, varnoth::START_FIELDS,
+      varnoth::Tables, [] { return false; }));
+}
+
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {
+  return varnoth::Tabled(varnoth::AnswerClasses(varnoth::Tables));
 }
 
 }  // extern "C"

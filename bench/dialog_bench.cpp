@@ -26,12 +26,13 @@ std::filesystem::path WriteTables() {
   return dir;
 }
 
-// The dialog on sim, opened on the tables, after Base Class and Start from seed 1.
-HeadlessDialog OpenAfterStart(SimState& sim) {
+// The dialog on sim, opened on the tables, after Base Class and Start from
+// seed 1; procedure is bound to sim.
+HeadlessDialog OpenAfterStart(SimState& sim, DialogProcedure& procedure) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(WriteTables());
   SeedRandom(sim.random, 1);
-  HeadlessDialog dialog = MakeHeadlessDialog(MainDialogProcedure(sim));
+  HeadlessDialog dialog = MakeHeadlessDialog(procedure);
   OpenHeadlessDialog(dialog);
   std::filesystem::current_path(before);
   UserClick(dialog, IDC_BASE_CLASS);
@@ -41,7 +42,8 @@ HeadlessDialog OpenAfterStart(SimState& sim) {
 
 void BM_MultiplierKeystroke_Preview99(benchmark::State& state) {
   SimState sim;
-  HeadlessDialog dialog = OpenAfterStart(sim);
+  MainDialogProcedure procedure(sim);
+  HeadlessDialog dialog = OpenAfterStart(sim, procedure);
   UserPick(dialog, IDC_LEVEL_TO, MAX_LEVEL);
   if (dialog.controls.at(IDC_PREV_LEVEL).text != "99") {
     state.SkipWithError("no level 99 preview on the dialog");
@@ -63,7 +65,8 @@ BENCHMARK(BM_MultiplierKeystroke_Preview99);
 // on every keystroke, stays bounded by the limit.
 void BM_DigitKeystroke_FieldOneShortOfTheLimit(benchmark::State& state) {
   SimState sim;
-  HeadlessDialog dialog = OpenAfterStart(sim);
+  MainDialogProcedure procedure(sim);
+  HeadlessDialog dialog = OpenAfterStart(sim, procedure);
   const std::string zeros(FIELD_TEXT_LIMIT - 1, '0');
   for (auto _ : state) {
     state.PauseTiming();

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "data/byte_text.h"
 #include "road/bug_check.h"
-#include "ui/byte_text.h"
 
 namespace varnoth {
 

@@ -25,7 +25,7 @@ ensure_packages() {
 RUN_PACKAGES=(cmake make g++ libfltk1.3-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core)
 # What building everything and running every test needs on top.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev libpugixml-dev dpkg-dev unzip
+  clang libclang-rt-14-dev libpugixml-dev dpkg-dev lintian unzip
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 file
   wine wine32:i386 xvfb xauth xdotool x11-utils xclip imagemagick librsvg2-bin
   emscripten binaryen nodejs chromium chromium-driver python3-selenium)

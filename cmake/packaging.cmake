@@ -23,13 +23,12 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME varnoth-${PROJECT_VERSION}-win32)
 else()
-  include(GNUInstallDirs)
   foreach(program varnoth varnoth-cli)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
   endforeach()
-  set(tables_dir ${CMAKE_INSTALL_DATADIR}/varnoth/tables)
+  set(tables_dir ${VARNOTH_TABLES_SUBDIR})
   install(FILES ${sample_tables} DESTINATION ${tables_dir})
   # Started from the menu, the window opens in the installed tables' folder.
   # The prefix is known only when installing (a package installs to /usr).
@@ -41,11 +40,29 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/varnoth.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
 
+  # Debian's documentation: the copyright as it is, the changelog and the
+  # manual pages compressed as its tools do (-9, no name or time stored, so
+  # the same sources give the same package).
+  set(doc_dir ${CMAKE_BINARY_DIR}/packaging)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${doc_dir}/changelog COPYONLY)
+  foreach(page varnoth.1 varnoth-cli.1)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/${page}.in ${doc_dir}/${page} @ONLY)
+  endforeach()
+  foreach(file changelog varnoth.1 varnoth-cli.1)
+    execute_process(COMMAND gzip -9nc ${doc_dir}/${file} OUTPUT_FILE ${doc_dir}/${file}.gz
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${doc_dir}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/varnoth)
+  install(FILES ${doc_dir}/varnoth.1.gz ${doc_dir}/varnoth-cli.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_PACKAGING_INSTALL_PREFIX ${VARNOTH_PACKAGE_PREFIX})
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VARNOTH developers <varnoth@example.org>")
-  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  # Not games: Debian keeps that section for programs in /usr/games.
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "The window shows how a character's five stats follow from five statpoints
 and the class multipliers, rolls a new character's starting statpoints, and

@@ -1,3 +1,15 @@
+# The include folder through which a target reaches the folder dir as
+# "<dir relative to the source tree>/...": a folder of the build tree holding
+# only a link to dir, so that nothing beside dir is found through it.
+function(varnoth_room_include out target dir)
+  file(RELATIVE_PATH room ${PROJECT_SOURCE_DIR} ${dir})
+  set(root ${PROJECT_BINARY_DIR}/rooms/${target})
+  get_filename_component(parent ${root}/${room} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${dir} ${root}/${room} SYMBOLIC)
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # Warnings and sanitizers for the project's own targets only: third-party
 # headers are included as system headers and are not held to them.
 function(varnoth_options target)
@@ -12,7 +24,10 @@ function(varnoth_options target)
       target_compile_options(${target} PRIVATE -Wno-restrict)
     endif()
   endif()
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  # A target sees its own room, and the rooms of the libraries it links and no
+  # others, so that an include of a room above it fails to build.
+  varnoth_room_include(room_root ${target} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${room_root})
   target_compile_definitions(${target} PRIVATE VARNOTH_VERSION="${PROJECT_VERSION}")
 endfunction()
 

@@ -3,6 +3,7 @@
 #include "data/class_tables.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/regular_file.h"
 #include "data/table_scanner.h"
@@ -193,6 +194,24 @@ CValueTableFile ReadCValueTableFile(const char* name) {
 }
 
 // The bare name opens in the current directory.
+LoadedTables LoadedTablesOf(ClassTableFile classes, CValueTableFile cValues) {
+  LoadedTables loaded;
+  loaded.tables.classes = std::move(classes.table);
+  loaded.tables.cValues = std::move(cValues.table);
+  loaded.classFile = std::move(classes.status);
+  loaded.cValueFile = std::move(cValues.status);
+  if (loaded.tables.classes.rows.empty()) {
+    loaded.missing = CLASS_FILE_NAME;
+  } else if (loaded.tables.cValues.rows.empty()) {
+    loaded.missing = CVALUE_FILE_NAME;
+  }
+  return loaded;
+}
+
+LoadedTables LoadTables() {
+  return LoadedTablesOf(ReadClassTableFile(CLASS_FILE_NAME), ReadCValueTableFile(CVALUE_FILE_NAME));
+}
+
 int32_t LoadClassTable(ClassTable& table) {
   table = ReadClassTableFile(CLASS_FILE_NAME).table;
   return static_cast<int32_t>(table.rows.size());

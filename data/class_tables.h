@@ -88,6 +88,30 @@ CValueTableFile ReadCValueTableFile(const std::filesystem::path& path);
 inline constexpr const char* CLASS_FILE_NAME = "classxp.txt";
 inline constexpr const char* CVALUE_FILE_NAME = "cvalue.txt";
 
+// The two tables a run works on.
+struct TablePair {
+  ClassTable classes;
+  CValueTable cValues;
+};
+
+// The pair as loaded, and how each of its files was read. missing names the
+// first file, the class file before the C value file, that gave no rows:
+// missing, no regular file, unreadable, or holding none; nullptr when both
+// gave rows. Each front end words it as it must.
+struct LoadedTables {
+  TablePair tables;
+  TableFileStatus classFile;
+  TableFileStatus cValueFile;
+  const char* missing = nullptr;
+};
+
+// The pair from its two files as read.
+LoadedTables LoadedTablesOf(ClassTableFile classes, CValueTableFile cValues);
+// classxp.txt and cvalue.txt from the current directory.
+LoadedTables LoadTables();
+// The same from another directory ("" the current one), for tools.
+LoadedTables LoadTablesFrom(const std::filesystem::path& directory);
+
 // Read "classxp.txt" / "cvalue.txt" from the current directory into the
 // table and return the row count; 0 for a missing or empty file, and for a
 // name that is no regular file.

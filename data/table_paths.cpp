@@ -12,6 +12,11 @@ CValueTableFile ReadCValueTableFile(const std::filesystem::path& path) {
   return ReadCValueTableFile(path.string().c_str());
 }
 
+LoadedTables LoadTablesFrom(const std::filesystem::path& directory) {
+  return LoadedTablesOf(ReadClassTableFile(directory / CLASS_FILE_NAME),
+                        ReadCValueTableFile(directory / CVALUE_FILE_NAME));
+}
+
 int32_t LoadClassTableFrom(const std::filesystem::path& directory, ClassTable& table) {
   table = ReadClassTableFile(directory / CLASS_FILE_NAME).table;
   return static_cast<int32_t>(table.rows.size());

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
@@ -33,23 +34,23 @@ constexpr const char* GENDER_ENTRIES[] = {"Male", "Female", "Zodiac Beast", "Mon
 
 struct Controller {
   SimState& state;
-  const DialogServices& dialog;
+  DialogServices& dialog;
 
   void SetNumber(int32_t id, uint32_t value) const {
-    dialog.setFieldNumber(dialog.dialog, id, value);
+    dialog.setFieldNumber(id, value);
   }
   void SetText(int32_t id, const std::string& text) const {
-    dialog.setFieldText(dialog.dialog, id, text);
+    dialog.setFieldText(id, text);
   }
-  uint32_t ReadNumber(int32_t id) const { return dialog.readFieldNumber(dialog.dialog, id); }
-  void Enable(int32_t id, bool on) const { dialog.enableControl(dialog.dialog, id, on); }
-  void Select(int32_t id, int32_t index) const { dialog.listSelect(dialog.dialog, id, index); }
-  int32_t Selected(int32_t id) const { return dialog.listSelected(dialog.dialog, id); }
+  uint32_t ReadNumber(int32_t id) const { return dialog.readFieldNumber(id); }
+  void Enable(int32_t id, bool on) const { dialog.enableControl(id, on); }
+  void Select(int32_t id, int32_t index) const { dialog.listSelect(id, index); }
+  int32_t Selected(int32_t id) const { return dialog.listSelected(id); }
   std::optional<std::string> EntryText(int32_t id, int32_t index) const {
-    return dialog.listEntryText(dialog.dialog, id, index);
+    return dialog.listEntryText(id, index);
   }
   void Append(int32_t id, const std::string& text) const {
-    dialog.listAppend(dialog.dialog, id, text);
+    dialog.listAppend(id, text);
   }
 
   StatRow ReadGroup(const FieldGroup& fields) const {
@@ -119,21 +120,22 @@ struct Controller {
   void ShowCValues() const {
     const std::optional<int32_t>& row = state.cValueRowIndex;
     WriteGroup(CVALUE_FIELDS,
-               row ? state.cValueTable.rows[static_cast<size_t>(*row)].cValues : StatRow{});
+               row ? state.tables.cValues.rows[static_cast<size_t>(*row)].cValues : StatRow{});
   }
 
   void ShowClassMultipliers() const {
     const std::optional<int32_t>& row = state.classRowIndex;
     WriteGroup(MULTIPLIER_FIELDS,
-               row ? state.classTable.rows[static_cast<size_t>(*row)].multipliers : StatRow{});
+               row ? state.tables.classes.rows[static_cast<size_t>(*row)].multipliers : StatRow{});
   }
 
   // C values first: their writes may run previews that read the multiplier
   // fields, which still show the old class until the second half.
   void ShowClassValues() const {
-    state.cValueRowIndex = FindCValueRow(state.cValueTable, LookupText(state.lastCValueLookupText));
+    state.cValueRowIndex =
+        FindCValueRow(state.tables.cValues, LookupText(state.lastCValueLookupText));
     ShowCValues();
-    state.classRowIndex = FindClassRow(state.classTable, LookupText(state.lastClassLookupText));
+    state.classRowIndex = FindClassRow(state.tables.classes, LookupText(state.lastClassLookupText));
     ShowClassMultipliers();
   }
 
@@ -144,20 +146,20 @@ struct Controller {
   }
 
   void FillClassList() const {
-    for (const ClassRecord& row : state.classTable.rows) Append(IDC_CLASS, ClassEntryText(row));
+    for (const ClassRecord& row : state.tables.classes.rows) Append(IDC_CLASS, ClassEntryText(row));
   }
 
   // Sent, not posted: the preview has run when the send returns.
-  void SendPreview() const { dialog.sendCommand(dialog.dialog, IDC_PREVIEW, NOTIFY_BN_CLICKED); }
+  void SendPreview() const { dialog.sendCommand(IDC_PREVIEW, NOTIFY_BN_CLICKED); }
 
   void Opening() const {
     state.currentStatpoints[HP] = 0;
-    LoadClassTable(state.classTable);
-    LoadCValueTable(state.cValueTable);
-    if (state.classTable.rows.empty() || state.cValueTable.rows.empty()) {
-      dialog.showMessage(dialog.dialog, "MISSING A FILE!!", "ERROR");
+    LoadedTables loaded = LoadTables();
+    state.tables = std::move(loaded.tables);
+    if (loaded.missing) {
+      dialog.showMessage("MISSING A FILE!!", "ERROR");
       // Queued: the opening still runs to its end, then the loop ends the dialog.
-      dialog.postClose(dialog.dialog);
+      dialog.postClose();
     }
     FillLevelList();
     for (int32_t id : {IDC_RESET, IDC_LEVEL_TO, IDC_UPDATE, IDC_START}) Enable(id, false);
@@ -198,14 +200,14 @@ struct Controller {
     }
     ApplyBaseClass(CurrentGender(), ClassCodeOf(state.chosenClassText), state.currentStatpoints);
     Enable(IDC_GENDER, false);
-    dialog.listEmpty(dialog.dialog, IDC_CLASS);
+    dialog.listEmpty(IDC_CLASS);
     Append(IDC_CLASS, state.chosenClassText);
     Enable(IDC_START, true);
     Enable(IDC_RESET, true);
     // Signed: a gender list with nothing selected (-1) gets the job entries too.
     if (state.gender < ZodiacBeast) {
-      for (int32_t row : JobWindowRows(state.classTable)) {
-        Append(IDC_CLASS, JobEntryText(state.classTable.rows[static_cast<size_t>(row)]));
+      for (int32_t row : JobWindowRows(state.tables.classes)) {
+        Append(IDC_CLASS, JobEntryText(state.tables.classes.rows[static_cast<size_t>(row)]));
       }
     }
     Select(IDC_CLASS, 0);
@@ -241,7 +243,7 @@ struct Controller {
     ClearPreviewStats();
     ClearStatpoints();
     ClearPreviewStatpoints();
-    dialog.listEmpty(dialog.dialog, IDC_CLASS);
+    dialog.listEmpty(IDC_CLASS);
     FillClassList();
     Select(IDC_CLASS, state.chosenClassIndex);
     state.currentStatpoints = StatRow{};
@@ -304,7 +306,7 @@ struct Controller {
         Start();
         break;
       case IDC_EXIT:
-        dialog.endDialog(dialog.dialog, 0);
+        dialog.endDialog(0);
         break;
       case IDC_RESET:
         Reset();
@@ -327,7 +329,7 @@ struct Controller {
 
 }  // namespace
 
-intptr_t MainDialogProc(SimState& state, const DialogServices& dialog, uint32_t message,
+intptr_t MainDialogProc(SimState& state, DialogServices& dialog, uint32_t message,
                         uintptr_t wParam) {
   const Controller controller{state, dialog};
   switch (message) {
@@ -339,21 +341,15 @@ intptr_t MainDialogProc(SimState& state, const DialogServices& dialog, uint32_t 
                          static_cast<uint32_t>((wParam >> 16) & 0xFFFFu));
       return 1;
     case MSG_CLOSE:
-      dialog.endDialog(dialog.dialog, 0);
+      dialog.endDialog(0);
       return 1;
     default:
       return 0;
   }
 }
 
-DialogProcedure MainDialogProcedure(SimState& state) {
-  DialogProcedure procedure;
-  procedure.context = &state;
-  procedure.handle = [](void* context, const DialogServices& dialog, uint32_t message,
-                        uintptr_t wParam) {
-    return MainDialogProc(*static_cast<SimState*>(context), dialog, message, wParam);
-  };
-  return procedure;
+intptr_t MainDialogProcedure::handle(DialogServices& dialog, uint32_t message, uintptr_t wParam) {
+  return MainDialogProc(state_, dialog, message, wParam);
 }
 
 }  // namespace varnoth

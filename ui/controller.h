@@ -29,8 +29,7 @@ struct SimState {
   std::string chosenClassText;
   std::optional<int32_t> classRowIndex;
   std::optional<int32_t> cValueRowIndex;
-  ClassTable classTable;
-  CValueTable cValueTable;
+  TablePair tables;
   RandomSource random;
   // The entry texts the two lookups of ShowClassValues read last; a lookup
   // with no entry selected uses its text again.
@@ -41,9 +40,17 @@ struct SimState {
 // Handles one message: MSG_INITDIALOG (the opening), MSG_COMMAND (wParam:
 // control id in the low 16 bits, notification code in the high 16),
 // MSG_CLOSE. Returns 1 for those, 0 for every other message.
-intptr_t MainDialogProc(SimState& state, const DialogServices& dialog, uint32_t message, uintptr_t wParam);
+intptr_t MainDialogProc(SimState& state, DialogServices& dialog, uint32_t message, uintptr_t wParam);
 
-// MainDialogProc bound to state, as a back end calls it.
-DialogProcedure MainDialogProcedure(SimState& state);
+// MainDialogProc bound to state, as a back end calls it. State must outlive
+// the procedure.
+class MainDialogProcedure final : public DialogProcedure {
+ public:
+  explicit MainDialogProcedure(SimState& state) : state_(state) {}
+  intptr_t handle(DialogServices& dialog, uint32_t message, uintptr_t wParam) override;
+
+ private:
+  SimState& state_;
+};
 
 }  // namespace varnoth

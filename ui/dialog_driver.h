@@ -1,6 +1,6 @@
 // A person at the dialog, for scripted runs: the user actions of a session
 // script and a snapshot of what the dialog shows. Every back end that can be
-// driven provides one DialogDriver over its own dialog.
+// driven implements DialogDriver over its own dialog.
 #pragma once
 
 #include <cstdint>
@@ -51,20 +51,32 @@ struct DialogSnapshot {
 //   clears the selection (the entries stay) and raises CBN_EDITCHANGE; a
 //   character that would take the edit text past FIELD_TEXT_LIMIT bytes is
 //   refused.
+// - pressListKey: Down (step 1) or Up (step -1) in the edit part of the
+//   closed list `id`, if it is enabled and holds entries. With an entry
+//   selected, the list selects the one after (before) it, staying at the
+//   ends. With none, it selects its current entry: the one last selected,
+//   or the one typing led to since (each typed character that leaves an
+//   edit text some entry begins with, ignoring ASCII case, leads to the
+//   first such entry; other texts lead nowhere new); entry 0 when neither
+//   names one. Either way the edit part shows the entry and CBN_SELCHANGE
+//   follows, also when the selection stays where it was.
 // - pressEnter / pressEscape: command ID_OK / ID_CANCEL with code 0.
 // - closeWindow: the window's close command (MSG_CLOSE).
-struct DialogDriver {
-  void* self = nullptr;
-  void (*pick)(void* self, int32_t id, int32_t index) = nullptr;
-  void (*click)(void* self, int32_t id) = nullptr;
-  void (*setText)(void* self, int32_t id, const std::string& text) = nullptr;
-  void (*typeText)(void* self, int32_t id, const std::string& text) = nullptr;
-  void (*editList)(void* self, int32_t id, const std::string& text) = nullptr;
-  void (*pressEnter)(void* self) = nullptr;
-  void (*pressEscape)(void* self) = nullptr;
-  void (*closeWindow)(void* self) = nullptr;
-  DialogSnapshot (*snapshot)(void* self) = nullptr;
-  void (*destroy)(void* self) = nullptr;  // releases the dialog
+class DialogDriver {
+ public:
+  virtual void pick(int32_t id, int32_t index) = 0;
+  virtual void click(int32_t id) = 0;
+  virtual void setText(int32_t id, const std::string& text) = 0;
+  virtual void typeText(int32_t id, const std::string& text) = 0;
+  virtual void editList(int32_t id, const std::string& text) = 0;
+  virtual void pressListKey(int32_t id, int32_t step) = 0;
+  virtual void pressEnter() = 0;
+  virtual void pressEscape() = 0;
+  virtual void closeWindow() = 0;
+  virtual DialogSnapshot snapshot() = 0;
+
+  // Releases the dialog.
+  virtual ~DialogDriver() = default;
 };
 
 // The ids a snapshot reports, in id order.

@@ -1,7 +1,7 @@
 // Everything the controller asks of a dialog, and everything a dialog hands
-// to the controller. A back end (headless, win32, fltk) provides one
-// DialogServices record over its own dialog object; nothing else of ui/ is
-// needed to write one.
+// to the controller. A back end (headless, win32, fltk, web) implements
+// DialogServices over its own dialog; nothing else of ui/ is needed to write
+// one.
 #pragma once
 
 #include <cstddef>
@@ -50,8 +50,8 @@ inline bool FieldHasRoom(std::size_t length, std::size_t adding = 1) {
   return length <= FIELD_TEXT_LIMIT && adding <= FIELD_TEXT_LIMIT - length;
 }
 
-// The services, each as a plain function over the back end's own dialog
-// object `dialog`. Contracts every back end keeps:
+// The services a back end provides over its own dialog, one class per back
+// end. Contracts every back end keeps:
 // - setFieldNumber / setFieldText: the field shows the value (unsigned
 //   decimal) or text; on a single-line edit field the write raises that
 //   field's EN_CHANGE, handled by the dialog procedure before the call
@@ -70,30 +70,34 @@ inline bool FieldHasRoom(std::size_t length, std::size_t adding = 1) {
 // - showMessage: a modal message box with one OK button and the warning
 //   icon; returns once dismissed.
 // - endDialog: the run ends with result once the procedure returns.
-struct DialogServices {
-  void* dialog = nullptr;
-  void (*setFieldNumber)(void* dialog, int32_t id, uint32_t value) = nullptr;
-  void (*setFieldText)(void* dialog, int32_t id, const std::string& text) = nullptr;
-  uint32_t (*readFieldNumber)(void* dialog, int32_t id) = nullptr;
-  void (*listAppend)(void* dialog, int32_t id, const std::string& text) = nullptr;
-  void (*listEmpty)(void* dialog, int32_t id) = nullptr;
-  void (*listSelect)(void* dialog, int32_t id, int32_t index) = nullptr;
-  int32_t (*listSelected)(void* dialog, int32_t id) = nullptr;
-  std::optional<std::string> (*listEntryText)(void* dialog, int32_t id, int32_t index) = nullptr;
-  void (*enableControl)(void* dialog, int32_t id, bool on) = nullptr;
-  void (*sendCommand)(void* dialog, int32_t id, uint32_t code) = nullptr;
-  void (*postClose)(void* dialog) = nullptr;
-  void (*showMessage)(void* dialog, const std::string& text, const std::string& caption) = nullptr;
-  void (*endDialog)(void* dialog, intptr_t result) = nullptr;
+class DialogServices {
+ public:
+  virtual void setFieldNumber(int32_t id, uint32_t value) = 0;
+  virtual void setFieldText(int32_t id, const std::string& text) = 0;
+  virtual uint32_t readFieldNumber(int32_t id) = 0;
+  virtual void listAppend(int32_t id, const std::string& text) = 0;
+  virtual void listEmpty(int32_t id) = 0;
+  virtual void listSelect(int32_t id, int32_t index) = 0;
+  virtual int32_t listSelected(int32_t id) = 0;
+  virtual std::optional<std::string> listEntryText(int32_t id, int32_t index) = 0;
+  virtual void enableControl(int32_t id, bool on) = 0;
+  virtual void sendCommand(int32_t id, uint32_t code) = 0;
+  virtual void postClose() = 0;
+  virtual void showMessage(const std::string& text, const std::string& caption) = 0;
+  virtual void endDialog(intptr_t result) = 0;
+
+  virtual ~DialogServices() = default;
 };
 
-// The dialog procedure as a back end calls it: one message with its wParam;
-// returns nonzero for a message it handled. `context` is whatever the caller
-// bound (the controller's state).
-struct DialogProcedure {
-  void* context = nullptr;
-  intptr_t (*handle)(void* context, const DialogServices& dialog, uint32_t message,
-                     uintptr_t wParam) = nullptr;
+// The dialog procedure as a back end calls it: one message with its wParam,
+// worked through the services of the dialog it came from; returns nonzero
+// for a message it handled. The back end keeps a reference, so the
+// procedure outlives the dialog it is given to.
+class DialogProcedure {
+ public:
+  virtual intptr_t handle(DialogServices& dialog, uint32_t message, uintptr_t wParam) = 0;
+
+  virtual ~DialogProcedure() = default;
 };
 
 }  // namespace varnoth

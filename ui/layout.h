@@ -36,6 +36,12 @@ struct FrameLayout {
 
 inline constexpr int32_t CONTROL_COUNT = 84;
 
+// A list's height above is the closed list and its dropped-down part
+// together, as the window system's template gives it; the closed list alone
+// is as high as a single-line edit field. (USER32 sizes the closed part
+// itself; the other back ends take it from here.)
+inline constexpr int32_t CLOSED_LIST_HEIGHT = 12;
+
 extern const FrameLayout MAIN_FRAME;
 extern const std::array<ControlLayout, CONTROL_COUNT> MAIN_CONTROLS;
 

@@ -4,24 +4,69 @@
 'use strict';
 
 var TABLE_NAMES = ['classxp.txt', 'cvalue.txt'];
+var PROGRAM = 'varnoth.wasm';
+
+// The program is compiled while it downloads, before the script that runs
+// it has arrived.
+var compiledProgram = 'compileStreaming' in WebAssembly ?
+  WebAssembly.compileStreaming(fetch(PROGRAM, {credentials: 'same-origin'})) : null;
 
 var Module = {
   // Where the tables were taken from, by name: 'server', 'file' or null.
   tableSources: {},
+  // The bytes of each table as the dialog last took them, so that a new
+  // start after Exit reads the same tables, offline too.
+  tableBytes: {},
   ready: false,
+  instantiateWasm: function(imports, receive) {
+    var compiled = compiledProgram ? compiledProgram.catch(compileFetched) : compileFetched();
+    compiled.then(function(module) {
+      return WebAssembly.instantiate(module, imports).then(function(instance) {
+        receive(instance, module);
+      });
+    }).catch(function(error) {
+      document.getElementById('dialog-host').textContent = 'The program cannot start: ' + error;
+    });
+    return {};
+  },
   onRuntimeInitialized: function() {
     Module.ready = true;
-    putServedTables(firstTables).then(startDialog);
+    Promise.all([putServedTables(firstTables), pageParsed]).then(startDialog);
   },
   onDialogOpen: function() {
     document.getElementById('dialog-ended').hidden = true;
     performance.mark('dialog-ready');
+    fitDialog();
+    afterFirstDialog();
   },
   onDialogEnd: function() {
+    afterFirstDialog();
     document.getElementById('dialog-ended').hidden = false;
     document.getElementById('ended-open').focus();
   }
 };
+
+// A server that sends the program under another type cannot be compiled
+// while it streams; it is compiled once it is all there.
+function compileFetched() {
+  return fetch(PROGRAM, {credentials: 'same-origin'}).then(function(response) {
+    if (!response.ok) throw new Error(PROGRAM + ': ' + response.status);
+    return response.arrayBuffer();
+  }).then(function(bytes) { return WebAssembly.compile(bytes); });
+}
+
+// The first dialog is drawn alone; what it does not need comes in the next
+// task: the planner's forms (as much to lay out as the dialog), its worker,
+// and the offline copy.
+function afterFirstDialog() {
+  if (Module.kept) return;
+  Module.kept = true;
+  setTimeout(function() {
+    document.getElementById('planner').hidden = false;
+    keepOffline();
+    startPlanner();
+  }, 0);
+}
 
 function seedFromAddress() {
   var seed = new URLSearchParams(location.search).get('seed');
@@ -34,12 +79,20 @@ function putTable(name, bytes, source) {
   try { Module.FS.unlink(path); } catch (missing) { /* not there yet */ }
   if (bytes) Module.FS.writeFile(path, bytes);
   Module.tableSources[name] = bytes ? source : null;
+  Module.tableBytes[name] = bytes;
+}
+
+function putKeptTables() {
+  TABLE_NAMES.forEach(function(name) {
+    putTable(name, Module.tableBytes[name] || null, Module.tableSources[name]);
+  });
 }
 
 // The served tables, each as its bytes or null when the server has none.
 function fetchServedTables() {
   return Promise.all(TABLE_NAMES.map(function(name) {
-    return fetch(name, {cache: 'no-store'}).then(function(response) {
+    // As the page's head asks for them, so that its early request serves.
+    return fetch(name, {credentials: 'same-origin'}).then(function(response) {
       return response.ok ? response.arrayBuffer() : null;
     }).catch(function() { return null; });
   }));
@@ -53,10 +106,21 @@ function putServedTables(fetched) {
   });
 }
 
-function loadServedTables() { return putServedTables(fetchServedTables()); }
-
 // Fetched while the program itself loads.
 var firstTables = fetchServedTables();
+
+// This script runs as soon as it arrives, before the page is all there; the
+// program's script runs after it (it reads Module), and the dialog starts
+// once both the program and the page stand.
+var pageParsed = new Promise(function(resolve) {
+  if (document.readyState !== 'loading') resolve();
+  else document.addEventListener('DOMContentLoaded', resolve);
+});
+(function loadProgram() {
+  var program = document.createElement('script');
+  program.src = 'varnoth.js';
+  document.head.appendChild(program);
+})();
 
 function showTableStatus() {
   var words = TABLE_NAMES.map(function(name) {
@@ -68,40 +132,79 @@ function showTableStatus() {
 
 function startDialog() {
   showTableStatus();
-  Module.ccall('varnoth_start', null, ['string'], [seedFromAddress()]);
+  var seed = seedFromAddress();
+  var taken = Module.ccall('varnoth_start', 'number', ['string'], [seed]);
+  showSeedNotice(taken ? '' : 'The address\'s seed "' + seed + '" is not a whole number from 0 ' +
+                 'to 4294967295, so Base Class and Start roll from the clock instead.');
   askFromAddress();
 }
 
+function showSeedNotice(text) {
+  var notice = document.getElementById('seed-notice');
+  notice.textContent = text;
+  notice.hidden = text === '';
+}
+
 // The planner ------------------------------------------------------------
-// Its texts reach the program as table bytes (one character, one byte), and
-// its answers come back the same way.
+// It runs in a worker (planner_worker.js) on the tables the dialog took.
 
-function toBytes(text) {
-  var ptr = Module._malloc(text.length + 1);
-  for (var i = 0; i < text.length; ++i) {
-    var code = text.charCodeAt(i);
-    Module.HEAPU8[ptr + i] = code > 255 || code === 0 ? 63 : code;
+var planner = null;
+var plannerAnswers = {};  // by question number: the function that takes its answer
+var questionCount = 0;
+
+function startPlanner() {
+  if (!planner) {
+    planner = new Worker('planner_worker.js');
+    planner.onmessage = function(event) {
+      var take = plannerAnswers[event.data.id];
+      delete plannerAnswers[event.data.id];
+      if (take) take(event.data);
+    };
+    // A planner that failed answers every question it held with that.
+    planner.onerror = function(event) {
+      event.preventDefault();
+      var held = plannerAnswers;
+      stopPlanner();
+      Object.keys(held).forEach(function(id) {
+        held[id]({answer: {kind: 'E', text: 'The planner stopped: ' + (event.message || 'it failed')}});
+      });
+    };
   }
-  Module.HEAPU8[ptr + text.length] = 0;
-  return ptr;
+  return planner;
 }
 
-// Answers are UTF-8; a typed byte that is not stands as U+FFFD.
-function takeAnswer(ptr) {
-  var end = ptr;
-  while (Module.HEAPU8[end] !== 0) ++end;
-  var text = new TextDecoder('utf-8').decode(Module.HEAPU8.subarray(ptr, end));
-  Module._free(ptr);
-  return {kind: text.charAt(0), text: text.slice(1)};
+// Ends the question being asked with the worker that asks it; the next
+// question starts a new one.
+function stopPlanner() {
+  if (planner) planner.terminate();
+  planner = null;
+  plannerAnswers = {};
 }
 
+// The answer to one question, as {kind, text}.
 function ask(entry, texts, numbers) {
-  var pointers = texts.map(toBytes);
-  try {
-    return takeAnswer(Module['_' + entry].apply(null, pointers.concat(numbers || [])));
-  } finally {
-    pointers.forEach(function(ptr) { Module._free(ptr); });
-  }
+  var id = ++questionCount;
+  var tables = {};
+  TABLE_NAMES.forEach(function(name) { tables[name] = Module.tableBytes[name] || null; });
+  return new Promise(function(resolve) {
+    plannerAnswers[id] = function(reply) { resolve(reply.answer); };
+    startPlanner().postMessage({id: id, entry: entry, texts: texts, numbers: numbers || [],
+                                tables: tables});
+  });
+}
+
+// What the worker loaded, for the page's weight.
+function plannerResources() {
+  return new Promise(function(resolve) {
+    var worker = startPlanner();
+    var listen = function(event) {
+      if (!event.data.resources) return;
+      worker.removeEventListener('message', listen);
+      resolve(event.data.resources);
+    };
+    worker.addEventListener('message', listen);
+    worker.postMessage({resources: true});
+  });
 }
 
 // Each question: its form, the fields it keeps in the address, and how it
@@ -114,14 +217,15 @@ var QUESTIONS = {
     fields: START_FIELDS.concat(['steps', 'every']),
     run: function(v) {
       var words = [v.gender, v['class'], v.roll, v.statpoints, v.steps];
-      showAnswer(ask('varnoth_planner_plan', words, [v.every ? 1 : 0]));
+      return ask('varnoth_planner_plan', words, [v.every ? 1 : 0]).then(showAnswer);
     }
   },
   rank: {
     form: 'rank-form',
     fields: ['stat', 'gender', 'from', 'to', 'statpoints'],
     run: function(v) {
-      showAnswer(ask('varnoth_planner_rank', [v.stat, v.gender, v.from, v.to, v.statpoints]));
+      return ask('varnoth_planner_rank', [v.stat, v.gender, v.from, v.to, v.statpoints])
+        .then(showAnswer);
     }
   },
   best: {
@@ -129,9 +233,30 @@ var QUESTIONS = {
     fields: START_FIELDS.concat(['question', 'goal', 'budget', 'cost', 'end']),
     run: function(v) {
       var reach = v.question === 'reach';
-      showAnswer(ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
-        reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end]));
+      return ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
+        reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end]).then(showAnswer);
     }
+  },
+  stats: {
+    form: 'stats-form',
+    fields: ['statpoints', 'gender', 'class', 'multipliers'],
+    run: function(v) {
+      return ask('varnoth_planner_stats', [v.statpoints, v.gender, v['class'], v.multipliers])
+        .then(showAnswer);
+    }
+  },
+  start: {
+    form: 'start-form',
+    fields: ['gender', 'class', 'roll', 'count', 'range'],
+    run: function(v) {
+      return ask('varnoth_planner_start', [v.gender, v['class'], v.roll, v.count], [v.range ? 1 : 0])
+        .then(showAnswer);
+    }
+  },
+  classes: {
+    form: 'classes-form',
+    fields: [],
+    run: function() { return ask('varnoth_planner_classes', []).then(showAnswer); }
   }
 };
 
@@ -145,15 +270,44 @@ function formValues(question) {
   return values;
 }
 
+// The address's values, each held to what its field takes from a player:
+// its length, its choices. Returns what it refused, in the fields' words.
 function fillForm(question, params) {
   var form = document.getElementById(question.form);
+  form.reset();
+  var refused = [];
   question.fields.forEach(function(name) {
     var field = form.elements[name];
     var value = params.get(name);
     if (value === null) return;
-    if (field.type === 'checkbox') field.checked = value === '1';
+    var why = fieldRefuses(field, value);
+    if (why) refused.push(fieldLabel(field) + ': ' + why);
+    else if (field.type === 'checkbox') field.checked = value === '1';
     else field.value = value;
   });
+  return refused;
+}
+
+function fieldRefuses(field, value) {
+  if (field.type === 'checkbox') return value === '1' ? '' : '"' + value + '" is not 1';
+  if (field.tagName === 'SELECT') {
+    var choices = Array.prototype.map.call(field.options, function(option) { return option.value; });
+    return choices.indexOf(value) >= 0 ? '' : '"' + value + '" is not one of ' + choices.join(', ');
+  }
+  if (field.maxLength > 0 && value.length > field.maxLength) {
+    return value.length + ' characters, more than the ' + field.maxLength + ' it takes';
+  }
+  return '';
+}
+
+// A field's name as its label shows it, without the field's own text.
+function fieldLabel(field) {
+  var label = field.closest('label');
+  var words = '';
+  label.childNodes.forEach(function(node) {
+    if (node.nodeType === Node.TEXT_NODE) words += node.textContent;
+  });
+  return words.trim();
 }
 
 // An answer: its lines, then after an empty line its table (headings,
@@ -215,48 +369,194 @@ function showChart(svg) {
 // (data-asking) until it is answered.
 var asking = false;
 
+// A question asked from its form is a new entry in the history, so that
+// Back shows the one before; asked again unchanged, it stays one entry.
+function keepQuestion(name, question, values) {
+  var params = new URLSearchParams();
+  var seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null) params.set('seed', seed);
+  params.set('ask', name);
+  question.fields.forEach(function(field) {
+    if (values[field] !== '') params.set(field, values[field]);
+  });
+  var address = '?' + params.toString();
+  if (address !== location.search) history.pushState(null, '', address);
+}
+
 function askQuestion(name, keepInAddress) {
   if (asking) return;
   var question = QUESTIONS[name];
   var values = formValues(question);
-  if (keepInAddress) {
-    var params = new URLSearchParams();
-    var seed = new URLSearchParams(location.search).get('seed');
-    if (seed !== null) params.set('seed', seed);
-    params.set('ask', name);
-    question.fields.forEach(function(field) {
-      if (values[field] !== '') params.set(field, values[field]);
-    });
-    history.replaceState(null, '', '?' + params.toString());
-  }
+  if (keepInAddress) keepQuestion(name, question, values);
   asking = true;
   var host = document.getElementById('answer');
   host.dataset.asking = name;
   host.textContent = '';
   document.getElementById('chart').textContent = '';
-  var busy = document.createElement('p');
-  busy.className = 'answer-busy';
-  busy.textContent = 'Working\u2026';
-  host.appendChild(busy);
-  // A search may hold the page for a while: the note is drawn first.
-  requestAnimationFrame(function() {
-    setTimeout(function() {
-      try {
-        question.run(values);
-      } finally {
-        asking = false;
-        delete host.dataset.asking;
-      }
-    }, 0);
+  var busy = showBusy(name);
+  var done = function() {
+    busy.stop();
+    asking = false;
+    delete host.dataset.asking;
+    if (askAddressNext) {
+      askAddressNext = false;
+      askFromAddress();
+    }
+  };
+  busy.cancelled = function() {
+    stopPlanner();
+    clearAnswer();
+    var said = document.createElement('p');
+    said.className = 'answer-busy';
+    said.textContent = 'Stopped.';
+    host.appendChild(said);
+    done();
+  };
+  var started = performance.now();
+  question.run(values).then(function() {
+    // How long the answer took, for the planner's benchmark to read.
+    performance.measure('answer:' + name, {start: started});
+    labelCells();
+    done();
   });
 }
 
+// While a question is asked: a Stop button, and after half a second the
+// time it has taken so far.
+function showBusy(name) {
+  var host = document.getElementById('answer');
+  var busy = document.createElement('p');
+  busy.className = 'answer-busy';
+  var words = document.createElement('span');
+  words.textContent = 'Working\u2026';
+  var stop = document.createElement('button');
+  stop.type = 'button';
+  stop.id = 'stop-question';
+  stop.textContent = 'Stop';
+  busy.appendChild(words);
+  busy.appendChild(document.createTextNode(' '));
+  busy.appendChild(stop);
+  host.appendChild(busy);
+  var started = performance.now();
+  var state = {cancelled: null};
+  var timer = setInterval(function() {
+    var seconds = (performance.now() - started) / 1000;
+    if (seconds >= 0.5) words.textContent = 'Working on ' + name + '\u2026 ' + seconds.toFixed(1) + ' s';
+  }, 250);
+  stop.addEventListener('click', function() {
+    if (state.cancelled) state.cancelled();
+  });
+  state.stop = function() {
+    clearInterval(timer);
+    state.cancelled = null;
+  };
+  return state;
+}
+
+// Back or Forward while a question is being asked: the address's question
+// comes once that one is answered.
+var askAddressNext = false;
+
 function askFromAddress() {
+  if (asking) {
+    askAddressNext = true;
+    return;
+  }
   var params = new URLSearchParams(location.search);
   var name = params.get('ask');
-  if (!Object.prototype.hasOwnProperty.call(QUESTIONS, name)) return;
-  fillForm(QUESTIONS[name], params);
+  if (!Object.prototype.hasOwnProperty.call(QUESTIONS, name)) {
+    clearAnswer();
+    return;
+  }
+  var refused = fillForm(QUESTIONS[name], params);
+  if (refused.length > 0) {
+    clearAnswer();
+    showAnswer({kind: 'E', text: 'The address asks more than the form takes.\n' + refused.join('\n')});
+    return;
+  }
   askQuestion(name, false);
+}
+
+function clearAnswer() {
+  document.getElementById('answer').textContent = '';
+  document.getElementById('chart').textContent = '';
+}
+
+// Each cell names its column, so that a narrow screen can show a row as a
+// list of named values instead of a table wider than itself.
+function labelCells() {
+  document.querySelectorAll('#answer table').forEach(function(table) {
+    var headings = Array.prototype.map.call(table.querySelectorAll('thead th'), function(cell) {
+      return cell.textContent;
+    });
+    table.querySelectorAll('tbody tr').forEach(function(row) {
+      Array.prototype.forEach.call(row.cells, function(cell, i) {
+        cell.dataset.label = headings[i] || '';
+      });
+    });
+  });
+}
+
+// The dialog keeps its layout and is shown as one picture of it, scaled
+// down to the width there is; its dialog units and positions never change.
+function fitDialog() {
+  var frame = document.querySelector('#dialog-host .v-window');
+  var host = document.getElementById('dialog-host');
+  if (!frame) return;
+  frame.style.transform = '';
+  host.style.height = '';
+  var room = host.parentElement.clientWidth;
+  var width = frame.offsetWidth;
+  var scale = width > room && room > 0 ? room / width : 1;
+  frame.style.transformOrigin = '0 0';
+  frame.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+  host.style.height = scale < 1 ? Math.ceil(frame.offsetHeight * scale) + 'px' : '';
+  host.dataset.scale = String(scale);
+}
+
+// The dialog keeps Tab among its own controls as a dialog does; F6 and
+// Shift+F6 move between the page's parts, so that a keyboard reaches all.
+var PAGE_PARTS = ['.toolbar', '#dialog-host, #dialog-ended', '#planner'];
+
+function focusPart(step) {
+  var parts = PAGE_PARTS.map(function(selector) { return document.querySelectorAll(selector); });
+  var at = parts.findIndex(function(found) {
+    return Array.prototype.some.call(found, function(part) {
+      return part.contains(document.activeElement);
+    });
+  });
+  for (var n = 1; n <= parts.length; ++n) {
+    var k = ((at + step * n) % parts.length + parts.length) % parts.length;
+    var target = firstFocusable(parts[k]);
+    if (target) {
+      target.focus();
+      return;
+    }
+  }
+}
+
+function firstFocusable(found) {
+  var selector = 'button:not([disabled]), input:not([disabled]):not([hidden]), select, textarea, a[href]';
+  for (var i = 0; i < found.length; ++i) {
+    var all = found[i].querySelectorAll(selector);
+    for (var j = 0; j < all.length; ++j) {
+      if (all[j].tabIndex >= 0 && all[j].getClientRects().length > 0) return all[j];
+    }
+  }
+  return null;
+}
+
+// The site is kept for offline use, and named as an installable page, once
+// the dialog stands, so that neither's downloads delay the first start.
+function keepOffline() {
+  var manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'varnoth.webmanifest';
+  document.head.appendChild(manifest);
+  if (!('serviceWorker' in navigator) || location.protocol !== 'http:' && location.protocol !== 'https:') return;
+  navigator.serviceWorker.register('service_worker.js').catch(function() {
+    // A page that cannot be kept still works online.
+  });
 }
 
 // The player's files stand in for the folder: each is taken by its name,
@@ -281,7 +581,7 @@ function openPickedTables(files) {
   })).then(startDialog);
 }
 
-document.addEventListener('DOMContentLoaded', function() {
+pageParsed.then(function() {
   var chooser = document.getElementById('table-files');
   var choose = function() {
     chooser.value = '';
@@ -293,8 +593,17 @@ document.addEventListener('DOMContentLoaded', function() {
     if (chooser.files.length > 0) openPickedTables(chooser.files);
   });
   document.getElementById('ended-restart').addEventListener('click', function() {
-    loadServedTables().then(startDialog);
+    putKeptTables();
+    startDialog();
   });
+  window.addEventListener('popstate', askFromAddress);
+  window.addEventListener('resize', fitDialog);
+  document.addEventListener('keydown', function(event) {
+    if (event.key !== 'F6' || event.ctrlKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    focusPart(event.shiftKey ? -1 : 1);
+  });
+
   Object.keys(QUESTIONS).forEach(function(name) {
     document.getElementById(QUESTIONS[name].form).addEventListener('submit', function(event) {
       event.preventDefault();

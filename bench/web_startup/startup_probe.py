@@ -8,6 +8,7 @@ usage: startup_probe.py WEB_BUILD_DIR BARE_PAGE_DIR"""
 
 import os
 import sys
+import time
 
 WEB_DIR, BARE_DIR = sys.argv[1:3]
 sys.path.insert(0, os.path.join(WEB_DIR, 'bin'))
@@ -15,6 +16,7 @@ import page_session  # noqa: E402
 
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
+SETTLE_SECONDS = 0.5
 READY = ("var mark = performance.getEntriesByName('dialog-ready')[0];"
          "return mark ? mark.startTime : null;")
 
@@ -27,6 +29,9 @@ def main():
     browser = page_session.Browser()
     driver = browser.driver
     driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+    # Each load a first visit: the page's worker, kept from the load before,
+    # would otherwise stand between the page and the server.
+    driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': True})
     try:
         for line in sys.stdin:
             name = line.strip()
@@ -36,6 +41,9 @@ def main():
             driver.get('about:blank')
             driver.get(servers[name].url(pages[name]))
             started = WebDriverWait(driver, 30).until(lambda d: d.execute_script(READY))
+            # What a page does once it stands (its worker, its offline copy)
+            # is let finish, so that it never slows the next page's load.
+            time.sleep(SETTLE_SECONDS)
             print('%.3f' % started, flush=True)
     finally:
         browser.close()

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -188,6 +190,28 @@ TEST_F(TableFilesTest, AWordThatRunsPastTheLimitEndsThere) {
   text.resize(TABLE_READ_LIMIT);
   Write("classxp.txt", text);
   EXPECT_EQ(ReadClassTableFile(directory_ / "classxp.txt").status.state, TableFileState::Read);
+}
+
+// The limit is 16 MiB, not 16 MB: a record after 16,500,000 bytes of white
+// space lies inside it and must be read.
+TEST_F(TableFilesTest, TheLimitIsSixteenMebibytes) {
+  Write("classxp.txt", std::string(16'500'000, ' ') + "4A Tinker Tinkerer 120 75 120 80 100 0 0 x\n");
+  const ClassTableFile read = ReadClassTableFile(directory_ / "classxp.txt");
+  EXPECT_EQ(read.status.state, TableFileState::Read);
+  EXPECT_EQ(DescribeRows(read.table),
+            std::vector<std::string>{"4A|Tinker|Tinkerer|120 75 120 80 100"});
+}
+
+// A regular file whose every read fails: the failure and the system's reason
+// are reported, not taken for an empty table.
+TEST_F(TableFilesTest, AReadThatFailsIsReportedWithItsReason) {
+  std::error_code error;
+  fs::create_symlink("/proc/self/mem", directory_ / "classxp.txt", error);
+  if (error || !fs::is_regular_file("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
+  const ClassTableFile read = ReadClassTableFile(directory_ / "classxp.txt");
+  EXPECT_EQ(read.status.state, TableFileState::ReadError);
+  EXPECT_EQ(read.status.reason, std::strerror(EIO));
+  EXPECT_TRUE(read.table.rows.empty());
 }
 
 TEST_F(TableFilesTest, AFileReadsAsItsTextInMemoryDoes) {

@@ -2,7 +2,8 @@
 # The desktop program as a person uses it, on an X display: open it on the
 # sample tables, choose a class, start, pick a level, type a statpoint, and
 # read back what the window shows through the clipboard; again with the
-# keyboard (the focus after Base Class) and the wheel in a dropped list; then
+# keyboard (the focus after Base Class) and the wheel in a dropped list; a
+# dropped list holding an empty entry; then
 # open it in an empty folder and meet the message box. Screenshots go to the artifacts
 # folder. Usage: end_to_end.sh VARNOTH TABLES_DIR ARTIFACTS_DIR [DIALOG_REPLAY]
 set -euo pipefail
@@ -197,10 +198,34 @@ timeout 10 tail --pid="$app_pid" -f /dev/null || fail "Alt+X did not end the sec
 wait "$app_pid" || true
 app_pid=""
 
+# --- An emptied class text -------------------------------------------------
+# Ctrl+A and BackSpace in the Class/Character list, then Base Class: the
+# list gets an empty entry, which its dropped list must show without reading
+# past it (a sanitized build stops the program if it does).
+(cd "$work" && exec "$varnoth") &
+app_pid=$!
+wid=$(find_window VARNOTH) || fail "the VARNOTH window did not open the third time"
+sleep 0.5
+click_at 100 13    # the Class/Character list's edit part
+xdotool key --clearmodifiers ctrl+a BackSpace
+click_at 276 16    # Base Class
+click_at 183 13    # the Class/Character list's arrow
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "dropping the list with an empty entry ended the program"
+import -window root "$artifacts/fltk-empty-entry.png"
+xdotool key --clearmodifiers Escape
+sleep 0.3
+kill -0 "$app_pid" 2>/dev/null || fail "closing the list with an empty entry ended the program"
+echo "ok: the list with an empty entry drops and closes"
+xdotool key --clearmodifiers alt+x
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "Alt+X did not end the third run"
+wait "$app_pid" || fail "the third run returned $?"
+app_pid=""
+
 # --- In an empty folder ----------------------------------------------------
 empty="$work/empty"
 mkdir "$empty"
-(cd "$empty" && exec "$varnoth") &
+(cd "$empty" && exec "$varnoth" 2>"$work/empty-stderr") &
 app_pid=$!
 box=$(find_window ERROR) || fail "no ERROR message box"
 sleep 0.3
@@ -217,3 +242,8 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" = 0 ] || fail "the program returned $status after the message"
 echo "ok: the message box came, and after OK the program ended with 0"
+for file in classxp.txt cvalue.txt; do
+  grep -qF "cannot open $file in $empty: No such file or directory" "$work/empty-stderr" ||
+    fail "standard error does not say that $file is missing in $empty:"$'\n'"$(cat "$work/empty-stderr")"
+done
+echo "ok: standard error named both missing files and the folder"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/services_contract_gtest.h"
 #include "ui/control_ids.h"
 #include "ui/fltk/dialog_driver.h"
 #include "ui/fltk/main_window.h"
@@ -31,23 +32,20 @@ struct Received {
 };
 
 // Records every message; `react` runs on each, as the controller would.
-struct Recorder {
+struct Recorder final : DialogProcedure {
   std::vector<Received> received;
-  std::function<void(const DialogServices&, uint32_t, uintptr_t)> react;
+  std::function<void(DialogServices&, uint32_t, uintptr_t)> react;
   MainWindow* window = nullptr;
 
-  DialogProcedure Procedure() {
-    return {this, [](void* self, const DialogServices& dialog, uint32_t message, uintptr_t wParam) {
-              auto& recorder = *static_cast<Recorder*>(self);
-              Received r{message, static_cast<int32_t>(wParam & 0xFFFF),
-                         static_cast<uint32_t>(wParam >> 16), ""};
-              if (message == MSG_COMMAND && r.code == NOTIFY_EN_CHANGE && recorder.window) {
-                if (FieldInput* field = recorder.window->Field(r.id)) r.fieldText = field->value();
-              }
-              recorder.received.push_back(r);
-              if (recorder.react) recorder.react(dialog, message, wParam);
-              return intptr_t{1};
-            }};
+  intptr_t handle(DialogServices& dialog, uint32_t message, uintptr_t wParam) override {
+    Received r{message, static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>(wParam >> 16),
+               ""};
+    if (message == MSG_COMMAND && r.code == NOTIFY_EN_CHANGE && window) {
+      if (FieldInput* field = window->Field(r.id)) r.fieldText = field->value();
+    }
+    received.push_back(r);
+    if (react) react(dialog, message, wParam);
+    return 1;
   }
   std::vector<Received> Commands() const {
     std::vector<Received> commands;
@@ -79,7 +77,7 @@ void Paste(Fl_Widget* target, const std::string& text) {
 class FltkWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = std::make_unique<MainWindow>(recorder.Procedure());
+    window = std::make_unique<MainWindow>(recorder);
     recorder.window = window.get();
     window->Open();
     window->ShowWithFocus();
@@ -91,11 +89,15 @@ class FltkWindowTest : public ::testing::Test {
     window.reset();
     Fl::check();
   }
-  const DialogServices& services() { return window->services(); }
+  DialogServices& services() { return window->services(); }
 
   Recorder recorder;
   std::unique_ptr<MainWindow> window;
 };
+
+TEST_P(ServicesContractTest, Holds) { Run({OpenFltkDriver}); }
+INSTANTIATE_TEST_SUITE_P(Fltk, ServicesContractTest, ::testing::ValuesIn(ServicesContract()),
+                         ContractCaseName);
 
 TEST(DisplayText, EveryByteSurvivesTheRoundTrip) {
   std::string all;
@@ -107,27 +109,6 @@ TEST(DisplayText, EveryByteSurvivesTheRoundTrip) {
                             "b"),
             "a?b");
   EXPECT_EQ(FromEditorLines(ToEditorLines("one\r\ntwo\r\n\r\nthree")), "one\r\ntwo\r\n\r\nthree");
-}
-
-TEST_F(FltkWindowTest, FieldsReadAsTheDialogManagerDoes) {
-  struct Case {
-    const char* text;
-    uint32_t value;
-  } cases[] = {
-      {"", 0},           {"0", 0},
-      {"123", 123},      {"   42", 42},
-      {"\t42", 0},       {"12ab", 12},
-      {"ab12", 0},       {"-5", 0},
-      {"+5", 0},         {"4294967295", 4294967295u},
-      {"4294967296", 0}, {"99999999999999999999", 0},
-      {"007", 7},        {"16777215 ", 16777215},
-  };
-  // Through the window's own service, on a field that takes any text.
-  for (const Case& c : cases) {
-    services().setFieldText(services().dialog, IDC_LEVEL, c.text);
-    EXPECT_EQ(services().readFieldNumber(services().dialog, IDC_LEVEL), c.value)
-        << '"' << c.text << '"';
-  }
 }
 
 TEST_F(FltkWindowTest, FrameIsFixedAtItsPlaceWithItsCaption) {
@@ -154,7 +135,7 @@ TEST_F(FltkWindowTest, EveryControlSitsWhereTheLayoutPutsItAndItsTextFits) {
     if (layout.id == NO_ID) continue;
     const Fl_Widget* widget = window->Control(layout.id);
     ASSERT_NE(widget, nullptr) << layout.name;
-    const int height = layout.kind == ControlKind::ComboBox ? 12 : layout.height;
+    const int height = layout.kind == ControlKind::ComboBox ? CLOSED_LIST_HEIGHT : layout.height;
     const PixelRect r = DialogRectToPixels(layout.x, layout.y, layout.width, height, units);
     EXPECT_EQ(widget->x(), r.x) << layout.name;
     EXPECT_EQ(widget->y(), r.y) << layout.name;
@@ -178,41 +159,15 @@ TEST_F(FltkWindowTest, EveryControlSitsWhereTheLayoutPutsItAndItsTextFits) {
   }
 }
 
-TEST_F(FltkWindowTest, FieldWritesRaiseOneChangeBeforeTheyReturn) {
-  struct Case {
-    int32_t id;
-    std::string text;
-  } cases[] = {{IDC_HPP, "98304"}, {IDC_LEVEL, "1"}, {IDC_MULT_HP, ""}, {IDC_C_SP, "abc"}};
-  for (const Case& c : cases) {
-    recorder.received.clear();
-    services().setFieldText(services().dialog, c.id, c.text);
-    ASSERT_EQ(recorder.received.size(), 1u) << c.id;
-    EXPECT_EQ(recorder.received[0].message, MSG_COMMAND);
-    EXPECT_EQ(recorder.received[0].id, c.id);
-    EXPECT_EQ(recorder.received[0].code, NOTIFY_EN_CHANGE);
-    EXPECT_EQ(recorder.received[0].fieldText, c.text);  // already shown when raised
-    // Writing the same text again still raises it.
-    services().setFieldText(services().dialog, c.id, c.text);
-    EXPECT_EQ(recorder.received.size(), 2u) << c.id;
-  }
-  recorder.received.clear();
-  services().setFieldNumber(services().dialog, IDC_HP, 4294967295u);
-  EXPECT_STREQ(window->Field(IDC_HP)->value(), "4294967295");
-  EXPECT_EQ(recorder.received.size(), 1u);
-  EXPECT_EQ(services().readFieldNumber(services().dialog, IDC_HP), 4294967295u);
-}
-
-// A Windows edit field shows a text set into it from its first character;
-// so does each field here, and a list's edit part for its selected entry.
 TEST_F(FltkWindowTest, TextsSetIntoFieldsAndListsShowFromTheirFirstCharacter) {
-  const DialogServices& d = services();
-  d.setFieldNumber(d.dialog, IDC_PA, 2092);
+  DialogServices& d = services();
+  d.setFieldNumber(IDC_PA, 2092);
   FieldInput* pa = window->Field(IDC_PA);
   EXPECT_STREQ(pa->value(), "2092");
   EXPECT_EQ(pa->position(), 0);
   EXPECT_EQ(pa->mark(), 0);
-  for (const char* g : {"Male", "Zodiac Beast"}) d.listAppend(d.dialog, IDC_GENDER, g);
-  d.listSelect(d.dialog, IDC_GENDER, 1);
+  for (const char* g : {"Male", "Zodiac Beast"}) d.listAppend(IDC_GENDER, g);
+  d.listSelect(IDC_GENDER, 1);
   ListControl* gender = window->List(IDC_GENDER);
   EXPECT_STREQ(gender->input()->value(), "Zodiac Beast");
   EXPECT_EQ(gender->input()->position(), 0);
@@ -226,7 +181,7 @@ TEST_F(FltkWindowTest, TextsSetIntoFieldsAndListsShowFromTheirFirstCharacter) {
   EXPECT_GT(gender->DroppedWidth(), gender->w());
   EXPECT_GE(gender->DroppedWidth(), text + Fl::scrollbar_size());
   ListControl* level = window->List(IDC_LEVEL_TO);
-  d.listAppend(d.dialog, IDC_LEVEL_TO, "9");
+  d.listAppend(IDC_LEVEL_TO, "9");
   EXPECT_EQ(level->DroppedWidth(), level->w()) << "the width of 9: " << fl_width("9");
 }
 
@@ -252,46 +207,17 @@ TEST(DroppedList, TopLineKeepsTheLineInViewAndNoBlankRowsBelow) {
   EXPECT_EQ(WHEEL_ROWS, 3);
 }
 
-TEST_F(FltkWindowTest, NoteTakesTextWithoutRaisingAnything) {
-  const std::string text =
-      "first line\r\n    second, wider than the field by far and further still\r\n";
-  services().setFieldText(services().dialog, IDC_NOTE, text);
-  EXPECT_TRUE(recorder.received.empty());
-  EXPECT_EQ(window->Note()->Text(), text);
-}
-
-TEST_F(FltkWindowTest, ListOperationsRaiseNothing) {
-  const DialogServices& d = services();
-  for (const char* entry : {"4A Tinker Tinkerer", "a/b &c @d _e", "\xC9t\xE9"})
-    d.listAppend(d.dialog, IDC_CLASS, entry);
-  EXPECT_EQ(d.listSelected(d.dialog, IDC_CLASS), -1);
-  d.listSelect(d.dialog, IDC_CLASS, 1);
-  EXPECT_EQ(d.listSelected(d.dialog, IDC_CLASS), 1);
+// A list's edit part shows the selected entry as it is, the toolkit's menu
+// marks and all, and nothing once the selection is cleared.
+TEST_F(FltkWindowTest, AListsEditPartShowsItsSelectedEntry) {
+  DialogServices& d = services();
+  for (const char* entry : {"4A Tinker Tinkerer", "a/b &c @d _e"}) d.listAppend(IDC_CLASS, entry);
+  d.listSelect(IDC_CLASS, 1);
   EXPECT_STREQ(window->List(IDC_CLASS)->input()->value(), "a/b &c @d _e");
-  EXPECT_EQ(d.listEntryText(d.dialog, IDC_CLASS, 2), std::optional<std::string>("\xC9t\xE9"));
-  EXPECT_EQ(d.listEntryText(d.dialog, IDC_CLASS, 3), std::nullopt);
-  EXPECT_EQ(d.listEntryText(d.dialog, IDC_CLASS, -1), std::nullopt);
-  d.listSelect(d.dialog, IDC_CLASS, 7);
-  EXPECT_EQ(d.listSelected(d.dialog, IDC_CLASS), -1);
+  d.listSelect(IDC_CLASS, 7);
   EXPECT_STREQ(window->List(IDC_CLASS)->input()->value(), "");
-  d.listSelect(d.dialog, IDC_CLASS, 0);
-  d.listEmpty(d.dialog, IDC_CLASS);
-  EXPECT_EQ(d.listSelected(d.dialog, IDC_CLASS), -1);
+  d.listEmpty(IDC_CLASS);
   EXPECT_EQ(window->List(IDC_CLASS)->EntryCount(), 0);
-  d.enableControl(d.dialog, IDC_START, false);
-  EXPECT_TRUE(recorder.received.empty());
-}
-
-TEST_F(FltkWindowTest, SentCommandsRunAtOnceAndPostedClosesWait) {
-  const DialogServices& d = services();
-  d.sendCommand(d.dialog, IDC_PREVIEW, 0);
-  ASSERT_EQ(recorder.received.size(), 1u);
-  EXPECT_EQ(recorder.received[0].id, IDC_PREVIEW);
-  d.postClose(d.dialog);
-  EXPECT_EQ(recorder.received.size(), 1u);
-  window->HandlePosted();
-  ASSERT_EQ(recorder.received.size(), 2u);
-  EXPECT_EQ(recorder.received[1].message, MSG_CLOSE);
 }
 
 TEST_F(FltkWindowTest, TypingRaisesOneChangePerAcceptedCharacter) {
@@ -395,12 +321,12 @@ TEST_F(FltkWindowTest, DigitsOnlyFieldsRefusePastesHoldingAnythingElse) {
 }
 
 TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
-  const DialogServices& d = services();
+  DialogServices& d = services();
   for (const char* g : {"Male", "Female", "Zodiac Beast", "Monster"})
-    d.listAppend(d.dialog, IDC_GENDER, g);
+    d.listAppend(IDC_GENDER, g);
   int32_t selectedWhenRaised = -2;
-  recorder.react = [&](const DialogServices& dialog, uint32_t message, uintptr_t) {
-    if (message == MSG_COMMAND) selectedWhenRaised = dialog.listSelected(dialog.dialog, IDC_GENDER);
+  recorder.react = [&](DialogServices& dialog, uint32_t message, uintptr_t) {
+    if (message == MSG_COMMAND) selectedWhenRaised = dialog.listSelected(IDC_GENDER);
   };
   ListControl* gender = window->List(IDC_GENDER);
   gender->Pick(2);
@@ -412,15 +338,16 @@ TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
   gender->Pick(2);  // the same entry again is a pick all the same
   EXPECT_EQ(recorder.Commands().size(), 2u);
 
-  // Up and Down on the closed list pick the neighbours; nothing past the ends.
+  // Up and Down on the closed list pick the neighbours, and at an end the
+  // same entry again: a Windows list tells the dialog each time.
   Fl::focus(gender->input());
   recorder.received.clear();
   for (const int key : {FL_Down, FL_Down, FL_Down, FL_Up}) PressKey(*window, key, "");
-  EXPECT_EQ(gender->Selected(), 2);
-  ASSERT_EQ(recorder.Commands().size(), 2u);
-  EXPECT_EQ(recorder.Commands()[1].code, NOTIFY_CBN_SELCHANGE);
+  EXPECT_EQ(gender->Selected(), gender->EntryCount() - 2);
+  ASSERT_EQ(recorder.Commands().size(), 4u);
+  for (const Received& r : recorder.Commands()) EXPECT_EQ(r.code, NOTIFY_CBN_SELCHANGE);
 
-  d.enableControl(d.dialog, IDC_GENDER, false);
+  d.enableControl(IDC_GENDER, false);
   recorder.received.clear();
   // A disabled list takes no clicks: the toolkit sends it no events.
   EXPECT_FALSE(gender->arrow()->active_r());
@@ -430,16 +357,16 @@ TEST_F(FltkWindowTest, PicksRaiseSelChangeOnlyOnAnEnabledList) {
 // As USER32 has it for a closed list: each typed character changes the edit
 // text, clears the selection (the entries stay) and raises CBN_EDITCHANGE.
 TEST_F(FltkWindowTest, TypingIntoAListsEditPartClearsItsSelection) {
-  const DialogServices& d = services();
-  for (const char* level : {"0", "5", "50"}) d.listAppend(d.dialog, IDC_LEVEL_TO, level);
-  d.listSelect(d.dialog, IDC_LEVEL_TO, 1);
+  DialogServices& d = services();
+  for (const char* level : {"0", "5", "50"}) d.listAppend(IDC_LEVEL_TO, level);
+  d.listSelect(IDC_LEVEL_TO, 1);
   ListControl* list = window->List(IDC_LEVEL_TO);
   Fl::focus(list->input());
   list->input()->position(list->input()->size());
   int32_t selectedWhenRaised = -2;
-  recorder.react = [&](const DialogServices& dialog, uint32_t message, uintptr_t) {
+  recorder.react = [&](DialogServices& dialog, uint32_t message, uintptr_t) {
     if (message == MSG_COMMAND)
-      selectedWhenRaised = dialog.listSelected(dialog.dialog, IDC_LEVEL_TO);
+      selectedWhenRaised = dialog.listSelected(IDC_LEVEL_TO);
   };
   PressKey(*window, '0', "0");
   EXPECT_STREQ(list->input()->value(), "50");
@@ -454,14 +381,53 @@ TEST_F(FltkWindowTest, TypingIntoAListsEditPartClearsItsSelection) {
   }
   // The program's own writes raise nothing.
   recorder.received.clear();
-  d.listSelect(d.dialog, IDC_LEVEL_TO, 2);
+  d.listSelect(IDC_LEVEL_TO, 2);
   EXPECT_TRUE(recorder.received.empty());
 }
 
+// Up and Down in a closed list's edit part, as a Windows list takes them:
+// each picks (one CBN_SELCHANGE), also where the selection stays.
+TEST_F(FltkWindowTest, ArrowKeysInAClosedListPickAsAWindowsListDoes) {
+  struct Case {
+    int32_t selected;    // selected by the program first
+    bool cleared;        // then the selection cleared by the program
+    const char* typed;   // then typed into the emptied edit part
+    int key;
+    int32_t picked;
+  };
+  const Case cases[] = {
+      {10, false, "", FL_Down, 11},  {10, false, "", FL_Up, 9},
+      {0, false, "", FL_Up, 0},      {99, false, "", FL_Down, 99},
+      {30, true, "50", FL_Down, 50}, {30, true, "50", FL_Up, 50},
+      {30, true, "9", FL_Down, 9},   {30, true, "abc", FL_Down, 30},
+      {30, true, "5a", FL_Down, 5},
+      {30, true, "", FL_Down, 30},   {30, true, "", FL_Up, 30},
+  };
+  DialogServices& d = services();
+  for (int level = 0; level < 100; ++level) {
+    d.listAppend(IDC_LEVEL_TO, std::to_string(level));
+  }
+  ListControl* list = window->List(IDC_LEVEL_TO);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("from ") + std::to_string(c.selected) + " typed '" + c.typed + "'");
+    d.listSelect(IDC_LEVEL_TO, c.selected);
+    if (c.cleared) d.listSelect(IDC_LEVEL_TO, -1);
+    Fl::focus(list->input());
+    for (const char* ch = c.typed; *ch != '\0'; ++ch) PressKey(*window, *ch, std::string(1, *ch));
+    recorder.received.clear();
+    PressKey(*window, c.key, "");
+    EXPECT_EQ(list->Selected(), c.picked);
+    EXPECT_EQ(list->input()->value(), std::to_string(c.picked));
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    EXPECT_EQ(recorder.Commands()[0].id, IDC_LEVEL_TO);
+    EXPECT_EQ(recorder.Commands()[0].code, NOTIFY_CBN_SELCHANGE);
+  }
+}
+
 TEST_F(FltkWindowTest, ButtonsRaiseClicksOnlyWhileEnabledAndShown) {
-  const DialogServices& d = services();
+  DialogServices& d = services();
   window->ClickButton(window->Button(IDC_START));
-  d.enableControl(d.dialog, IDC_RESET, false);
+  d.enableControl(IDC_RESET, false);
   window->ClickButton(window->Button(IDC_RESET));
   window->ClickButton(window->Button(IDC_PREVIEW));
   ASSERT_EQ(recorder.Commands().size(), 1u);
@@ -536,9 +502,9 @@ TEST_F(FltkWindowTest, TabVisitsTheTabStopsInTemplateOrder) {
   PressKey(*window, FL_Tab, "\t", FL_SHIFT);
   EXPECT_EQ(Fl::focus(), focusOf(IDC_C_SP));
   // Disabled controls are passed over.
-  const DialogServices& d = services();
-  d.enableControl(d.dialog, IDC_GENDER, false);
-  d.enableControl(d.dialog, IDC_START, false);
+  DialogServices& d = services();
+  d.enableControl(IDC_GENDER, false);
+  d.enableControl(IDC_START, false);
   Fl::focus(focusOf(IDC_CLASS));
   PressKey(*window, FL_Tab, "\t");
   EXPECT_EQ(Fl::focus(), focusOf(IDC_EXIT));
@@ -553,7 +519,7 @@ TEST_F(FltkWindowTest, TabVisitsTheTabStopsInTemplateOrder) {
 // Update) first hands the focus to the next enabled tab stop, so the
 // keyboard goes on from there.
 TEST_F(FltkWindowTest, DisablingTheFocusedControlMovesTheFocusToTheNextTabStop) {
-  const DialogServices& d = services();
+  DialogServices& d = services();
   struct Case {
     int32_t focused;
     Fl_Widget* expected;
@@ -567,11 +533,11 @@ TEST_F(FltkWindowTest, DisablingTheFocusedControlMovesTheFocusToTheNextTabStop) 
     Fl_Widget* widget = window->Control(c.focused);
     if (ListControl* list = window->List(c.focused)) widget = list->input();
     Fl::focus(widget);
-    d.enableControl(d.dialog, c.focused, false);
+    d.enableControl(c.focused, false);
     EXPECT_EQ(Fl::focus(), c.expected) << "after disabling " << c.focused;
   }
   // Disabling a control without the focus leaves the focus where it is.
-  d.enableControl(d.dialog, IDC_EXIT, false);
+  d.enableControl(IDC_EXIT, false);
   EXPECT_EQ(Fl::focus(), window->List(IDC_GENDER)->input());
   EXPECT_TRUE(recorder.received.empty());
 }
@@ -596,7 +562,7 @@ TEST_F(FltkWindowTest, MessageBoxIsTheWarningBoxTitledErrorWithOneOk) {
         box->hide();
       },
       &seen);
-  services().showMessage(services().dialog, "MISSING A FILE!!", "ERROR");
+  services().showMessage("MISSING A FILE!!", "ERROR");
   EXPECT_EQ(seen.title, "ERROR");
   EXPECT_EQ(seen.icon, "!");
   EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
@@ -606,25 +572,25 @@ TEST_F(FltkWindowTest, MessageBoxIsTheWarningBoxTitledErrorWithOneOk) {
 // does, read back through its snapshot.
 TEST(FltkDriver, ActsAndReadsBackThroughTheWidgets) {
   Recorder recorder;
-  recorder.react = [](const DialogServices& d, uint32_t message, uintptr_t wParam) {
+  recorder.react = [](DialogServices& d, uint32_t message, uintptr_t wParam) {
     if (message == MSG_INITDIALOG) {
-      for (const char* g : {"Male", "Female"}) d.listAppend(d.dialog, IDC_GENDER, g);
-      d.listSelect(d.dialog, IDC_GENDER, 0);
-      d.enableControl(d.dialog, IDC_START, false);
-      d.setFieldText(d.dialog, IDC_NOTE, "a\r\nb");
+      for (const char* g : {"Male", "Female"}) d.listAppend(IDC_GENDER, g);
+      d.listSelect(IDC_GENDER, 0);
+      d.enableControl(IDC_START, false);
+      d.setFieldText(IDC_NOTE, "a\r\nb");
     }
-    if (message == MSG_COMMAND && (wParam & 0xFFFF) == IDC_EXIT) d.endDialog(d.dialog, 0);
+    if (message == MSG_COMMAND && (wParam & 0xFFFF) == IDC_EXIT) d.endDialog(0);
   };
-  DialogDriver driver = OpenFltkDriver(recorder.Procedure());
-  driver.typeText(driver.self, IDC_HPP, "1a2");
-  driver.setText(driver.self, IDC_MPP, "9x");  // refused whole
-  driver.setText(driver.self, IDC_LEVEL, "L 1 ");
-  driver.pick(driver.self, IDC_GENDER, 1);
-  driver.pick(driver.self, IDC_GENDER, 5);
-  driver.click(driver.self, IDC_START);
-  driver.pressEnter(driver.self);
-  driver.pressEscape(driver.self);
-  DialogSnapshot open = driver.snapshot(driver.self);
+  std::unique_ptr<DialogDriver> driver = OpenFltkDriver(recorder);
+  driver->typeText(IDC_HPP, "1a2");
+  driver->setText(IDC_MPP, "9x");  // refused whole
+  driver->setText(IDC_LEVEL, "L 1 ");
+  driver->pick(IDC_GENDER, 1);
+  driver->pick(IDC_GENDER, 5);
+  driver->click(IDC_START);
+  driver->pressEnter();
+  driver->pressEscape();
+  DialogSnapshot open = driver->snapshot();
   EXPECT_FALSE(open.ended);
   EXPECT_EQ(open.fields[IDC_HPP], "12");
   EXPECT_EQ(open.fields[IDC_MPP], "");
@@ -646,32 +612,14 @@ TEST(FltkDriver, ActsAndReadsBackThroughTheWidgets) {
                                                               {ID_CANCEL, 0}};
   EXPECT_EQ(commands, expected);
 
-  driver.click(driver.self, IDC_EXIT);
-  driver.click(driver.self, IDC_EXIT);  // nothing once ended
-  DialogSnapshot ended = driver.snapshot(driver.self);
+  driver->click(IDC_EXIT);
+  driver->click(IDC_EXIT);  // nothing once ended
+  DialogSnapshot ended = driver->snapshot();
   EXPECT_TRUE(ended.ended);
   EXPECT_EQ(ended.result, std::optional<intptr_t>(0));
   EXPECT_EQ(recorder.Commands().size(), expected.size() + 1);
   EXPECT_EQ(recorder.received.back().message, MSG_DESTROY);
-  driver.destroy(driver.self);
-}
-
-TEST(FltkDriver, RecordsMessageBoxesAndHandlesTheCloseTheyPost) {
-  Recorder recorder;
-  recorder.react = [](const DialogServices& d, uint32_t message, uintptr_t) {
-    if (message == MSG_INITDIALOG) {
-      d.showMessage(d.dialog, "MISSING A FILE!!", "ERROR");
-      d.postClose(d.dialog);
-    }
-    if (message == MSG_CLOSE) d.endDialog(d.dialog, 0);
-  };
-  DialogDriver driver = OpenFltkDriver(recorder.Procedure());
-  DialogSnapshot snapshot = driver.snapshot(driver.self);
-  EXPECT_TRUE(snapshot.ended);
-  ASSERT_EQ(snapshot.messages.size(), 1u);
-  EXPECT_EQ(snapshot.messages[0].caption, "ERROR");
-  EXPECT_EQ(snapshot.messages[0].text, "MISSING A FILE!!");
-  driver.destroy(driver.self);
+  driver.reset();
 }
 
 }  // namespace

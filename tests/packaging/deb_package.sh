@@ -15,13 +15,17 @@ deb="$work/out/varnoth_${version}_amd64.deb"
 want="./usr/bin/varnoth
 ./usr/bin/varnoth-cli
 ./usr/share/applications/varnoth.desktop
+./usr/share/doc/varnoth/changelog.gz
+./usr/share/doc/varnoth/copyright
 ./usr/share/icons/hicolor/32x32/apps/varnoth.png
+./usr/share/man/man1/varnoth-cli.1.gz
+./usr/share/man/man1/varnoth.1.gz
 ./usr/share/varnoth/tables/beastlvl.txt
 ./usr/share/varnoth/tables/classxp.txt
 ./usr/share/varnoth/tables/cvalue.txt"
 got=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$got" = "$want" ] || fail "the package holds:"$'\n'"$got"$'\n'"expected:"$'\n'"$want"
-echo "ok: the package holds the two programs, the tables, the menu entry and the icon"
+echo "ok: the package holds the two programs, the tables, the menu entry, the icon and the documentation"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = varnoth ] || fail "Package: $(field Package)"
@@ -32,8 +36,25 @@ echo "Depends: $depends"
 depends_on() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qx "$1"; }
 depends_on fonts-dejavu-core || fail "no font among the dependencies"
 
+# Debian's own checks of a package: every error and warning counts.
+findings=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+  fail "lintian found faults in the package:"$'\n'"$findings"
+echo "ok: lintian finds no error and no warning"
+
 dpkg-deb -x "$deb" "$work/root"
 root="$work/root"
+doc="$root/usr/share/doc/varnoth"
+# lintian does not hold the changelog to the version being packaged.
+zcat "$doc/changelog.gz" | head -n1 | grep -q "^varnoth ($version) " ||
+  fail "the changelog's latest entry is not $version: $(zcat "$doc/changelog.gz" | head -n1)"
+# The manual page lists every command that varnoth-cli --help lists.
+page=$(zcat "$root/usr/share/man/man1/varnoth-cli.1.gz")
+commands=$("$root/usr/bin/varnoth-cli" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "varnoth-cli --help lists no commands"
+for command in $commands; do
+  grep -qx ".B $command" <<<"$page" || fail "the manual page of varnoth-cli lacks the command $command"
+done
+echo "ok: the changelog is of $version, and the manual page has every command: "$commands
 # Each library a program links directly comes from a package it depends on.
 for program in "$root/usr/bin/varnoth" "$root/usr/bin/varnoth-cli"; do
   while read -r library; do

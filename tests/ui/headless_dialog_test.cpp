@@ -1,11 +1,13 @@
-// The in-memory dialog against the services contract, with a recording
-// procedure in place of the controller.
+// The in-memory dialog against the services contract, and its user input
+// with a recording procedure in place of the controller.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "tests/ui/services_contract_gtest.h"
 #include "ui/control_ids.h"
+#include "ui/headless/dialog_driver.h"
 #include "ui/headless/dialog_services.h"
 
 namespace varnoth {
@@ -38,36 +40,33 @@ TEST(ReadDialogNumber, FollowsTheFieldNumberRule) {
 }
 
 // Records what reaches the procedure and lets a test react to it.
-struct Recorder {
+struct Recorder final : DialogProcedure {
   struct Event {
     uint32_t message;
     int32_t id;
     uint32_t code;
   };
   std::vector<Event> events;
-  std::function<void(const DialogServices&, const Event&)> react;
+  std::function<void(DialogServices&, const Event&)> react;
+
+  intptr_t handle(DialogServices& dialog, uint32_t message, uintptr_t wParam) override {
+    const Event event{message, static_cast<int32_t>(wParam & 0xFFFF),
+                      static_cast<uint32_t>(wParam >> 16)};
+    events.push_back(event);
+    if (react) react(dialog, event);
+    return 1;
+  }
 };
 
-DialogProcedure Recording(Recorder& recorder) {
-  DialogProcedure procedure;
-  procedure.context = &recorder;
-  procedure.handle = [](void* context, const DialogServices& dialog, uint32_t message,
-                        uintptr_t wParam) -> intptr_t {
-    auto& self = *static_cast<Recorder*>(context);
-    const Recorder::Event event{message, static_cast<int32_t>(wParam & 0xFFFF),
-                                static_cast<uint32_t>(wParam >> 16)};
-    self.events.push_back(event);
-    if (self.react) self.react(dialog, event);
-    return 1;
-  };
-  return procedure;
-}
+TEST_P(ServicesContractTest, Holds) { Run({OpenHeadlessDriver}); }
+INSTANTIATE_TEST_SUITE_P(Headless, ServicesContractTest, ::testing::ValuesIn(ServicesContract()),
+                         ContractCaseName);
 
 class HeadlessDialogTest : public ::testing::Test {
  protected:
   Recorder recorder;
-  HeadlessDialog dialog = MakeHeadlessDialog(Recording(recorder));
-  DialogServices services = HeadlessServices(dialog);
+  HeadlessDialog dialog = MakeHeadlessDialog(recorder);
+  DialogServices& services = dialog;
 
   std::vector<uint32_t> Codes() const {
     std::vector<uint32_t> codes;
@@ -76,54 +75,19 @@ class HeadlessDialogTest : public ::testing::Test {
   }
 };
 
-TEST_F(HeadlessDialogTest, EveryWriteIntoASingleLineFieldNotifiesBeforeItReturns) {
-  std::vector<std::string> seenDuringWrite;
-  recorder.react = [&](const DialogServices& d, const Recorder::Event& event) {
-    if (event.code == NOTIFY_EN_CHANGE) {
-      seenDuringWrite.push_back(std::to_string(d.readFieldNumber(d.dialog, event.id)));
-    }
-  };
-  services.setFieldNumber(&dialog, IDC_HPP, 500000);
-  services.setFieldNumber(&dialog, IDC_HPP, 500000);  // the same text notifies too
-  services.setFieldText(&dialog, IDC_LEVEL, "");
-  services.setFieldText(&dialog, IDC_NOTE, "line one\r\nline two");  // multi-line: silent
-  ASSERT_EQ(recorder.events.size(), 3u);
-  EXPECT_EQ(recorder.events[0].id, IDC_HPP);
-  EXPECT_EQ(recorder.events[2].id, IDC_LEVEL);
-  for (const auto& event : recorder.events) EXPECT_EQ(event.code, NOTIFY_EN_CHANGE);
-  EXPECT_EQ(seenDuringWrite, (std::vector<std::string>{"500000", "500000", "0"}));
-  EXPECT_EQ(dialog.controls.at(IDC_NOTE).text, "line one\r\nline two");
-}
-
-TEST_F(HeadlessDialogTest, ListOperationsRaiseNothingAndOutOfRangeClearsTheSelection) {
-  services.listAppend(&dialog, IDC_GENDER, "Male");
-  services.listAppend(&dialog, IDC_GENDER, "Female");
-  services.listSelect(&dialog, IDC_GENDER, 1);
-  EXPECT_EQ(services.listSelected(&dialog, IDC_GENDER), 1);
-  EXPECT_EQ(services.listEntryText(&dialog, IDC_GENDER, 1), "Female");
-  EXPECT_EQ(services.listEntryText(&dialog, IDC_GENDER, 2), std::nullopt);
-  EXPECT_EQ(services.listEntryText(&dialog, IDC_GENDER, -1), std::nullopt);
-  services.listSelect(&dialog, IDC_GENDER, 2);
-  EXPECT_EQ(services.listSelected(&dialog, IDC_GENDER), -1);
-  services.listSelect(&dialog, IDC_GENDER, 0);
-  services.listEmpty(&dialog, IDC_GENDER);
-  EXPECT_EQ(services.listSelected(&dialog, IDC_GENDER), -1);
-  EXPECT_TRUE(recorder.events.empty());
-}
-
 TEST_F(HeadlessDialogTest, UserInputReachesOnlyEnabledVisibleControlsOfTheRightKind) {
-  services.listAppend(&dialog, IDC_CLASS, "4A Tinker Tinkerer");
+  services.listAppend(IDC_CLASS, "4A Tinker Tinkerer");
   UserClick(dialog, IDC_PREVIEW);  // hidden
   UserPick(dialog, IDC_CLASS, 1);  // names no entry
   UserPick(dialog, IDC_CLASS, -1);
   UserClick(dialog, IDC_CLASS);  // not a button
   UserSetText(dialog, IDC_START, "x");
   UserClick(dialog, 4242);  // no such control
-  services.enableControl(&dialog, IDC_START, false);
+  services.enableControl(IDC_START, false);
   UserClick(dialog, IDC_START);
   EXPECT_TRUE(recorder.events.empty());
 
-  services.enableControl(&dialog, IDC_START, true);
+  services.enableControl(IDC_START, true);
   UserClick(dialog, IDC_START);
   UserPick(dialog, IDC_CLASS, 0);
   ASSERT_EQ(recorder.events.size(), 2u);
@@ -142,32 +106,6 @@ TEST_F(HeadlessDialogTest, DigitsOnlyFieldsRefuseOtherCharacters) {
   EXPECT_EQ(dialog.controls.at(IDC_HPP).text, "12");
   EXPECT_EQ(dialog.controls.at(IDC_LEVEL).text, "a1");
   EXPECT_EQ(Codes(), std::vector<uint32_t>(5, NOTIFY_EN_CHANGE));
-}
-
-TEST_F(HeadlessDialogTest, APostedCloseWaitsForTheCurrentEventAndEndingStopsInput) {
-  std::vector<std::string> order;
-  recorder.react = [&](const DialogServices& d, const Recorder::Event& event) {
-    if (event.message == MSG_INITDIALOG) {
-      d.postClose(d.dialog);
-      d.showMessage(d.dialog, "MISSING A FILE!!", "ERROR");
-      order.push_back("opening ran on");
-    } else if (event.message == MSG_CLOSE) {
-      order.push_back("close");
-      d.endDialog(d.dialog, 0);
-    }
-  };
-  OpenHeadlessDialog(dialog);
-  EXPECT_EQ(order, (std::vector<std::string>{"opening ran on", "close"}));
-  EXPECT_TRUE(dialog.ended);
-  EXPECT_EQ(dialog.result, 0);
-  ASSERT_EQ(dialog.messages.size(), 1u);
-  EXPECT_EQ(dialog.messages[0].caption, "ERROR");
-
-  const size_t before = recorder.events.size();
-  UserPressEnter(dialog);
-  UserClose(dialog);
-  UserTypeText(dialog, IDC_LEVEL, "1");
-  EXPECT_EQ(recorder.events.size(), before);
 }
 
 TEST_F(HeadlessDialogTest, EnterAndEscArriveAsCommandsOneAndTwo) {

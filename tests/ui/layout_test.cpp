@@ -62,5 +62,18 @@ TEST(Layout, EditFieldStylesAndTheHiddenPreview) {
   EXPECT_FALSE(MAIN_FRAME.sizingBorder);
 }
 
+TEST(Layout, AClosedListIsAsHighAsAFieldAndEveryListDropsBelowIt) {
+  int32_t lists = 0;
+  for (const ControlLayout& control : MAIN_CONTROLS) {
+    if (control.kind == ControlKind::Edit && !control.multiLine) {
+      EXPECT_EQ(control.height, CLOSED_LIST_HEIGHT) << control.name;
+    } else if (control.kind == ControlKind::ComboBox) {
+      ++lists;
+      EXPECT_GT(control.height, CLOSED_LIST_HEIGHT) << control.name;
+    }
+  }
+  EXPECT_EQ(lists, 3);
+}
+
 }  // namespace
 }  // namespace varnoth

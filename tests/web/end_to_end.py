@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The page end to end in headless Chromium, as a player uses it: the dialog
 (Base Class, Start, a preview, Update, typed statpoints, the keys), the
-planner's road with its chart, its ranking and best road (each as
-varnoth-cli prints it, when CLI names the program), the missing-file path,
+planner's road with its chart, its ranking, best road, stats, starts and
+class table (each as varnoth-cli prints it, when CLI names the program), the missing-file path,
 and a malformed table opened through "Open tables...". Screenshots go to
 SHOTS for a person to look at.
 
@@ -20,6 +20,9 @@ WEB_DIR, TABLES, SHOTS = sys.argv[1:4]
 CLI = sys.argv[4] if len(sys.argv) > 4 else None
 sys.path.insert(0, os.path.join(WEB_DIR, 'bin'))
 import page_session  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_checks  # noqa: E402
+from web_checks import answer_lines, check  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -27,54 +30,17 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 SITE = os.path.join(WEB_DIR, 'site')
-failures = []
 
 
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        sys.stderr.write('FAILED: %s\n' % what)
-
-
-class Page:
+class Page(web_checks.Page):
     def __init__(self, browser, server, query=''):
-        self.driver = browser.driver
-        self.driver.get(server.url('index.html' + query))
-        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
-            "return document.body.dataset.dialog !== 'loading';"))
-        self.answered()
-
-    def answered(self):
-        """Waits for the planner's question, if one is being asked."""
-        WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
-            "return !('asking' in document.getElementById('answer').dataset);"))
-
-    def ask(self, form):
-        form.find_element(By.CSS_SELECTOR, 'button').click()
-        self.answered()
-
-    def el(self, selector):
-        return self.driver.find_element(By.CSS_SELECTOR, selector)
-
-    def field(self, control_id):
-        return self.el('#c%d' % control_id).get_property('value')
-
-    def shot(self, name):
-        path = os.path.join(SHOTS, name + '.png')
-        self.driver.save_screenshot(path)
-        print('screenshot: ' + path)
-
-    def snapshot(self):
-        return self.driver.execute_script('return Module.dialogSnapshot();')
+        super().__init__(browser, server, query, SHOTS)
 
     def keys(self, *keys):
         chain = ActionChains(self.driver)
         for key in keys:
             chain.send_keys(key)
         chain.perform()
-
-    def active_id(self):
-        return self.driver.execute_script('return document.activeElement.id;')
 
     def pick(self, control_id, index):
         self.el('[data-id="%d"] .v-list-arrow' % control_id).click()
@@ -83,11 +49,8 @@ class Page:
 
     def errors(self):
         """Severe console entries, less the 404 of a table the test left out."""
-        def expected(entry):
-            return entry['source'] == 'network' and any(
-                '/%s - ' % name in entry['message'] for name in page_session.TABLE_NAMES)
-        return [entry for entry in self.driver.get_log('browser')
-                if entry['level'] == 'SEVERE' and not expected(entry)]
+        return super().errors(lambda entry: entry['source'] == 'network' and any(
+            '/%s - ' % name in entry['message'] for name in page_session.TABLE_NAMES))
 
 
 def dialog_session(browser, server):
@@ -235,12 +198,6 @@ def shown_cells(page):
             for row in page.driver.find_elements(By.CSS_SELECTOR, '#answer tr')]
 
 
-def answer_lines(page):
-    """The lines above the answer's table, whole however they wrap."""
-    return [line.get_attribute('textContent')
-            for line in page.driver.find_elements(By.CSS_SELECTOR, '#answer .answer-line')]
-
-
 def json_cell(value):
     return '-' if value is None else str(value)
 
@@ -273,6 +230,38 @@ def rank(browser, server):
         check([[json_cell(row[key]) for key in row] for row in answer['rows']] == cells[1:],
               'the ranking as varnoth-cli prints it')
     page.shot('07-rank')
+
+
+# Each question of a class on its own, asked by its address, against
+# varnoth-cli's JSON of the same question: caption and every cell.
+CLASS_QUESTIONS = [
+    ('?ask=stats&statpoints=100000%2C200000%2C81920%2C81920%2C98304&class=03',
+     ['stats', '--statpoints', '100000,200000,81920,81920,98304', '--class', '03']),
+    ('?ask=stats&statpoints=1%2C2%2C3%2C4%2C5&multipliers=100%2C90%2C80%2C70%2C60&gender=female',
+     ['stats', '--statpoints', '1,2,3,4,5', '--multipliers', '100,90,80,70,60', '--gender',
+      'female']),
+    ('?ask=start&class=00&roll=7&count=5',
+     ['start', '--class', '00', '--gender', 'male', '--seed', '7', '--count', '5']),
+    ('?ask=start&class=4B&gender=zodiac-beast&range=1',
+     ['start', '--class', '4B', '--gender', 'zodiac-beast', '--range']),
+    ('?ask=classes', ['classes']),
+]
+
+
+def class_questions(browser, server):
+    for query, args in CLASS_QUESTIONS:
+        page = Page(browser, server, query)
+        cells = shown_cells(page)
+        check(len(cells) > 1 and not page.driver.find_elements(By.CSS_SELECTOR, '#answer .refusal'),
+              '%s: answered with a table' % query)
+        printed = cli(*(args + ['--format', 'json']))
+        if printed is not None:
+            answer = json.loads(printed)
+            check(answer_lines(page) == [answer['caption']],
+                  '%s: the caption as varnoth-cli prints it: %s' % (query, answer_lines(page)))
+            check([[json_cell(row[key]) for key in row] for row in answer['rows']] == cells[1:],
+                  '%s: every cell as varnoth-cli prints it' % query)
+    page.shot('12-classes')
 
 
 def best(browser, server):
@@ -383,17 +372,14 @@ def main():
         dialog_session(browser, server)
         planner(browser, server)
         rank(browser, server)
+        class_questions(browser, server)
         best(browser, server)
         missing_file(browser, TABLES)
         print('end to end: %.1f s' % (time.time() - started))
     finally:
         browser.close()
         server.close()
-    if failures:
-        print('%d checks failed' % len(failures))
-        return 1
-    print('every check passed')
-    return 0
+    return web_checks.verdict()
 
 
 if __name__ == '__main__':

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""The page's weight: everything the browser loads for it, as the site's
-files compressed with gzip -9, at most 200 KB together. What is loaded is
-read from the browser's own list, so a file the page starts to load is
-counted without this test naming it.
+"""The page's weight: everything the browser loads for it, its planner's
+worker included, as the site's files compressed with gzip -9, at most 200 KB
+together. What is loaded is read from the browser's own lists (the page's
+and the worker's), so a file the page starts to load is counted without this
+test naming it.
 
 usage: page_weight.py WEB_BUILD_DIR"""
 
@@ -32,6 +33,8 @@ def main():
         loaded = driver.execute_script(
             "return performance.getEntriesByType('navigation').concat("
             "performance.getEntriesByType('resource')).map(function(e) { return e.name; });")
+        loaded += driver.execute_async_script(
+            "plannerResources().then(arguments[arguments.length - 1]);")
     finally:
         browser.close()
         server.close()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/services_contract.h"
 #include "ui/control_ids.h"
 #include "ui/layout.h"
 #include "ui/win32/dialog_driver.h"
@@ -369,14 +370,16 @@ std::string Describe(const std::vector<Event>& events) {
   return out;
 }
 
-struct Recorder {
+struct Recorder final : DialogProcedure {
   std::vector<Event> events;
-  std::function<void(const DialogServices&)> onOpen;
-  std::function<void(const DialogServices&, int32_t id, uint32_t code)> onCommand;
+  std::function<void(DialogServices&)> onOpen;
+  std::function<void(DialogServices&, int32_t id, uint32_t code)> onCommand;
+
+  intptr_t handle(DialogServices& dialog, uint32_t message, uintptr_t wParam) override;
 };
 
-intptr_t Record(void* context, const DialogServices& dialog, uint32_t message, uintptr_t wParam) {
-  Recorder& r = *static_cast<Recorder*>(context);
+intptr_t Recorder::handle(DialogServices& dialog, uint32_t message, uintptr_t wParam) {
+  Recorder& r = *this;
   const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
   const uint32_t code = static_cast<uint32_t>((wParam >> 16) & 0xFFFF);
   // EN_UPDATE comes before every EN_CHANGE and means nothing to the controller.
@@ -386,11 +389,9 @@ intptr_t Record(void* context, const DialogServices& dialog, uint32_t message, u
   }
   if (message == MSG_INITDIALOG && r.onOpen) r.onOpen(dialog);
   if (message == MSG_COMMAND && r.onCommand) r.onCommand(dialog, id, code);
-  if (message == MSG_CLOSE) dialog.endDialog(dialog.dialog, 0);
+  if (message == MSG_CLOSE) dialog.endDialog(0);
   return message == MSG_INITDIALOG || message == MSG_COMMAND || message == MSG_CLOSE;
 }
-
-DialogProcedure ProcedureOf(Recorder& r) { return {&r, Record}; }
 
 int Count(const Recorder& r, Event e) {
   int n = 0;
@@ -400,19 +401,23 @@ int Count(const Recorder& r, Event e) {
 
 // Opens template 101 with the real dialog procedure over a recorder, and
 // hands back the window for key injection.
+// The end is only noted, so that a check can still look at the dialog.
+struct NotedEndDialog final : Win32Dialog {
+  using Win32Dialog::Win32Dialog;
+  void endDialog(intptr_t) override { ended = true; }
+  bool ended = false;
+};
+
 struct OpenDialog {
-  Win32Dialog dialog;
-  explicit OpenDialog(Recorder& r) {
-    dialog.procedure = ProcedureOf(r);
-    dialog.services = Win32DialogServices(dialog);
-    dialog.services.endDialog = [](void* d, intptr_t) { static_cast<Win32Dialog*>(d)->owner = d; };
+  NotedEndDialog dialog;
+  explicit OpenDialog(Recorder& r) : dialog(r) {
     BeginOpening(dialog);
     CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
                        Win32DialogProc, 0);
     EndOpening();
   }
   ~OpenDialog() { DestroyWindow(dialog.hwnd); }
-  bool Ended() const { return dialog.owner != nullptr; }
+  bool Ended() const { return dialog.ended; }
   void Pump() {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -468,45 +473,44 @@ void KeysKeepDialogOpen() {
 
 void DriverPlaysAPerson() {
   Recorder r;
-  r.onOpen = [](const DialogServices& s) {
-    for (const char* entry : {"Male", "Female"}) s.listAppend(s.dialog, IDC_GENDER, entry);
-    s.listAppend(s.dialog, IDC_LEVEL_TO, "0");
-    s.enableControl(s.dialog, IDC_LEVEL_TO, false);
-    s.enableControl(s.dialog, IDC_START, false);
+  r.onOpen = [](DialogServices& s) {
+    for (const char* entry : {"Male", "Female"}) s.listAppend(IDC_GENDER, entry);
+    s.listAppend(IDC_LEVEL_TO, "0");
+    s.enableControl(IDC_LEVEL_TO, false);
+    s.enableControl(IDC_START, false);
   };
-  DialogDriver driver = OpenWin32Driver(ProcedureOf(r));
-  void* self = driver.self;
+  std::unique_ptr<DialogDriver> driver = OpenWin32Driver(r);
   const Event hppChange{MSG_COMMAND, IDC_HPP, NOTIFY_EN_CHANGE};
 
   r.events.clear();
-  driver.setText(self, IDC_HPP, "123");
+  driver->setText(IDC_HPP, "123");
   CheckEqual(Count(r, hppChange), 1, "set raises one EN_CHANGE");
-  driver.setText(self, IDC_HPP, "12a");
-  driver.setText(self, IDC_HPP, "-5");
+  driver->setText(IDC_HPP, "12a");
+  driver->setText(IDC_HPP, "-5");
   CheckEqual(Count(r, hppChange), 1, "set of a non-digit text into a digits-only field is refused");
-  driver.setText(self, IDC_HPP, "");
+  driver->setText(IDC_HPP, "");
   CheckEqual(Count(r, hppChange), 2, "set of an empty text is taken");
-  driver.typeText(self, IDC_HPP, "4x-2 .+");
+  driver->typeText(IDC_HPP, "4x-2 .+");
   CheckEqual(Count(r, hppChange), 4, "typing raises EN_CHANGE only for the digits");
-  driver.typeText(self, IDC_LEVEL, "ab");
-  driver.typeText(self, IDC_NOTE, "z");
+  driver->typeText(IDC_LEVEL, "ab");
+  driver->typeText(IDC_NOTE, "z");
 
   r.events.clear();
-  driver.pick(self, IDC_GENDER, 1);
-  driver.pick(self, IDC_GENDER, 2);    // no such entry
-  driver.pick(self, IDC_LEVEL_TO, 0);  // disabled
-  driver.click(self, IDC_PREVIEW);     // hidden
-  driver.click(self, IDC_START);       // disabled
-  driver.click(self, IDC_RESET);
-  driver.pressEnter(self);
-  driver.pressEscape(self);
+  driver->pick(IDC_GENDER, 1);
+  driver->pick(IDC_GENDER, 2);    // no such entry
+  driver->pick(IDC_LEVEL_TO, 0);  // disabled
+  driver->click(IDC_PREVIEW);     // hidden
+  driver->click(IDC_START);       // disabled
+  driver->click(IDC_RESET);
+  driver->pressEnter();
+  driver->pressEscape();
   const std::vector<Event> expected = {{MSG_COMMAND, IDC_GENDER, NOTIFY_CBN_SELCHANGE},
                                        {MSG_COMMAND, IDC_RESET, NOTIFY_BN_CLICKED},
                                        {MSG_COMMAND, ID_OK, 0},
                                        {MSG_COMMAND, ID_CANCEL, 0}};
   CheckEqual(r.events, expected, "only enabled, visible, existing targets reach the procedure");
 
-  DialogSnapshot shot = driver.snapshot(self);
+  DialogSnapshot shot = driver->snapshot();
   CheckEqual(shot.fields[IDC_HPP], std::string("42"), "typed digits appended");
   CheckEqual(shot.fields[IDC_LEVEL], std::string("ab"), "the Level field takes any text");
   CheckEqual(shot.note, std::string("z"), "the Note field takes typed text");
@@ -518,33 +522,13 @@ void DriverPlaysAPerson() {
   CheckEqual(shot.enabled[IDC_EXIT], true, "enabled state read back");
   Check(!shot.ended && !shot.result, "still running");
 
-  driver.closeWindow(self);
-  driver.click(self, IDC_RESET);
-  shot = driver.snapshot(self);
+  driver->closeWindow();
+  driver->click(IDC_RESET);
+  shot = driver->snapshot();
   Check(shot.ended && shot.result == intptr_t{0}, "close ends the run with 0");
   CheckEqual(Count(r, {MSG_COMMAND, IDC_RESET, NOTIFY_BN_CLICKED}), 1,
              "nothing reaches an ended dialog");
-  driver.destroy(self);
-}
-
-void DriverAnswersTheMissingFileBox() {
-  Recorder r;
-  r.onOpen = [](const DialogServices& s) {
-    s.showMessage(s.dialog, "MISSING A FILE!!", "ERROR");
-    s.postClose(s.dialog);
-    s.setFieldText(s.dialog, IDC_HPP, "after the box");
-  };
-  DialogDriver driver = OpenWin32Driver(ProcedureOf(r));
-  const DialogSnapshot shot = driver.snapshot(driver.self);
-  CheckEqual(shot.messages.size(), static_cast<size_t>(1), "one box shown");
-  if (!shot.messages.empty()) {
-    CheckEqual(shot.messages[0].caption, std::string("ERROR"), "box caption as shown");
-    CheckEqual(shot.messages[0].text, std::string("MISSING A FILE!!"), "box text as shown");
-  }
-  CheckEqual(shot.fields.at(IDC_HPP), std::string("after the box"),
-             "the opening went on after the box");
-  Check(shot.ended && shot.result == intptr_t{0}, "the posted close ended the run");
-  driver.destroy(driver.self);
+  driver.reset();
 }
 
 // --- A list's texts as a person sees them: the selected entry from its first
@@ -556,9 +540,9 @@ void ListsShowTheirTextsWhole() {
   OpenDialog d(r);
   HWND dialog = d.dialog.hwnd;
   ShowWindow(dialog, SW_SHOW);
-  const DialogServices& s = d.dialog.services;
+  DialogServices& s = d.dialog;
   for (const char* g : {"Male", "Female", "Zodiac Beast", "Monster"})
-    s.listAppend(s.dialog, IDC_GENDER, g);
+    s.listAppend(IDC_GENDER, g);
   HWND gender = GetDlgItem(dialog, IDC_GENDER);
   HWND genderEdit = ListEditPart(gender);
   Check(genderEdit != nullptr, "the Gender list has an edit part");
@@ -569,8 +553,8 @@ void ListsShowTheirTextsWhole() {
       SetFocus(GetDlgItem(dialog, IDC_HPP));
       d.Pump();
     }
-    s.listSelect(s.dialog, IDC_GENDER, 0);
-    s.listSelect(s.dialog, IDC_GENDER, 2);
+    s.listSelect(IDC_GENDER, 0);
+    s.listSelect(IDC_GENDER, 2);
     d.Pump();
     const std::string at = focused ? "focused" : "not focused";
     CheckEqual(WindowText(genderEdit), std::string("Zodiac Beast"), at + ": the edit part's text");
@@ -609,7 +593,7 @@ void DisablingMovesTheFocusOn() {
   OpenDialog d(r);
   HWND dialog = d.dialog.hwnd;
   ShowWindow(dialog, SW_SHOW);
-  const DialogServices& s = d.dialog.services;
+  DialogServices& s = d.dialog;
   struct Case {
     int32_t focused;
     int32_t expected;
@@ -627,89 +611,25 @@ void DisablingMovesTheFocusOn() {
   for (const Case& c : cases) {
     SetFocus(GetDlgItem(dialog, c.focused));
     d.Pump();
-    s.enableControl(s.dialog, c.focused, false);
+    s.enableControl(c.focused, false);
     d.Pump();
     CheckEqual(focusId(), static_cast<int>(c.expected),
                "the focus after disabling " + Str(c.focused) + " is on " + Str(focusId()));
   }
-  s.enableControl(s.dialog, IDC_EXIT, false);
+  s.enableControl(IDC_EXIT, false);
   CheckEqual(focusId(), static_cast<int>(IDC_GENDER), "disabling another control leaves the focus");
 }
 
-// --- The services as the controller relies on them.
+// --- The services as the controller relies on them, on the scripted driver.
 
 void ServicesKeepTheirContract() {
-  Recorder r;
-  OpenDialog d(r);
-  const DialogServices& s = d.dialog.services;
-  void* dlg = s.dialog;
-
-  r.events.clear();
-  s.setFieldNumber(dlg, IDC_HP, 4294967295u);
-  s.setFieldText(dlg, IDC_HP, "4294967295");
-  s.setFieldText(dlg, IDC_NOTE, "line one\r\nline two");
-  const std::vector<Event> changes = {{MSG_COMMAND, IDC_HP, NOTIFY_EN_CHANGE},
-                                      {MSG_COMMAND, IDC_HP, NOTIFY_EN_CHANGE}};
-  CheckEqual(r.events, changes,
-             "each single-line write raises EN_CHANGE before it returns, the Note none");
-  CheckEqual(WindowText(GetDlgItem(d.dialog.hwnd, IDC_NOTE)), std::string("line one\r\nline two"),
-             "Note keeps CR LF");
-
-  // Readings where Wine and the documented behaviour agree.
-  struct Reading {
-    const char* text;
-    uint32_t value;
-  };
-  const Reading readings[] = {
-      {"", 0},           {"0", 0},          {"007", 7}, {"  42", 42},
-      {"42abc", 42},     {"12 34", 12},     {"abc", 0}, {"4294967295", 4294967295u},
-      {"4294967296", 0}, {"99999999999", 0}};
-  for (const Reading& reading : readings) {
-    SetDlgItemTextA(d.dialog.hwnd, IDC_LEVEL, reading.text);
-    CheckEqual(s.readFieldNumber(dlg, IDC_LEVEL), reading.value,
-               std::string("reads \"") + reading.text + "\"");
+  ContractTarget target{OpenWin32Driver};
+  target.keepsSignsAndTabs = false;
+  target.outOfRangeSelectClears = false;
+  for (const ContractCase& contractCase : ServicesContract()) {
+    const std::string name = contractCase.name;
+    contractCase.run(target, [&](const std::string& what) { Check(false, name + ": " + what); });
   }
-  // Documented: the sign is looked at only when signed, so these read 0.
-  for (const char* text : {"+5", "-5", "\t7"}) {
-    SetDlgItemTextA(d.dialog.hwnd, IDC_LEVEL, text);
-    std::printf("note: GetDlgItemInt(\"%s\") unsigned reads %u here\n",
-                text == std::string("\t7") ? "\\t7" : text, s.readFieldNumber(dlg, IDC_LEVEL));
-  }
-
-  r.events.clear();
-  s.listAppend(dlg, IDC_CLASS, "b entry");
-  s.listAppend(dlg, IDC_CLASS, "a entry");
-  s.listSelect(dlg, IDC_CLASS, 1);
-  CheckEqual(s.listSelected(dlg, IDC_CLASS), 1, "selected index");
-  CheckEqual(s.listEntryText(dlg, IDC_CLASS, 0), std::optional<std::string>("b entry"),
-             "entries keep their order");
-  CheckEqual(s.listEntryText(dlg, IDC_CLASS, 2), std::optional<std::string>(),
-             "no text past the end");
-  CheckEqual(s.listEntryText(dlg, IDC_CLASS, -1), std::optional<std::string>(),
-             "no text before the start");
-  s.listSelect(dlg, IDC_CLASS, -1);
-  CheckEqual(s.listSelected(dlg, IDC_CLASS), -1, "selecting -1 clears");
-  s.listSelect(dlg, IDC_CLASS, 0);
-  s.listSelect(dlg, IDC_CLASS, 5);
-  std::printf("note: CB_SETCURSEL past the end leaves selection %d here\n",
-              s.listSelected(dlg, IDC_CLASS));
-  s.listEmpty(dlg, IDC_CLASS);
-  CheckEqual(s.listSelected(dlg, IDC_CLASS), -1, "emptied list has no selection");
-  CheckEqual(r.events.size(), static_cast<size_t>(0), "list operations raise nothing");
-
-  s.enableControl(dlg, IDC_RESET, false);
-  Check(!IsWindowEnabled(GetDlgItem(d.dialog.hwnd, IDC_RESET)), "disable");
-  s.enableControl(dlg, IDC_RESET, true);
-  Check(IsWindowEnabled(GetDlgItem(d.dialog.hwnd, IDC_RESET)) != FALSE, "enable");
-
-  r.events.clear();
-  s.sendCommand(dlg, IDC_PREVIEW, 0);
-  CheckEqual(r.events, std::vector<Event>{{MSG_COMMAND, IDC_PREVIEW, 0}},
-             "a sent command is handled on return");
-  s.postClose(dlg);
-  CheckEqual(Count(r, {MSG_CLOSE, 0, 0}), 0, "a posted close waits for the loop");
-  d.Pump();
-  CheckEqual(Count(r, {MSG_CLOSE, 0, 0}), 1, "and is handled by it");
 }
 
 }  // namespace
@@ -766,7 +686,6 @@ int main(int argc, char** argv) {
       {"window", varnoth::WindowMatchesLayout},
       {"keys", varnoth::KeysKeepDialogOpen},
       {"driver", varnoth::DriverPlaysAPerson},
-      {"message-box", varnoth::DriverAnswersTheMissingFileBox},
       {"services", varnoth::ServicesKeepTheirContract},
       {"lists", varnoth::ListsShowTheirTextsWhole},
       {"focus", varnoth::DisablingMovesTheFocusOn},
@@ -774,7 +693,7 @@ int main(int argc, char** argv) {
   if (argc != 2 || groups.count(argv[1]) == 0) {
     std::fprintf(stderr,
                  "usage: win32-checks "
-                 "template|resources|window|keys|driver|message-box|services|lists|focus\n");
+                 "template|resources|window|keys|driver|services|lists|focus\n");
     return 2;
   }
   groups.at(argv[1])();

@@ -20,6 +20,8 @@ EXIT_PLAYED = 0
 EXIT_FAILED = 1
 EXIT_BAD_INVOCATION = 2
 EXIT_BAD_SCRIPT = 3
+# One notch of a mouse wheel.
+WHEEL_NOTCH = 120
 USAGE = 'usage: dialog-replay-web [--seed N] [--backend web] SCRIPT\n'
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -121,9 +123,29 @@ class PagePlayer:
         entries = self.driver.find_elements(
             self.By.CSS_SELECTOR, '[data-id="%d"] .v-list-entry' % control_id)
         if 0 <= index < len(entries):
+            self.bring_into_view(self.find('[data-id="%d"] .v-list-drop' % control_id),
+                                 entries[index], len(entries))
             entries[index].click()
         else:
             self.keys(self.Keys.ESCAPE)  # closes the list, and nothing else
+
+    def bring_into_view(self, drop, entry, count):
+        """Wheel notches over the dropped list, towards the entry, until it
+        shows whole: the click then never depends on where the list opened."""
+        from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+        # Three rows a notch: more notches than that mean the list is stuck.
+        for _ in range(count // 3 + 2):
+            place = self.driver.execute_script(
+                "var list = arguments[0], d = list.getBoundingClientRect(),"
+                "  e = arguments[1].getBoundingClientRect(), scale = d.height / list.offsetHeight,"
+                "  top = d.top + list.clientTop * scale, bottom = top + list.clientHeight * scale;"
+                "return e.top < top - 0.5 ? -1 : e.bottom > bottom + 0.5 ? 1 : 0;", drop, entry)
+            if place == 0:
+                return
+            self.ActionChains(self.driver).scroll_from_origin(
+                ScrollOrigin.from_element(drop), 0, WHEEL_NOTCH * place).perform()
+        raise RuntimeError('the dropped list does not bring entry %s into view'
+                           % entry.get_attribute('data-index'))
 
     def click(self, control_id):
         button = self.control(control_id, 'v-button')
@@ -167,6 +189,14 @@ class PagePlayer:
         if edit_part is not None:
             self.type_text(control_id, text, edit_part)
 
+    def list_key(self, control_id, key):
+        """The arrow key with the focus in the closed list's edit part."""
+        edit_part = self.control(control_id, 'v-list-edit')
+        if not self.usable(edit_part):
+            return
+        edit_part.click()
+        self.keys(key)
+
     def press(self, key):
         # The key goes to the dialog with no button focused: a click on the
         # dialog's caption first, as a person would make.
@@ -208,6 +238,10 @@ def play(player, actions, out):
             player.press(player.Keys.ENTER)
         elif verb == 'key escape':
             player.press(player.Keys.ESCAPE)
+        elif verb == 'key down':
+            player.list_key(control_id, player.Keys.DOWN)
+        elif verb == 'key up':
+            player.list_key(control_id, player.Keys.UP)
         elif verb == 'close':
             player.close()
         else:

@@ -6,10 +6,18 @@ found on PATH) driven through chromedriver. Nothing is downloaded."""
 import http.server
 import os
 import shutil
+import socket
 import tempfile
 import threading
+import urllib.parse
 
 TABLE_NAMES = ('classxp.txt', 'cvalue.txt')
+# The page's policy, sent as a header so that framing is refused too (a
+# <meta> policy cannot say frame-ancestors).
+CONTENT_SECURITY_POLICY = (
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
+    "form-action 'none'; frame-ancestors 'none'")
 CHROMIUM_FLAGS = ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update',
                   '--disable-sync', '--disable-dev-shm-usage', '--window-size=1280,1024')
@@ -17,18 +25,28 @@ CHROMIUM_FLAGS = ('--headless', '--disable-gpu', '--disable-quic', '--no-first-r
 
 class PageServer:
     """Serves the site folder; the two table names come from tables_dir
-    instead, and are missing (404) when that folder lacks them."""
+    instead, and are missing (404) when that folder lacks them. Every
+    request gets a status, a path the file system cannot take included."""
 
-    def __init__(self, site_dir, tables_dir):
+    def __init__(self, site_dir, tables_dir, port=0):
         site_dir = os.path.abspath(site_dir)
         tables_dir = os.path.abspath(tables_dir)
 
         class Handler(http.server.SimpleHTTPRequestHandler):
+            # One connection for all of a page's files, as a real server keeps.
+            protocol_version = 'HTTP/1.1'
             extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                                  **{'.wasm': 'application/wasm', '.js': 'text/javascript'})
+                                  **{'.wasm': 'application/wasm', '.js': 'text/javascript',
+                                     '.webmanifest': 'application/manifest+json'})
 
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, directory=site_dir, **kwargs)
+
+            def setup(self):
+                super().setup()
+                # A kept connection sends the head and the body apart; without
+                # this the body waits for the client's delayed acknowledgement.
+                self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
             def translate_path(self, path):
                 name = path.split('?', 1)[0].split('#', 1)[0].lstrip('/')
@@ -36,14 +54,30 @@ class PageServer:
                     return os.path.join(tables_dir, name)
                 return super().translate_path(path)
 
+            def send_head(self):
+                if '\0' in urllib.parse.unquote(self.path):
+                    self.send_error(400, 'A path holds no zero byte')
+                    return None
+                try:
+                    return super().send_head()
+                except (OSError, ValueError):
+                    self.send_error(404)
+                    return None
+
             def end_headers(self):
-                self.send_header('Cache-Control', 'no-store')
+                # Asked again each time (a new build shows at once), yet kept,
+                # so that the page's worker can serve it offline.
+                self.send_header('Cache-Control', 'no-cache')
+                self.send_header('Content-Security-Policy', CONTENT_SECURITY_POLICY)
+                self.send_header('X-Content-Type-Options', 'nosniff')
                 super().end_headers()
 
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+        # port: a server of the same origin as one before it, for a page
+        # that comes back to it.
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', port), Handler)
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()

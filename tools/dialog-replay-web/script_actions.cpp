@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/byte_text.h"
 #include "tools/dialog-replay/session_script.h"
-#include "ui/byte_text.h"
 
 namespace varnoth {
 

@@ -2,6 +2,7 @@
 // Each build links exactly one of the backends_*.cpp files.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ namespace varnoth {
 
 struct ReplayBackend {
   const char* name;
-  DialogDriver (*open)(const DialogProcedure& procedure);
+  std::unique_ptr<DialogDriver> (*open)(DialogProcedure& procedure);
   // Why the back end cannot run here (no display), or nothing; none for a
   // back end that always can.
   std::optional<std::string> (*unavailable)();

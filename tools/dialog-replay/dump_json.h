@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/byte_text.h"
+#include "data/byte_text.h"
 #include "ui/dialog_driver.h"
 
 namespace varnoth {

@@ -107,7 +107,7 @@ int BadLine(uint64_t lineNumber, const std::string& message) {
 }
 
 // Plays every line, stopping at the first that cannot be read.
-int Play(ScriptReader& script, const DialogDriver& driver) {
+int Play(ScriptReader& script, DialogDriver& driver) {
   std::string line;
   for (uint64_t lineNumber = 1;; ++lineNumber) {
     const LineRead read = NextLine(script, line);
@@ -127,31 +127,35 @@ int Play(ScriptReader& script, const DialogDriver& driver) {
       case ScriptVerb::Nothing:
         break;
       case ScriptVerb::Pick:
-        driver.pick(driver.self, action.id, action.index);
+        driver.pick(action.id, action.index);
         break;
       case ScriptVerb::Click:
-        driver.click(driver.self, action.id);
+        driver.click(action.id);
         break;
       case ScriptVerb::Set:
-        driver.setText(driver.self, action.id, action.text);
+        driver.setText(action.id, action.text);
         break;
       case ScriptVerb::Type:
-        driver.typeText(driver.self, action.id, action.text);
+        driver.typeText(action.id, action.text);
         break;
       case ScriptVerb::Edit:
-        driver.editList(driver.self, action.id, action.text);
+        driver.editList(action.id, action.text);
         break;
       case ScriptVerb::KeyEnter:
-        driver.pressEnter(driver.self);
+        driver.pressEnter();
         break;
       case ScriptVerb::KeyEscape:
-        driver.pressEscape(driver.self);
+        driver.pressEscape();
+        break;
+      case ScriptVerb::KeyDown:
+      case ScriptVerb::KeyUp:
+        driver.pressListKey(action.id, action.verb == ScriptVerb::KeyDown ? 1 : -1);
         break;
       case ScriptVerb::Close:
-        driver.closeWindow(driver.self);
+        driver.closeWindow();
         break;
       case ScriptVerb::Dump:
-        if (!Print(DumpLine(driver.snapshot(driver.self)) + "\n")) return EXIT_CANNOT_WRITE;
+        if (!Print(DumpLine(driver.snapshot()) + "\n")) return EXIT_CANNOT_WRITE;
         break;
     }
   }
@@ -231,10 +235,9 @@ int Run(int argc, char** argv) {
   SimState state;
   // Without --seed the program's own seed.
   SeedRandom(state.random, invocation.seed.value_or(ClockSeed()));
-  const DialogDriver driver = backend->open(MainDialogProcedure(state));
-  const int status = Play(script, driver);
-  driver.destroy(driver.self);
-  return status;
+  MainDialogProcedure procedure(state);
+  const std::unique_ptr<DialogDriver> driver = backend->open(procedure);
+  return Play(script, *driver);
 }
 
 }  // namespace

@@ -129,10 +129,14 @@ std::variant<ScriptAction, ScriptError> ParseScriptLine(std::string_view line) {
       action.verb = ScriptVerb::KeyEnter;
     } else if (key == "escape") {
       action.verb = ScriptVerb::KeyEscape;
+    } else if (key == "down" || key == "up") {
+      // An arrow key goes to the list whose edit part has the focus.
+      action.verb = key == "down" ? ScriptVerb::KeyDown : ScriptVerb::KeyUp;
+      if (auto error = readId(action)) return *error;
     } else if (key.empty()) {
-      return Error("key: a key name is missing (enter or escape)");
+      return Error("key: a key name is missing (enter, escape, down or up)");
     } else {
-      return Error("key: unknown key " + Quoted(key) + " (enter or escape)");
+      return Error("key: unknown key " + Quoted(key) + " (enter, escape, down or up)");
     }
     if (auto error = noMore()) return *error;
   } else if (verb == "close" || verb == "dump") {

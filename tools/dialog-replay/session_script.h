@@ -9,11 +9,13 @@
 
 namespace varnoth {
 
-enum class ScriptVerb { Nothing, Pick, Click, Set, Type, Edit, KeyEnter, KeyEscape, Close, Dump };
+enum class ScriptVerb {
+  Nothing, Pick, Click, Set, Type, Edit, KeyEnter, KeyEscape, KeyDown, KeyUp, Close, Dump
+};
 
 struct ScriptAction {
   ScriptVerb verb = ScriptVerb::Nothing;  // Nothing: a blank or comment line
-  int32_t id = 0;
+  int32_t id = 0;     // also the list of key down and key up
   int32_t index = 0;  // pick
   std::string text;   // set, type, edit
 };

@@ -5,8 +5,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "tools/varnoth-cli/cli_input.h"
-#include "ui/byte_text.h"
+#include "answers/question_words.h"
+#include "data/byte_text.h"
+#include "tools/varnoth-cli/bad_input.h"
 
 namespace varnoth {
 
@@ -104,16 +105,21 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
   command.add_option("--plot", options.plot, "Also write the road's chart as SVG to this file");
 }
 
-BestOutput RunBest(const BestOptions& options, const ClassTable& classes,
-                   const CValueTable& cValues, const PlanRequest& start, const std::string& caption,
-                   OutputFormat format) {
+// The tool's names of the question's fields, as its refusals name them.
+const BestFieldNames BEST_FIELDS{"--maximize", "--reach", "--budget", "--cost", "--end-level"};
+
+BestOutput RunBest(const BestOptions& options, const TablePair& tables, const PlanRequest& start,
+                   const std::string& caption, OutputFormat format) {
+  const ClassTable& classes = tables.classes;
   if (!start.steps.empty()) {
     throw BadInput("STEP", "best finds the steps itself; give none");
   }
   if (options.plot == "-") {
     throw BadInput("--plot", "needs a file name; the answer itself goes to standard output");
   }
-  const BestAnswer a = AnswerBest(options.words, BestFieldNames{}, classes, cValues, start);
+  Reading reading;
+  const BestAnswer a = AnswerBest(reading, options.words, BEST_FIELDS, tables, start);
+  RequireAnswer(reading.refusal);
 
   BestOutput output;
   switch (format) {
@@ -130,7 +136,7 @@ BestOutput RunBest(const BestOptions& options, const ClassTable& classes,
   }
   if (!options.plot.empty()) {
     if (!a.result.road) throw BadInput("--plot", "there is no road to draw");
-    output.svg = BestChartSvg(classes, cValues, start, a, caption);
+    output.svg = BestChartSvg(tables, start, a, caption);
   }
   return output;
 }

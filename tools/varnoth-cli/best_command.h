@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "answers/best_answer.h"
 #include "data/class_tables.h"
 #include "road/road.h"
-#include "tools/varnoth-cli/best_answer.h"
 #include "tools/varnoth-cli/output_table.h"
 
 namespace CLI {
@@ -29,8 +29,7 @@ struct BestOutput {
 };
 
 // start: the start as plan reads it, without steps; caption: what it is.
-BestOutput RunBest(const BestOptions& options, const ClassTable& classes,
-                   const CValueTable& cValues, const PlanRequest& start, const std::string& caption,
-                   OutputFormat format);
+BestOutput RunBest(const BestOptions& options, const TablePair& tables, const PlanRequest& start,
+                   const std::string& caption, OutputFormat format);
 
 }  // namespace varnoth

@@ -11,27 +11,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 
+#include "answers/class_answers.h"
+#include "answers/plan_answers.h"
+#include "answers/question_words.h"
 #include "data/class_tables.h"
-#include "model/initial_statpoints.h"
-#include "model/stat_formula.h"
-#include "road/road.h"
+#include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/best_command.h"
-#include "tools/varnoth-cli/cli_input.h"
 #include "tools/varnoth-cli/odds_command.h"
 #include "tools/varnoth-cli/output_table.h"
-#include "tools/varnoth-cli/plan_answers.h"
-#include "tools/varnoth-cli/road_input.h"
 
 namespace varnoth {
 
 namespace {
 
-constexpr uint32_t U32_MAX = 4294967295u;
-
-// The option values as typed; every one is checked by the cli_input parsers,
+// The option values as typed; every one is checked by the answers' parsers,
 // so that each message says what was expected.
 struct Arguments {
   std::string tables;
@@ -62,7 +60,8 @@ std::string Where(const std::string& tables) {
 
 // The reading of a table went wrong where it must not for the tool: the
 // file could not be opened, is no file, or failed while being read.
-void RequireRead(const TableFileStatus& status, const std::string& tables, const char* fileName) {
+void RequireRead(Reading& reading, const TableFileStatus& status, const std::string& tables,
+                 const char* fileName) {
   std::string reason;
   switch (status.state) {
     case TableFileState::Read:
@@ -77,236 +76,38 @@ void RequireRead(const TableFileStatus& status, const std::string& tables, const
       reason = AfterColon(status.reason);
       break;
   }
-  throw BadInput(TablesArgument(tables),
+  reading.Refuse(TablesArgument(tables),
                  std::string("cannot read ") + fileName + " in " + Where(tables) + ": " + reason);
 }
 
-ClassTable LoadClasses(const std::string& tables) {
-  ClassTableFile read = ReadClassTableFile(std::filesystem::path(tables) / CLASS_FILE_NAME);
-  RequireRead(read.status, tables, CLASS_FILE_NAME);
-  if (read.table.rows.empty()) {
-    throw BadInput(TablesArgument(tables),
+// The tables of a --tables directory ("" the current one). The class file is
+// checked first; the C value file only for a question that reads it.
+TablePair LoadTables(Reading& reading, const std::string& tables, bool withCValues) {
+  if (reading.Refused()) return {};
+  LoadedTables loaded = LoadTablesFrom(tables);
+  RequireRead(reading, loaded.classFile, tables, CLASS_FILE_NAME);
+  if (!reading.Refused() && loaded.tables.classes.rows.empty()) {
+    reading.Refuse(TablesArgument(tables),
                    std::string(CLASS_FILE_NAME) + " in " + Where(tables) + " holds no class rows");
   }
-  return std::move(read.table);
-}
-
-CValueTable LoadCValues(const std::string& tables) {
-  CValueTableFile read = ReadCValueTableFile(std::filesystem::path(tables) / CVALUE_FILE_NAME);
-  RequireRead(read.status, tables, CVALUE_FILE_NAME);
-  if (read.table.rows.empty()) {
-    throw BadInput(TablesArgument(tables), std::string(CVALUE_FILE_NAME) + " in " + Where(tables) +
-                                               " holds no C value rows");
-  }
-  return std::move(read.table);
-}
-
-// stats ------------------------------------------------------------------
-
-void Stats(const Arguments& a, OutputFormat format, Output& out) {
-  const StatRow statpoints = ParseStatpoints("--statpoints", a.statpoints, 0, U32_MAX);
-  const Gender gender = ParseGender("--gender", a.gender);
-  if (a.classCode.empty() == a.multipliers.empty()) {
-    throw BadInput("--class/--multipliers", "give exactly one of --class CODE and --multipliers");
-  }
-  StatRow multipliers{};
-  std::string source;
-  if (!a.multipliers.empty()) {
-    multipliers = ParseStatRow("--multipliers", a.multipliers, 0, U32_MAX);
-    source = "multipliers " + FormatRow(multipliers);
-  } else {
-    const ClassTable classes = LoadClasses(a.tables);
-    const ClassRecord& row = classes.rows[RequireClassCode(classes, "--class", a.classCode)];
-    // The multipliers the dialog shows for the class's entry.
-    multipliers = ClassValuesOf(classes, CValueTable{}, ClassEntryText(row)).multipliers;
-    source = "class " + ClassEntryText(row);
-  }
-  const StatRow stats = ComputeStats(statpoints, multipliers, gender);
-
-  Table table;
-  table.caption = "stats: " + GenderWord(gender) + ", " + source;
-  table.columns = {{"stat", "stat"},
-                   {"statpoint", "statpoint"},
-                   {"multiplier", "multiplier"},
-                   {"value", "value"}};
-  for (std::size_t i = 0; i < stats.size(); ++i) {
-    table.rows.push_back({std::string(STAT_LABELS[i]), int64_t{statpoints[i]},
-                          int64_t{multipliers[i]}, int64_t{stats[i]}});
-  }
-  WriteTable(table, format, out);
-}
-
-// start ------------------------------------------------------------------
-
-// As many Starts as anyone would press; a larger count is a typing slip.
-constexpr uint32_t MAX_START_COUNT = 1000000;
-
-void Start(const Arguments& a, OutputFormat format, Output& out) {
-  const Gender gender = ParseGender("--gender", a.gender);
-  const bool seeded = !a.seed.empty();
-  const uint32_t seed = seeded ? ParseNumber("--seed", a.seed, 0, U32_MAX) : 0;
-  const bool counted = !a.count.empty();
-  const uint32_t count = counted ? ParseNumber("--count", a.count, 1, MAX_START_COUNT) : 1;
-  const ClassTable classes = LoadClasses(a.tables);
-  const ClassRecord& row = classes.rows[RequireClassCode(classes, "--class", a.classCode)];
-  const StatRow multipliers =
-      ClassValuesOf(classes, CValueTable{}, ClassEntryText(row)).multipliers;
-
-  Table table;
-  table.caption = "Base Class and Start: " + GenderWord(gender) + ", class " + ClassEntryText(row);
-  if (a.range) {
-    table.caption += ", the lowest and highest draws";
-    table.columns = {{"bound", "bound"}};
-  } else {
-    table.columns = {{"seed", "seed"}};
-    if (counted) {
-      table.caption += ", Start pressed " + std::to_string(count) + " times";
-      table.columns.push_back({"start", "start"});
+  if (withCValues) {
+    RequireRead(reading, loaded.cValueFile, tables, CVALUE_FILE_NAME);
+    if (!reading.Refused() && loaded.tables.cValues.rows.empty()) {
+      reading.Refuse(TablesArgument(tables), std::string(CVALUE_FILE_NAME) + " in " +
+                                                 Where(tables) + " holds no C value rows");
     }
   }
-  AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
-  AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
-
-  auto statRow = [&](Row cells, const StatRow& statpoints) {
-    AppendStatRow(cells, statpoints);
-    AppendStatRow(cells, ComputeStats(statpoints, multipliers, gender));
-    return cells;
-  };
-  if (a.range) {
-    const StatpointRange range = BaseClassAndStartRange(gender, row);
-    table.rows.push_back(statRow({std::string("lowest")}, range.lowest));
-    table.rows.push_back(statRow({std::string("highest")}, range.highest));
-  } else {
-    // Without a seed, the clock seeds the source as the program itself does;
-    // the seed is printed so that the draws can be had again.
-    const uint32_t used = seeded ? seed : ClockSeed();
-    table.moreRows = [&, used](const RowVisitor& visit) {
-      RandomSource source;
-      SeedRandom(source, used);
-      int64_t press = 0;
-      BaseClassAndStarts(gender, row, source, count, [&](const StatRow& statpoints) {
-        if (out.Failed()) return;
-        Row first{int64_t{used}};
-        if (counted) first.emplace_back(++press);
-        visit(statRow(std::move(first), statpoints));
-      });
-    };
-  }
-  WriteTable(table, format, out);
+  return std::move(loaded.tables);
 }
 
-// plan and plot ------------------------------------------------------------
-
-PlanInput ReadPlan(const Arguments& a) {
-  const PlanWords words{a.gender, a.classCode, a.seed, a.statpoints, a.steps};
-  return ReadPlan(words, PlanFieldNames{}, [&a] {
-    return LoadedTables{LoadClasses(a.tables), LoadCValues(a.tables)};
-  });
-}
-
-void Plan(const Arguments& a, OutputFormat format, Output& out) {
-  const PlanInput input = ReadPlan(a);
-  // The whole road is walked once before anything is written, so that a step
-  // the dialog refuses leaves no partial table.
-  const std::vector<RoadPoint> steps =
-      RequireRoad(input.classes, input.cValues, input.request, input.steps);
-  const Table table = PlanTable(input, steps, a.everyLevel);
-  WriteTable(table, format, out);
-}
-
-// The chart is written beside the file and renamed over it once it is
-// whole, so that a failed write leaves the old file as it was.
-void WriteChartFile(const std::string& argument, const std::string& path, const std::string& svg) {
-  auto refuse = [&](int error) {
-    throw BadInput(argument, "cannot write \"" + path + "\": " + ErrorReason(error));
-  };
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) refuse(errno);
-  // mkstemp makes the file private; the chart gets what a new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-  for (std::size_t done = 0; error == 0 && done < svg.size();) {
-    const ssize_t written = write(fd, svg.data() + done, svg.size() - done);
-    if (written < 0 && errno != EINTR) error = errno;
-    if (written > 0) done += static_cast<std::size_t>(written);
-  }
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error == 0) return;
-  unlink(temporary.c_str());
-  refuse(error);
-}
-
-// A chart holds every level of its road, up to 98 a step; past this many
-// steps its lines are a blur on 660 pixels, and its memory grows with them.
-constexpr std::size_t MAX_CHART_STEPS = 1000;
-
-void Plot(const Arguments& a, Output& out) {
-  if (LowerCase(a.format) != "svg") {
-    throw BadInput("--format", "\"" + a.format + "\" is not a form of chart, expected svg");
-  }
-  if (a.steps.size() > MAX_CHART_STEPS) {
-    throw BadInput("STEP", std::to_string(a.steps.size()) + " steps, a chart takes at most " +
-                               std::to_string(MAX_CHART_STEPS) + " (plan prints any number)");
-  }
-  const std::string svg = PlanChartSvg(ReadPlan(a));
-  if (a.output.empty() || a.output == "-") {
-    out.Write(svg);
-  } else {
-    WriteChartFile("--output", a.output, svg);
-  }
-}
-
-// rank -------------------------------------------------------------------
-
-void Rank(const Arguments& a, OutputFormat format, Output& out) {
-  const RankRequest request =
-      ReadRank(RankWords{a.stat, a.gender, a.from, a.to, a.statpoints}, RankFieldNames{});
-  const ClassTable classes = LoadClasses(a.tables);
-  const CValueTable cValues = LoadCValues(a.tables);
-  const std::vector<RankEntry> entries = RankClasses(classes, cValues, request);
-
-  WriteTable(RankTable(classes, request, entries), format, out);
-}
-
-// classes ------------------------------------------------------------------
-
-void Classes(const Arguments& a, OutputFormat format, Output& out) {
-  const ClassTable classes = LoadClasses(a.tables);
-  const CValueTable cValues = LoadCValues(a.tables);
-  const std::vector<int32_t> window = JobWindowRows(classes);
-  Table table;
-  table.caption =
-      "classes: the multipliers and C values each entry shows; every class can start (Base "
-      "Class), those of the job window can also be changed to";
-  table.columns = {{"class", "class"}, {"name", "name"}, {"second name", "second_name"}};
-  for (std::size_t i = 0; i < STAT_LABELS.size(); ++i) {
-    table.columns.push_back({STAT_LABELS[i], std::string("multiplier_") + STAT_KEYS[i]});
-  }
-  for (std::size_t i = 0; i < STAT_LABELS.size(); ++i) {
-    table.columns.push_back(
-        {std::string("C ") + STAT_LABELS[i], std::string("c_value_") + STAT_KEYS[i]});
-  }
-  table.columns.push_back({"job window", "job_window"});
-  table.columns.push_back({"note", "note"});
-  for (std::size_t i = 0; i < classes.rows.size(); ++i) {
-    const ClassRecord& row = classes.rows[i];
-    const std::string entry = ClassEntryText(row);
-    const ClassValues values = ClassValuesOf(classes, cValues, entry);
-    const bool inWindow =
-        std::find(window.begin(), window.end(), static_cast<int32_t>(i)) != window.end();
-    Row cells{row.code, row.name, row.secondName};
-    AppendStatRow(cells, values.multipliers);
-    AppendStatRow(cells, values.cValues);
-    cells.emplace_back(std::string(inWindow ? "yes" : "no"));
-    cells.emplace_back(DataNote(FindClassRow(classes, entry).has_value(),
-                                FindCValueRow(cValues, entry).has_value()));
-    table.rows.push_back(std::move(cells));
-  }
-  WriteTable(table, format, out);
-}
+// The tool's names of its fields, as its refusals name them.
+const PlanFieldNames PLAN_FIELDS{"--gender",
+                                 "--class",
+                                 "--seed",
+                                 "--statpoints",
+                                 "--seed/--statpoints",
+                                 "give exactly one of --seed N and --statpoints LIST"};
+const RankFieldNames RANK_FIELDS{"--stat", "--gender", "--from", "--to", "--statpoints"};
 
 // the command line -----------------------------------------------------------
 
@@ -364,6 +165,235 @@ void AddPlanOptions(CLI::App& command, Arguments& a) {
   command.add_flag("--every-level", a.everyLevel,
                    "A row for every level, not only after each step");
   AddTables(command, a);
+}
+
+// the commands --------------------------------------------------------------
+
+// A command: its options, declared on its own subcommand, and what it does
+// once the command line is parsed (throws BadInput).
+struct Command {
+  CLI::App* command = nullptr;
+  std::function<void(Output& out)> run;
+};
+
+// Table commands write text when --format is not given.
+OutputFormat TableFormat(const Arguments& a) {
+  return ParseOutputFormat("--format", a.format.empty() ? "text" : a.format);
+}
+
+std::string GenderOrMale(const std::string& gender) { return gender.empty() ? "male" : gender; }
+
+TablesLoader ToolTables(const std::shared_ptr<Arguments>& a, bool withCValues) {
+  return [a, withCValues](Reading& reading) { return LoadTables(reading, a->tables, withCValues); };
+}
+
+PlanWords PlanWordsOf(const Arguments& a) {
+  return PlanWords{a.gender, a.classCode, a.seed, a.statpoints, a.steps};
+}
+
+Command AddStats(CLI::App& app) {
+  auto a = std::make_shared<Arguments>();
+  CLI::App* stats = app.add_subcommand("stats", "The five stats of statpoints under multipliers");
+  stats->add_option("--statpoints", a->statpoints, "HPP,MPP,PAP,MAP,SPP")
+      ->type_name("LIST")
+      ->required();
+  stats->add_option("--class", a->classCode, "Take the multipliers of this class code")
+      ->type_name("CODE");
+  stats->add_option("--multipliers", a->multipliers, "Class multipliers HP,MP,PA,MA,SP")
+      ->type_name("LIST");
+  stats
+      ->add_option("--gender", a->gender,
+                   "male (default), female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER");
+  stats->footer("One of --class and --multipliers is required.");
+  AddFormat(*stats, *a);
+  AddTables(*stats, *a);
+  return {stats, [a](Output& out) {
+            const OutputFormat format = TableFormat(*a);
+            const TableAnswer answer = AnswerStats(
+                {a->statpoints, GenderOrMale(a->gender), a->classCode, a->multipliers},
+                {"--statpoints", "--gender", "--class", "--multipliers", "--class/--multipliers",
+                 "give exactly one of --class CODE and --multipliers"},
+                ToolTables(a, false));
+            RequireAnswer(answer.refusal);
+            WriteTable(answer.table, format, out);
+          }};
+}
+
+Command AddStart(CLI::App& app) {
+  auto a = std::make_shared<Arguments>();
+  CLI::App* start = app.add_subcommand("start", "The statpoints Base Class then Start give");
+  start->add_option("--class", a->classCode, "Class code")->type_name("CODE")->required();
+  start->add_option("--gender", a->gender, "male, female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER")
+      ->required();
+  CLI::Option* seed =
+      start->add_option("--seed", a->seed, "Seed of the random source (default: the clock)")
+          ->type_name("N");
+  CLI::Option* count =
+      start
+          ->add_option(
+              "--count", a->count,
+              "Press Start N times in a row (1 to 1000000), each press drawing on from the seed")
+          ->type_name("N");
+  start->add_flag("--range", a->range, "The lowest and highest statpoints that can be drawn")
+      ->excludes(seed)
+      ->excludes(count);
+  AddFormat(*start, *a);
+  AddTables(*start, *a);
+  return {start, [a](Output& out) {
+            const OutputFormat format = TableFormat(*a);
+            const TableAnswer answer =
+                AnswerStart({a->gender, a->classCode, a->seed, a->count, a->range},
+                            {"--gender", "--class", "--seed", "--count"}, ToolTables(a, false),
+                            [&out] { return out.Failed(); });
+            RequireAnswer(answer.refusal);
+            WriteTable(answer.table, format, out);
+          }};
+}
+
+Command AddPlan(CLI::App& app) {
+  auto a = std::make_shared<Arguments>();
+  CLI::App* plan = app.add_subcommand(
+      "plan", "A road of level changes and class changes, a row per step or per level");
+  AddPlanOptions(*plan, *a);
+  AddFormat(*plan, *a);
+  plan->footer("One of --seed and --statpoints is required.");
+  return {plan, [a](Output& out) {
+            const OutputFormat format = TableFormat(*a);
+            const PlanAnswer answer =
+                AnswerPlan(PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true), a->everyLevel, false);
+            RequireAnswer(answer.refusal);
+            WriteTable(answer.table, format, out);
+          }};
+}
+
+Command AddRank(CLI::App& app) {
+  auto a = std::make_shared<Arguments>();
+  CLI::App* rank = app.add_subcommand(
+      "rank", "Every class ranked by the stat that levelling from one level to another gives");
+  rank->add_option("--stat", a->stat, "hp, mp, pa, ma or sp, in any case")
+      ->type_name("STAT")
+      ->required();
+  rank->add_option("--gender", a->gender,
+                   "male (default), female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER");
+  rank->add_option("--from", a->from, "Level to start from (default 1)")->type_name("LEVEL");
+  rank->add_option("--to", a->to, "Level to reach (default 99)")->type_name("LEVEL");
+  rank->add_option("--statpoints", a->statpoints,
+                   "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
+                   "class's lowest start)")
+      ->type_name("LIST");
+  AddFormat(*rank, *a);
+  AddTables(*rank, *a);
+  return {rank, [a](Output& out) {
+            const OutputFormat format = TableFormat(*a);
+            const RankAnswer answer =
+                AnswerRank({a->stat, GenderOrMale(a->gender), a->from, a->to, a->statpoints},
+                           RANK_FIELDS, ToolTables(a, true));
+            RequireAnswer(answer.refusal);
+            WriteTable(answer.table, format, out);
+          }};
+}
+
+// The chart is written beside the file and renamed over it once it is
+// whole, so that a failed write leaves the old file as it was.
+void WriteChartFile(const std::string& argument, const std::string& path, const std::string& svg) {
+  auto refuse = [&](int error) {
+    throw BadInput(argument, "cannot write \"" + path + "\": " + ErrorReason(error));
+  };
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) refuse(errno);
+  // mkstemp makes the file private; the chart gets what a new file gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+  for (std::size_t done = 0; error == 0 && done < svg.size();) {
+    const ssize_t written = write(fd, svg.data() + done, svg.size() - done);
+    if (written < 0 && errno != EINTR) error = errno;
+    if (written > 0) done += static_cast<std::size_t>(written);
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) return;
+  unlink(temporary.c_str());
+  refuse(error);
+}
+
+Command AddPlot(CLI::App& app) {
+  auto a = std::make_shared<Arguments>();
+  CLI::App* plot = app.add_subcommand(
+      "plot", "An SVG chart of the five stats along a road (the arguments of plan)");
+  AddPlanOptions(*plot, *a);
+  plot->add_option("--format", a->format, "svg, the one form of a chart (default)")
+      ->type_name("FORM");
+  plot->add_option("--output", a->output, "File to write the SVG to (default: standard output)")
+      ->type_name("FILE");
+  plot->footer(
+      "One of --seed and --statpoints is required. The chart always follows every level; "
+      "--every-level is taken so that a plan's command line draws as it is.");
+  return {plot, [a](Output& out) {
+            const std::string format = a->format.empty() ? "svg" : a->format;
+            if (LowerCase(format) != "svg") {
+              throw BadInput("--format", "\"" + format + "\" is not a form of chart, expected svg");
+            }
+            if (a->steps.size() > MAX_CHART_STEPS) {
+              throw BadInput("STEP",
+                             std::to_string(a->steps.size()) + " steps, a chart takes at most " +
+                                 std::to_string(MAX_CHART_STEPS) + " (plan prints any number)");
+            }
+            const PlanAnswer answer =
+                AnswerPlan(PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true), false, true);
+            RequireAnswer(answer.refusal);
+            if (a->output.empty() || a->output == "-") {
+              out.Write(answer.chartSvg);
+            } else {
+              WriteChartFile("--output", a->output, answer.chartSvg);
+            }
+          }};
+}
+
+Command AddClasses(CLI::App& app) {
+  auto a = std::make_shared<Arguments>();
+  CLI::App* classes = app.add_subcommand(
+      "classes", "Every class: code, names, multipliers, C values and where it is offered");
+  AddFormat(*classes, *a);
+  AddTables(*classes, *a);
+  return {classes, [a](Output& out) {
+            const OutputFormat format = TableFormat(*a);
+            const TableAnswer answer = AnswerClasses(ToolTables(a, true));
+            RequireAnswer(answer.refusal);
+            WriteTable(answer.table, format, out);
+          }};
+}
+
+Command AddOdds(CLI::App& app) {
+  const OddsCommand odds = AddOddsCommand(
+      app, [](Reading& reading, const std::string& dir) { return LoadTables(reading, dir, true); });
+  return {odds.command, [run = odds.run](Output& out) { out.Write(run()); }};
+}
+
+Command AddBest(CLI::App& app) {
+  auto a = std::make_shared<Arguments>();
+  auto options = std::make_shared<BestOptions>();
+  CLI::App* best = app.add_subcommand(
+      "best", "The best road: the largest sum of end stats, or the cheapest road to wanted stats");
+  AddRoadStartOptions(*best, *a);
+  AddTables(*best, *a);
+  AddBestOptions(*best, *options);
+  AddFormat(*best, *a);
+  return {best, [a, options](Output& out) {
+            const OutputFormat format = TableFormat(*a);
+            Reading reading;
+            const PlanInput input =
+                ReadPlan(reading, PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true));
+            RequireAnswer(reading.refusal);
+            const BestOutput output =
+                RunBest(*options, input.tables, input.request, input.start, format);
+            if (!options->plot.empty()) WriteChartFile("--plot", options->plot, output.svg);
+            out.Write(output.text);
+          }};
 }
 
 // CLI11's refusals in the tool's words. Its texts are matched, since its
@@ -436,7 +466,6 @@ std::string OutputFailureMessage(std::string_view reason) {
 }
 
 CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& writer) {
-  Arguments a;
   CLI::App app{
       "The calculations of the stat dialog, from the command line: stats, starting "
       "statpoints, level plans, class rankings, charts and the class table.",
@@ -446,93 +475,10 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   app.footer(
       "Bad input ends with a message on standard error and exit status 2; an output that "
       "cannot be written, with exit status 1.");
-
-  CLI::App* stats = app.add_subcommand("stats", "The five stats of statpoints under multipliers");
-  stats->add_option("--statpoints", a.statpoints, "HPP,MPP,PAP,MAP,SPP")
-      ->type_name("LIST")
-      ->required();
-  stats->add_option("--class", a.classCode, "Take the multipliers of this class code")
-      ->type_name("CODE");
-  stats->add_option("--multipliers", a.multipliers, "Class multipliers HP,MP,PA,MA,SP")
-      ->type_name("LIST");
-  stats
-      ->add_option("--gender", a.gender,
-                   "male (default), female, zodiac-beast or monster, in any case")
-      ->type_name("GENDER");
-  stats->footer("One of --class and --multipliers is required.");
-  AddFormat(*stats, a);
-  AddTables(*stats, a);
-
-  CLI::App* start = app.add_subcommand("start", "The statpoints Base Class then Start give");
-  start->add_option("--class", a.classCode, "Class code")->type_name("CODE")->required();
-  start->add_option("--gender", a.gender, "male, female, zodiac-beast or monster, in any case")
-      ->type_name("GENDER")
-      ->required();
-  CLI::Option* seed =
-      start->add_option("--seed", a.seed, "Seed of the random source (default: the clock)")
-          ->type_name("N");
-  CLI::Option* count =
-      start
-          ->add_option(
-              "--count", a.count,
-              "Press Start N times in a row (1 to 1000000), each press drawing on from the seed")
-          ->type_name("N");
-  start->add_flag("--range", a.range, "The lowest and highest statpoints that can be drawn")
-      ->excludes(seed)
-      ->excludes(count);
-  AddFormat(*start, a);
-  AddTables(*start, a);
-
-  CLI::App* plan = app.add_subcommand(
-      "plan", "A road of level changes and class changes, a row per step or per level");
-  AddPlanOptions(*plan, a);
-  AddFormat(*plan, a);
-  plan->footer("One of --seed and --statpoints is required.");
-
-  CLI::App* rank = app.add_subcommand(
-      "rank", "Every class ranked by the stat that levelling from one level to another gives");
-  rank->add_option("--stat", a.stat, "hp, mp, pa, ma or sp, in any case")
-      ->type_name("STAT")
-      ->required();
-  rank->add_option("--gender", a.gender,
-                   "male (default), female, zodiac-beast or monster, in any case")
-      ->type_name("GENDER");
-  rank->add_option("--from", a.from, "Level to start from (default 1)")->type_name("LEVEL");
-  rank->add_option("--to", a.to, "Level to reach (default 99)")->type_name("LEVEL");
-  rank->add_option("--statpoints", a.statpoints,
-                   "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
-                   "class's lowest start)")
-      ->type_name("LIST");
-  AddFormat(*rank, a);
-  AddTables(*rank, a);
-
-  CLI::App* plot = app.add_subcommand(
-      "plot", "An SVG chart of the five stats along a road (the arguments of plan)");
-  AddPlanOptions(*plot, a);
-  plot->add_option("--format", a.format, "svg, the one form of a chart (default)")
-      ->type_name("FORM");
-  plot->add_option("--output", a.output, "File to write the SVG to (default: standard output)")
-      ->type_name("FILE");
-  plot->footer(
-      "One of --seed and --statpoints is required. The chart always follows every level; "
-      "--every-level is taken so that a plan's command line draws as it is.");
-
-  CLI::App* classes = app.add_subcommand(
-      "classes", "Every class: code, names, multipliers, C values and where it is offered");
-  AddFormat(*classes, a);
-  AddTables(*classes, a);
-
-  const OddsCommand odds = AddOddsCommand(app, [](const std::string& dir) {
-    return OddsTables{LoadClasses(dir), LoadCValues(dir)};
-  });
-
-  BestOptions bestOptions;
-  CLI::App* best = app.add_subcommand(
-      "best", "The best road: the largest sum of end stats, or the cheapest road to wanted stats");
-  AddRoadStartOptions(*best, a);
-  AddTables(*best, a);
-  AddBestOptions(*best, bestOptions);
-  AddFormat(*best, a);
+  // In the order --help lists them.
+  const std::vector<Command> commands = {AddStats(app), AddStart(app), AddPlan(app),
+                                         AddRank(app),  AddPlot(app),  AddClasses(app),
+                                         AddOdds(app),  AddBest(app)};
 
   CliResult result;
   Output out{writer, std::nullopt};
@@ -576,31 +522,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
 
   try {
     for (const CLI::App* command : app.get_subcommands()) RefuseEmptyValues(*command);
-    if (a.gender.empty()) a.gender = "male";
-    if (a.format.empty()) a.format = *plot ? "svg" : "text";
-    if (*plot) {
-      Plot(a, out);
-    } else {
-      const OutputFormat format = ParseOutputFormat("--format", a.format);
-      if (*stats) {
-        Stats(a, format, out);
-      } else if (*start) {
-        Start(a, format, out);
-      } else if (*plan) {
-        Plan(a, format, out);
-      } else if (*rank) {
-        Rank(a, format, out);
-      } else if (*classes) {
-        Classes(a, format, out);
-      } else if (*odds.command) {
-        out.Write(odds.run());
-      } else if (*best) {
-        const PlanInput input = ReadPlan(a);
-        const BestOutput output =
-            RunBest(bestOptions, input.classes, input.cValues, input.request, input.start, format);
-        if (!bestOptions.plot.empty()) WriteChartFile("--plot", bestOptions.plot, output.svg);
-        out.Write(output.text);
-      }
+    for (const Command& command : commands) {
+      if (*command.command) command.run(out);
     }
   } catch (const BadInput& e) {
     return CliResult{2, "", "varnoth-cli: " + std::string(e.what()) + "\n"};

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "answers/question_words.h"
 #include "tools/varnoth-cli/cli_app.h"
-#include "tools/varnoth-cli/cli_input.h"
 
 int main(int argc, char** argv) {
   // A reader that goes away must show as a failed write, not end the program

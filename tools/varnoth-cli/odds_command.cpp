@@ -1,4 +1,4 @@
-// varnoth-cli odds: reads the question, asks road/odds, words the answer.
+// varnoth-cli odds: the question as answers/ reads it, counted by road/odds, worded here.
 // Every number printed is an exact count of states out of 2^32, or a ratio
 // of two such counts rounded only when it is printed.
 #include "tools/varnoth-cli/odds_command.h"
@@ -15,12 +15,13 @@
 #include <optional>
 #include <sstream>
 
+#include "answers/odds_question.h"
+#include "answers/question_words.h"
+#include "data/byte_text.h"
 #include "road/bug_check.h"
 #include "road/odds.h"
-#include "tools/varnoth-cli/cli_input.h"
+#include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/output_table.h"
-#include "tools/varnoth-cli/road_input.h"
-#include "ui/byte_text.h"
 
 namespace varnoth {
 
@@ -38,101 +39,6 @@ struct OddsArguments {
   std::string presses;
   std::string threads;
 };
-
-// ---- reading the question ----------------------------------------------------
-
-struct Comparison {
-  const char* text;
-  OddsComparison comparison;
-};
-// Longer operators first, so that ">=" is not read as ">".
-constexpr std::array<Comparison, 7> COMPARISONS = {{{">=", OddsComparison::GreaterOrEqual},
-                                                    {"<=", OddsComparison::LessOrEqual},
-                                                    {"!=", OddsComparison::NotEqual},
-                                                    {"==", OddsComparison::Equal},
-                                                    {"=", OddsComparison::Equal},
-                                                    {">", OddsComparison::Greater},
-                                                    {"<", OddsComparison::Less}}};
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return "";
-  return std::string(text.substr(begin, text.find_last_not_of(' ') - begin + 1));
-}
-
-std::string ConditionText(const OddsCondition& condition) {
-  const auto& keys = condition.subject == OddsSubject::Stat ? STAT_KEYS : STATPOINT_KEYS;
-  const std::string key = keys[condition.stat];
-  // The last spelling listed: "=" rather than "==".
-  const char* op = "";
-  for (const Comparison& c : COMPARISONS) {
-    if (c.comparison == condition.comparison) op = c.text;
-  }
-  return key + op + std::to_string(condition.value);
-}
-
-// The keys of conditions are STATPOINT_KEYS and STAT_KEYS, typed in any case.
-OddsCondition ParseCondition(const std::string& text) {
-  const std::string expected =
-      "expected KEY OPERATOR NUMBER such as hpp>=520000, with a key of hpp, mpp, pap, map, spp "
-      "(statpoints as Start leaves them) or hp, mp, pa, ma, sp (stats at the road's end) and an "
-      "operator of <, <=, =, !=, >= or >";
-  std::size_t keyEnd = 0;
-  while (keyEnd < text.size() && std::isalpha(static_cast<unsigned char>(text[keyEnd]))) ++keyEnd;
-  const std::string key = LowerCase(std::string_view(text).substr(0, keyEnd));
-  OddsCondition condition;
-  bool known = false;
-  for (std::size_t i = 0; i < STAT_KEYS.size(); ++i) {
-    if (key == STATPOINT_KEYS[i] || key == STAT_KEYS[i]) {
-      condition.subject = key == STAT_KEYS[i] ? OddsSubject::Stat : OddsSubject::Statpoint;
-      condition.stat = static_cast<StatIndex>(i);
-      known = true;
-    }
-  }
-  if (!known) {
-    throw BadInput("--where", "\"" + text + "\" does not begin with a known key; " + expected);
-  }
-  const std::string rest = Trimmed(std::string_view(text).substr(keyEnd));
-  for (const Comparison& c : COMPARISONS) {
-    const std::string_view op = c.text;
-    if (rest.compare(0, op.size(), op) != 0) continue;
-    condition.comparison = c.comparison;
-    condition.value =
-        ParseNumber("--where \"" + text + "\"", Trimmed(rest.substr(op.size())), 0, 4294967295u);
-    return condition;
-  }
-  throw BadInput("--where", "\"" + text + "\" has no operator after its key; " + expected);
-}
-
-std::vector<OddsCondition> ParseConditions(const std::vector<std::string>& where) {
-  std::vector<OddsCondition> conditions;
-  for (const std::string& option : where) {
-    std::size_t begin = 0;
-    while (begin <= option.size()) {
-      const std::size_t comma = std::min(option.find(',', begin), option.size());
-      const std::string text = Trimmed(std::string_view(option).substr(begin, comma - begin));
-      if (text.empty()) {
-        throw BadInput("--where", "\"" + option + "\" holds an empty condition");
-      }
-      conditions.push_back(ParseCondition(text));
-      begin = comma + 1;
-    }
-  }
-  return conditions;
-}
-
-// Steps as plan takes them, one to an argument or several in one separated
-// by blanks (a class code never holds a blank).
-std::vector<PlanStep> ParseRoad(const std::vector<std::string>& road) {
-  std::vector<PlanStep> steps;
-  for (const std::string& option : road) {
-    std::istringstream words(option);
-    for (std::string word; words >> word;) {
-      steps.push_back(ParsePlanStep("--road step " + std::to_string(steps.size() + 1), word));
-    }
-  }
-  return steps;
-}
 
 // ---- numbers for people ---------------------------------------------------------
 
@@ -211,45 +117,21 @@ class ProgressBar {
 
 // ---- the command ---------------------------------------------------------------
 
-struct OddsInput {
-  OddsTables tables;
-  PlanRequest road;
-  std::vector<PlanStep> steps;
-  std::vector<OddsCondition> conditions;
-  std::optional<uint64_t> presses;
-  int32_t threads = 0;
+struct OddsInput : OddsQuestion {
   OutputFormat format = OutputFormat::Text;
-  std::string caption;
 };
+
+const OddsFieldNames ODDS_FIELDS{"--gender", "--class",   "--where",
+                                 "--road",   "--presses", "--threads"};
 
 OddsInput ReadOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   OddsInput input;
   input.format = ParseOutputFormat("--format", a.format);
-  input.road.gender = ParseGender("--gender", a.gender);
-  input.conditions = ParseConditions(a.where);
-  if (!a.presses.empty()) {
-    input.presses = ParseNumber("--presses", a.presses, 1, 4294967295u);
-    if (input.conditions.empty()) {
-      throw BadInput("--presses", "needs --where: the conditions a press must meet");
-    }
-  }
-  if (!a.threads.empty()) {
-    input.threads = static_cast<int32_t>(ParseNumber("--threads", a.threads, 1, 1024));
-  }
-  input.steps = ParseRoad(a.road);
-  for (const PlanStep& step : input.steps) input.road.steps.push_back(step.step);
-  input.tables = load(a.tables);
-  input.road.startRow = RequireClassCode(input.tables.classes, "--class", a.classCode);
-  // A road the dialog refuses is refused from every Start alike; this words
-  // the refusal as plan does.
-  RequireRoad(input.tables.classes, input.tables.cValues, input.road, input.steps);
-
-  const ClassRecord& start = input.tables.classes.rows[input.road.startRow];
-  input.caption = "odds: " + GenderWord(input.road.gender) + ", class " + ClassEntryText(start);
-  if (!input.steps.empty()) {
-    input.caption += ", road";
-    for (const PlanStep& step : input.steps) input.caption += " " + step.text;
-  }
+  Reading reading;
+  static_cast<OddsQuestion&>(input) =
+      ReadOdds(reading, {a.gender, a.classCode, a.where, a.road, a.presses, a.threads}, ODDS_FIELDS,
+               [&](Reading& loading) { return load(loading, a.tables); });
+  RequireAnswer(reading.refusal);
   return input;
 }
 

@@ -6,16 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "answers/refusal.h"
 #include "data/class_tables.h"
 
 namespace varnoth {
 
-struct OddsTables {
-  ClassTable classes;
-  CValueTable cValues;
-};
-// The tables of a --tables directory ("" for the current one), or BadInput.
-using OddsTablesLoader = std::function<OddsTables(const std::string& directory)>;
+// The tables of a --tables directory ("" for the current one), or a refusal
+// saying why not.
+using OddsTablesLoader = std::function<TablePair(Reading& reading, const std::string& directory)>;
 
 struct OddsCommand {
   CLI::App* command = nullptr;

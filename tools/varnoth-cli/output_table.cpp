@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "tools/varnoth-cli/cli_input.h"
-#include "ui/byte_text.h"
+#include "answers/question_words.h"
+#include "data/byte_text.h"
+#include "tools/varnoth-cli/bad_input.h"
 
 namespace varnoth {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/varnoth-cli/answer_table.h"
+#include "answers/answer_table.h"
 
 namespace varnoth {
 

@@ -13,13 +13,27 @@ namespace varnoth {
 
 namespace {
 
-struct FltkDriver {
-  explicit FltkDriver(const DialogProcedure& procedure) : window(procedure) {}
+class FltkDriver final : public DialogDriver {
+ public:
+  explicit FltkDriver(DialogProcedure& procedure);
+  ~FltkDriver() override;
+  FltkDriver(const FltkDriver&) = delete;
+  FltkDriver& operator=(const FltkDriver&) = delete;
+
+  void pick(int32_t id, int32_t index) override;
+  void click(int32_t id) override;
+  void setText(int32_t id, const std::string& text) override;
+  void typeText(int32_t id, const std::string& text) override;
+  void editList(int32_t id, const std::string& text) override;
+  void pressListKey(int32_t id, int32_t step) override;
+  void pressEnter() override;
+  void pressEscape() override;
+  void closeWindow() override;
+  DialogSnapshot snapshot() override;
+
   MainWindow window;
   std::vector<ShownMessage> messages;
 };
-
-FltkDriver& Self(void* self) { return *static_cast<FltkDriver*>(self); }
 
 // What the message loop does before the user's next action: posted
 // messages, then whatever the toolkit has pending (drawing, mostly).
@@ -45,8 +59,8 @@ void PressKey(FltkDriver& driver, int keysym, const std::string& text) {
   Fl::e_length = 0;
 }
 
-void Pick(void* self, int32_t id, int32_t index) {
-  FltkDriver& driver = Self(self);
+void FltkDriver::pick(int32_t id, int32_t index) {
+  FltkDriver& driver = *this;
   if (driver.window.ended()) return;
   ListControl* list = driver.window.List(id);
   if (!list || !list->active_r() || index < 0 || index >= list->EntryCount()) return;
@@ -54,8 +68,8 @@ void Pick(void* self, int32_t id, int32_t index) {
   Settle(driver);
 }
 
-void Click(void* self, int32_t id) {
-  FltkDriver& driver = Self(self);
+void FltkDriver::click(int32_t id) {
+  FltkDriver& driver = *this;
   if (driver.window.ended()) return;
   Fl_Button* button = driver.window.Button(id);
   if (!button) return;
@@ -65,8 +79,8 @@ void Click(void* self, int32_t id) {
   Settle(driver);
 }
 
-void SetText(void* self, int32_t id, const std::string& text) {
-  FltkDriver& driver = Self(self);
+void FltkDriver::setText(int32_t id, const std::string& text) {
+  FltkDriver& driver = *this;
   if (driver.window.ended()) return;
   if (FieldInput* field = driver.window.Field(id)) {
     if (field->digitsOnly() && !FieldInput::AcceptsText(text)) return;
@@ -92,8 +106,8 @@ void SetText(void* self, int32_t id, const std::string& text) {
   Settle(driver);
 }
 
-void TypeText(void* self, int32_t id, const std::string& text) {
-  FltkDriver& driver = Self(self);
+void FltkDriver::typeText(int32_t id, const std::string& text) {
+  FltkDriver& driver = *this;
   if (driver.window.ended()) return;
   Fl_Widget* target = driver.window.Field(id);
   if (FieldInput* field = driver.window.Field(id)) {
@@ -114,8 +128,8 @@ void TypeText(void* self, int32_t id, const std::string& text) {
 }
 
 // Typed into the list's edit part, key by key, with the list closed.
-void EditList(void* self, int32_t id, const std::string& text) {
-  FltkDriver& driver = Self(self);
+void FltkDriver::editList(int32_t id, const std::string& text) {
+  FltkDriver& driver = *this;
   ListControl* list = driver.window.List(id);
   if (driver.window.ended() || !list) return;
   for (const char ch : text) {
@@ -125,6 +139,17 @@ void EditList(void* self, int32_t id, const std::string& text) {
     PressKey(driver, static_cast<unsigned char>(ch), Latin1ToUtf8(std::string(1, ch)));
     Settle(driver);
   }
+}
+
+// Down or Up with the focus in the list's edit part, through the window's
+// own key path.
+void FltkDriver::pressListKey(int32_t id, int32_t step) {
+  FltkDriver& driver = *this;
+  ListControl* list = driver.window.List(id);
+  if (driver.window.ended() || !list || !list->active_r()) return;
+  Fl::focus(list->input());
+  PressKey(driver, step > 0 ? FL_Down : FL_Up, "");
+  Settle(driver);
 }
 
 // Enter and Esc are the dialog's commands wherever the last action left the
@@ -137,20 +162,20 @@ void PressDialogKey(FltkDriver& driver, int32_t command) {
   Settle(driver);
 }
 
-void PressEnter(void* self) { PressDialogKey(Self(self), ID_OK); }
+void FltkDriver::pressEnter() { PressDialogKey(*this, ID_OK); }
 
-void PressEscape(void* self) { PressDialogKey(Self(self), ID_CANCEL); }
+void FltkDriver::pressEscape() { PressDialogKey(*this, ID_CANCEL); }
 
-void CloseWindow(void* self) {
-  FltkDriver& driver = Self(self);
+void FltkDriver::closeWindow() {
+  FltkDriver& driver = *this;
   if (driver.window.ended()) return;
   // What the toolkit does when the window manager asks the window to close.
   Fl::handle(FL_CLOSE, &driver.window);
   Settle(driver);
 }
 
-DialogSnapshot Snapshot(void* self) {
-  FltkDriver& driver = Self(self);
+DialogSnapshot FltkDriver::snapshot() {
+  FltkDriver& driver = *this;
   const MainWindow& window = driver.window;
   DialogSnapshot snapshot;
   snapshot.ended = window.ended();
@@ -174,9 +199,19 @@ DialogSnapshot Snapshot(void* self) {
   return snapshot;
 }
 
-void Destroy(void* self) {
-  std::unique_ptr<FltkDriver> driver(static_cast<FltkDriver*>(self));
-  driver->window.Destroy();
+FltkDriver::FltkDriver(DialogProcedure& procedure) : window(procedure) {
+  window.SendMessagesTo(
+      [](void* self, const std::string& text, const std::string& caption) {
+        static_cast<FltkDriver*>(self)->messages.push_back({caption, text});
+      },
+      this);
+  window.Open();
+  if (!window.ended()) window.ShowWithFocus();
+  Settle(*this);
+}
+
+FltkDriver::~FltkDriver() {
+  window.Destroy();
   Fl::check();
 }
 
@@ -190,30 +225,8 @@ bool ConnectFltkDisplay() {
   return true;
 }
 
-DialogDriver OpenFltkDriver(const DialogProcedure& procedure) {
-  auto* driver = new FltkDriver(procedure);
-  driver->window.SendMessagesTo(
-      [](void* self, const std::string& text, const std::string& caption) {
-        Self(self).messages.push_back({caption, text});
-      },
-      driver);
-  driver->window.Open();
-  if (!driver->window.ended()) driver->window.ShowWithFocus();
-  Settle(*driver);
-
-  DialogDriver api;
-  api.self = driver;
-  api.pick = Pick;
-  api.click = Click;
-  api.setText = SetText;
-  api.typeText = TypeText;
-  api.editList = EditList;
-  api.pressEnter = PressEnter;
-  api.pressEscape = PressEscape;
-  api.closeWindow = CloseWindow;
-  api.snapshot = Snapshot;
-  api.destroy = Destroy;
-  return api;
+std::unique_ptr<DialogDriver> OpenFltkDriver(DialogProcedure& procedure) {
+  return std::make_unique<FltkDriver>(procedure);
 }
 
 }  // namespace varnoth

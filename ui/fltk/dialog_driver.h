@@ -1,6 +1,8 @@
 // Scripted user input on the real FLTK window, for dialog-replay.
 #pragma once
 
+#include <memory>
+
 #include "ui/dialog_driver.h"
 
 namespace varnoth {
@@ -10,8 +12,8 @@ namespace varnoth {
 // driver that reaches the widgets as a person's input would: keys through
 // the toolkit's event dispatch, picks through the dropped list's own pick,
 // clicks through the button's callback. Message boxes are recorded and
-// dismissed at once. Needs a display.
-DialogDriver OpenFltkDriver(const DialogProcedure& procedure);
+// dismissed at once. Needs a display. Procedure must outlive the driver.
+std::unique_ptr<DialogDriver> OpenFltkDriver(DialogProcedure& procedure);
 
 // Connects to the display the window will be shown on. False when there is
 // none to connect to, where the toolkit itself would end the program.

@@ -7,7 +7,7 @@
 
 namespace varnoth {
 
-intptr_t RunFltkModalDialog(const DialogProcedure& procedure) {
+intptr_t RunFltkModalDialog(DialogProcedure& procedure) {
   MainWindow window(procedure);
   window.Open();
   // A dialog that ended while it opened is never shown.

@@ -55,28 +55,13 @@ DialogBaseUnits MeasureDialogBaseUnits() {
 
 void SetFirstDrawHook(FirstDrawHook hook) { firstDrawHook = hook; }
 
-MainWindow::MainWindow(const DialogProcedure& procedure)
+MainWindow::MainWindow(DialogProcedure& procedure)
     : MainWindow(procedure, MeasureDialogBaseUnits()) {}
 
-MainWindow::MainWindow(const DialogProcedure& procedure, DialogBaseUnits units)
+MainWindow::MainWindow(DialogProcedure& procedure, DialogBaseUnits units)
     : Fl_Double_Window(FramePixels(units).x, FramePixels(units).y, FramePixels(units).width,
                        FramePixels(units).height, MAIN_FRAME.caption),
       procedure_(procedure) {
-  services_.dialog = this;
-  services_.setFieldNumber = SetFieldNumber;
-  services_.setFieldText = SetFieldText;
-  services_.readFieldNumber = ReadFieldNumber;
-  services_.listAppend = ListAppend;
-  services_.listEmpty = ListEmpty;
-  services_.listSelect = ListSelect;
-  services_.listSelected = ListSelected;
-  services_.listEntryText = ListEntryText;
-  services_.enableControl = EnableControl;
-  services_.sendCommand = SendCommand;
-  services_.postClose = PostClose;
-  services_.showMessage = ShowMessageService;
-  services_.endDialog = EndDialog;
-
   Build(units);
   end();
   // The desktop's menu entry and task list know the program by this class
@@ -140,9 +125,8 @@ void MainWindow::Build(DialogBaseUnits units) {
         }
         break;
       case ControlKind::ComboBox: {
-        // The closed list is as high as an edit field; the rest of its
-        // height is the dropped-down part.
-        const PixelRect closed = DialogRectToPixels(layout.x, layout.y, layout.width, 12, units);
+        const PixelRect closed =
+            DialogRectToPixels(layout.x, layout.y, layout.width, CLOSED_LIST_HEIGHT, units);
         auto* list = new ListControl(closed.x, closed.y, closed.width, closed.height,
                                      r.height - closed.height);
         list->input()->textfont(DIALOG_FONT);
@@ -188,7 +172,7 @@ void MainWindow::Build(DialogBaseUnits units) {
 void MainWindow::Open() {
   if (opened_) return;
   opened_ = true;
-  procedure_.handle(procedure_.context, services_, MSG_INITDIALOG, 0);
+  procedure_.handle(*this, MSG_INITDIALOG, 0);
   HandlePosted();
 }
 
@@ -204,7 +188,7 @@ void MainWindow::HandlePosted() {
   // Posted work after the dialog ended is dropped with the dialog.
   while (postedCloses_ > 0 && !ended_) {
     --postedCloses_;
-    procedure_.handle(procedure_.context, services_, MSG_CLOSE, 0);
+    procedure_.handle(*this, MSG_CLOSE, 0);
   }
   if (ended_) postedCloses_ = 0;
 }
@@ -213,7 +197,7 @@ void MainWindow::Destroy() {
   if (destroyed_) return;
   destroyed_ = true;
   hide();
-  if (opened_) procedure_.handle(procedure_.context, services_, MSG_DESTROY, 0);
+  if (opened_) procedure_.handle(*this, MSG_DESTROY, 0);
 }
 
 void MainWindow::SendMessagesTo(MessageSink sink, void* context) {
@@ -246,10 +230,10 @@ int32_t MainWindow::IdOf(const Fl_Widget* widget) const {
 }
 
 void MainWindow::RaiseCommand(int32_t id, uint32_t code) {
-  procedure_.handle(procedure_.context, services_, MSG_COMMAND, CommandParam(id, code));
+  procedure_.handle(*this, MSG_COMMAND, CommandParam(id, code));
 }
 
-void MainWindow::RaiseClose() { procedure_.handle(procedure_.context, services_, MSG_CLOSE, 0); }
+void MainWindow::RaiseClose() { procedure_.handle(*this, MSG_CLOSE, 0); }
 
 void MainWindow::ClickButton(Fl_Button* button) {
   if (!button->active_r() || !button->visible_r()) return;
@@ -315,7 +299,7 @@ void MainWindow::flush() {
   }
 }
 
-void MainWindow::ShowMessage(const std::string& text, const std::string& caption) {
+void MainWindow::showMessage(const std::string& text, const std::string& caption) {
   if (messageSink_) {
     messageSink_(messageContext_, text, caption);
     return;
@@ -329,12 +313,12 @@ void MainWindow::ShowMessage(const std::string& text, const std::string& caption
   fl_close = closeLabel;
 }
 
-void MainWindow::SetFieldNumber(void* dialog, int32_t id, uint32_t value) {
-  SetFieldText(dialog, id, std::to_string(value));
+void MainWindow::setFieldNumber(int32_t id, uint32_t value) {
+  setFieldText(id, std::to_string(value));
 }
 
-void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text) {
-  MainWindow& self = Self(dialog);
+void MainWindow::setFieldText(int32_t id, const std::string& text) {
+  MainWindow& self = *this;
   if (FieldInput* field = self.Field(id)) {
     // value() raises no callback, so this is the write's one EN_CHANGE.
     // The caret goes to the start, so a text wider than the field shows its
@@ -352,8 +336,8 @@ void MainWindow::SetFieldText(void* dialog, int32_t id, const std::string& text)
   }
 }
 
-uint32_t MainWindow::ReadFieldNumber(void* dialog, int32_t id) {
-  MainWindow& self = Self(dialog);
+uint32_t MainWindow::readFieldNumber(int32_t id) {
+  MainWindow& self = *this;
   // Read from the shown UTF-8 as it stands: digits and blanks are the same
   // bytes there, and no byte of a longer character is either, so the number
   // is the same without a copy of the whole text on every keystroke.
@@ -368,26 +352,26 @@ uint32_t MainWindow::ReadFieldNumber(void* dialog, int32_t id) {
   NoSuchControl("readFieldNumber", id);
 }
 
-void MainWindow::ListAppend(void* dialog, int32_t id, const std::string& text) {
-  ListFor(dialog, id, "listAppend").Append(text);
+void MainWindow::listAppend(int32_t id, const std::string& text) {
+  ListFor(this, id, "listAppend").Append(text);
 }
 
-void MainWindow::ListEmpty(void* dialog, int32_t id) { ListFor(dialog, id, "listEmpty").Empty(); }
+void MainWindow::listEmpty(int32_t id) { ListFor(this, id, "listEmpty").Empty(); }
 
-void MainWindow::ListSelect(void* dialog, int32_t id, int32_t index) {
-  ListFor(dialog, id, "listSelect").Select(index);
+void MainWindow::listSelect(int32_t id, int32_t index) {
+  ListFor(this, id, "listSelect").Select(index);
 }
 
-int32_t MainWindow::ListSelected(void* dialog, int32_t id) {
-  return ListFor(dialog, id, "listSelected").Selected();
+int32_t MainWindow::listSelected(int32_t id) {
+  return ListFor(this, id, "listSelected").Selected();
 }
 
-std::optional<std::string> MainWindow::ListEntryText(void* dialog, int32_t id, int32_t index) {
-  return ListFor(dialog, id, "listEntryText").EntryText(index);
+std::optional<std::string> MainWindow::listEntryText(int32_t id, int32_t index) {
+  return ListFor(this, id, "listEntryText").EntryText(index);
 }
 
-void MainWindow::EnableControl(void* dialog, int32_t id, bool on) {
-  MainWindow& self = Self(dialog);
+void MainWindow::enableControl(int32_t id, bool on) {
+  MainWindow& self = *this;
   Fl_Widget* widget = self.Control(id);
   if (!widget) NoSuchControl("enableControl", id);
   Fl_Widget* focus = Fl::focus();
@@ -404,19 +388,14 @@ void MainWindow::EnableControl(void* dialog, int32_t id, bool on) {
   }
 }
 
-void MainWindow::SendCommand(void* dialog, int32_t id, uint32_t code) {
-  Self(dialog).RaiseCommand(id, code);
+void MainWindow::sendCommand(int32_t id, uint32_t code) {
+  RaiseCommand(id, code);
 }
 
-void MainWindow::PostClose(void* dialog) { ++Self(dialog).postedCloses_; }
+void MainWindow::postClose() { ++postedCloses_; }
 
-void MainWindow::ShowMessageService(void* dialog, const std::string& text,
-                                    const std::string& caption) {
-  Self(dialog).ShowMessage(text, caption);
-}
-
-void MainWindow::EndDialog(void* dialog, intptr_t result) {
-  MainWindow& self = Self(dialog);
+void MainWindow::endDialog(intptr_t result) {
+  MainWindow& self = *this;
   self.ended_ = true;
   self.result_ = result;
 }

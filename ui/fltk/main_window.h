@@ -30,12 +30,13 @@ DialogBaseUnits MeasureDialogBaseUnits();
 using FirstDrawHook = void (*)();
 void SetFirstDrawHook(FirstDrawHook hook);
 
-class MainWindow : public Fl_Double_Window {
+class MainWindow final : public Fl_Double_Window, public DialogServices {
  public:
   // Where message boxes go instead of the screen (scripted runs).
   using MessageSink = void (*)(void* context, const std::string& text, const std::string& caption);
 
-  explicit MainWindow(const DialogProcedure& procedure);
+  // Procedure must outlive the window.
+  explicit MainWindow(DialogProcedure& procedure);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -52,7 +53,7 @@ class MainWindow : public Fl_Double_Window {
 
   bool ended() const { return ended_; }
   intptr_t result() const { return result_; }
-  const DialogServices& services() const { return services_; }
+  DialogServices& services() { return *this; }
   void SendMessagesTo(MessageSink sink, void* context);
 
   // The widgets, by control id; nullptr when the id names none of that kind.
@@ -73,29 +74,28 @@ class MainWindow : public Fl_Double_Window {
   // A user's click on button `id`: raised only while it is enabled and shown.
   void ClickButton(Fl_Button* button);
 
+  // The window services over the widgets.
+  void setFieldNumber(int32_t id, uint32_t value) override;
+  void setFieldText(int32_t id, const std::string& text) override;
+  uint32_t readFieldNumber(int32_t id) override;
+  void listAppend(int32_t id, const std::string& text) override;
+  void listEmpty(int32_t id) override;
+  void listSelect(int32_t id, int32_t index) override;
+  int32_t listSelected(int32_t id) override;
+  std::optional<std::string> listEntryText(int32_t id, int32_t index) override;
+  void enableControl(int32_t id, bool on) override;
+  void sendCommand(int32_t id, uint32_t code) override;
+  void postClose() override;
+  void showMessage(const std::string& text, const std::string& caption) override;
+  void endDialog(intptr_t result) override;
+
  private:
-  MainWindow(const DialogProcedure& procedure, DialogBaseUnits units);
+  MainWindow(DialogProcedure& procedure, DialogBaseUnits units);
   void Build(DialogBaseUnits units);
   int32_t IdOf(const Fl_Widget* widget) const;
   void MoveFocus(int step);
-  void ShowMessage(const std::string& text, const std::string& caption);
 
-  static void SetFieldNumber(void* dialog, int32_t id, uint32_t value);
-  static void SetFieldText(void* dialog, int32_t id, const std::string& text);
-  static uint32_t ReadFieldNumber(void* dialog, int32_t id);
-  static void ListAppend(void* dialog, int32_t id, const std::string& text);
-  static void ListEmpty(void* dialog, int32_t id);
-  static void ListSelect(void* dialog, int32_t id, int32_t index);
-  static int32_t ListSelected(void* dialog, int32_t id);
-  static std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index);
-  static void EnableControl(void* dialog, int32_t id, bool on);
-  static void SendCommand(void* dialog, int32_t id, uint32_t code);
-  static void PostClose(void* dialog);
-  static void ShowMessageService(void* dialog, const std::string& text, const std::string& caption);
-  static void EndDialog(void* dialog, intptr_t result);
-
-  DialogProcedure procedure_;
-  DialogServices services_;
+  DialogProcedure& procedure_;
   std::map<int32_t, Fl_Widget*> byId_;
   std::map<const Fl_Widget*, int32_t> idOf_;
   std::vector<Fl_Widget*> templateOrder_;  // every control, nullptr-free

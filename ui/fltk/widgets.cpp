@@ -162,9 +162,11 @@ class DropWindow : public Fl_Menu_Window {
     browser_->box(FL_FLAT_BOX);
     browser_->textfont(font);
     browser_->textsize(size);
-    browser_->format_char(0);  // entries are shown as they are, '@' and all
     browser_->has_scrollbar(Fl_Browser_::VERTICAL);
-    for (const std::string& entry : entries) browser_->add(entry.c_str());
+    // Entries are shown as they are, '@' and all: each begins with the
+    // browser's "plain text follows" mark. Turning formatting off instead
+    // (format_char 0) makes the browser read an empty entry past its end.
+    for (const std::string& entry : entries) browser_->add(("@." + entry).c_str());
     if (selected >= 0) {
       // In the middle of the view where the entries allow it.
       const int line = selected + 1;
@@ -284,12 +286,14 @@ void ListControl::Append(const std::string& bytes) { shown_.push_back(Latin1ToUt
 void ListControl::Empty() {
   shown_.clear();
   selected_ = -1;
+  current_ = -1;
   input_->value("");
 }
 
 void ListControl::Select(int32_t index) {
   if (index >= 0 && index < EntryCount()) {
     selected_ = index;
+    current_ = index;
     // From its first character, however narrow the edit part.
     input_->value(shown_[static_cast<size_t>(index)].c_str());
     input_->position(0);
@@ -317,6 +321,19 @@ void ListControl::OnEdit(EditHandler handler, void* data) {
 
 void ListControl::EditChanged() {
   selected_ = -1;
+  // The typed text leads to the first entry it begins, ignoring ASCII case;
+  // a text that begins none leaves the current entry where it was.
+  const std::string typed = FromDisplayText(input_->value());
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (int32_t k = 0; k < EntryCount() && !typed.empty(); ++k) {
+    const std::string entry = FromDisplayText(shown_[static_cast<size_t>(k)]);
+    if (entry.size() >= typed.size() &&
+        std::equal(typed.begin(), typed.end(), entry.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); })) {
+      current_ = k;
+      break;
+    }
+  }
   if (onEdit_) onEdit_(this, onEditData_);
 }
 
@@ -356,14 +373,17 @@ int ListControl::handle(int event) {
   if (event == FL_KEYBOARD && !Fl::event_state(FL_CTRL | FL_META | FL_SHIFT)) {
     const int key = Fl::event_key();
     // F4 and Alt+Down drop the list; Up and Down on the closed list pick
-    // the entry before or after the selected one, as a pick in the list does.
+    // as the class comment says, as a pick in the list does.
     if (key == FL_F + 4 || (key == FL_Down && Fl::event_alt())) {
       DropDown();
       return 1;
     }
     if (!Fl::event_alt() && (key == FL_Down || key == FL_Up)) {
-      const int32_t next = key == FL_Down ? selected_ + 1 : selected_ - 1;
-      if (next >= 0 && next < EntryCount() && (selected_ >= 0 || key == FL_Down)) Pick(next);
+      // A pick also where the selection stays, at either end.
+      const int32_t last = EntryCount() - 1;
+      if (last < 0) return 1;
+      const int32_t step = key == FL_Down ? 1 : -1;
+      Pick(selected_ >= 0 ? std::clamp(selected_ + step, 0, last) : std::clamp(current_, 0, last));
       return 1;
     }
   }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/byte_text.h"
+#include "data/byte_text.h"
 
 namespace varnoth {
 
@@ -56,7 +56,10 @@ int ListTopLine(int line, int top, int visibleRows, int count);
 // when the user picks an entry, after the entry is selected. The dropped
 // list stands below the control (above it where the screen ends), as high
 // as the layout gives it, with a vertical scroll bar when the entries need
-// one. Up and Down pick the neighbouring entry without dropping the list.
+// one. Up and Down pick without dropping the list: the entry before or
+// after the selected one (staying at the ends), or, with none selected, the
+// current entry (the one last selected, or the one typing led to since; the
+// first when neither names one), as a Windows list does.
 class ListControl : public Fl_Group {
  public:
   ListControl(int x, int y, int w, int h, int dropHeight);
@@ -92,6 +95,7 @@ class ListControl : public Fl_Group {
   int dropHeight_;
   std::vector<std::string> shown_;  // UTF-8, as the list shows it
   int32_t selected_ = -1;
+  int32_t current_ = -1;  // where Up and Down start from when nothing is selected
   EditHandler onEdit_ = nullptr;
   void* onEditData_ = nullptr;
 };

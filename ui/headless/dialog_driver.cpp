@@ -1,5 +1,5 @@
-// The driver record over the in-memory dialog: each action is the
-// dialog's own user input.
+// The driver over the in-memory dialog: each action is the dialog's own
+// user input.
 #include "ui/headless/dialog_driver.h"
 
 #include "ui/headless/dialog_services.h"
@@ -8,32 +8,31 @@ namespace varnoth {
 
 namespace {
 
-HeadlessDialog& Self(void* self) { return *static_cast<HeadlessDialog*>(self); }
+class HeadlessDriver final : public DialogDriver {
+ public:
+  explicit HeadlessDriver(DialogProcedure& procedure) : dialog_(MakeHeadlessDialog(procedure)) {
+    OpenHeadlessDialog(dialog_);
+  }
+
+  void pick(int32_t id, int32_t index) override { UserPick(dialog_, id, index); }
+  void click(int32_t id) override { UserClick(dialog_, id); }
+  void setText(int32_t id, const std::string& text) override { UserSetText(dialog_, id, text); }
+  void typeText(int32_t id, const std::string& text) override { UserTypeText(dialog_, id, text); }
+  void editList(int32_t id, const std::string& text) override { UserEditList(dialog_, id, text); }
+  void pressListKey(int32_t id, int32_t step) override { UserListKey(dialog_, id, step); }
+  void pressEnter() override { UserPressEnter(dialog_); }
+  void pressEscape() override { UserPressEscape(dialog_); }
+  void closeWindow() override { UserClose(dialog_); }
+  DialogSnapshot snapshot() override { return SnapshotHeadless(dialog_); }
+
+ private:
+  HeadlessDialog dialog_;
+};
 
 }  // namespace
 
-DialogDriver OpenHeadlessDriver(const DialogProcedure& procedure) {
-  auto* dialog = new HeadlessDialog(MakeHeadlessDialog(procedure));
-  OpenHeadlessDialog(*dialog);
-  DialogDriver driver;
-  driver.self = dialog;
-  driver.pick = [](void* self, int32_t id, int32_t index) { UserPick(Self(self), id, index); };
-  driver.click = [](void* self, int32_t id) { UserClick(Self(self), id); };
-  driver.setText = [](void* self, int32_t id, const std::string& text) {
-    UserSetText(Self(self), id, text);
-  };
-  driver.typeText = [](void* self, int32_t id, const std::string& text) {
-    UserTypeText(Self(self), id, text);
-  };
-  driver.editList = [](void* self, int32_t id, const std::string& text) {
-    UserEditList(Self(self), id, text);
-  };
-  driver.pressEnter = [](void* self) { UserPressEnter(Self(self)); };
-  driver.pressEscape = [](void* self) { UserPressEscape(Self(self)); };
-  driver.closeWindow = [](void* self) { UserClose(Self(self)); };
-  driver.snapshot = [](void* self) { return SnapshotHeadless(Self(self)); };
-  driver.destroy = [](void* self) { delete &Self(self); };
-  return driver;
+std::unique_ptr<DialogDriver> OpenHeadlessDriver(DialogProcedure& procedure) {
+  return std::make_unique<HeadlessDriver>(procedure);
 }
 
 }  // namespace varnoth

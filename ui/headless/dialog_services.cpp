@@ -4,6 +4,7 @@
 // input) are kept here in the same places.
 #include "ui/headless/dialog_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,8 +16,6 @@ namespace {
   std::fprintf(stderr, "headless dialog: %s (control %d)\n", what, static_cast<int>(id));
   std::abort();
 }
-
-HeadlessDialog& Self(void* dialog) { return *static_cast<HeadlessDialog*>(dialog); }
 
 HeadlessControl& Control(HeadlessDialog& dialog, int32_t id) {
   auto found = dialog.controls.find(id);
@@ -34,6 +33,22 @@ HeadlessControl& List(HeadlessDialog& dialog, int32_t id) {
   HeadlessControl& control = Control(dialog, id);
   if (control.kind != ControlKind::ComboBox) Misuse("not a list", id);
   return control;
+}
+
+// The entry a list's edit text leads to: the first that begins with it,
+// ignoring ASCII case; -1 for none (an empty text leads nowhere).
+int32_t FirstEntryStartingWith(const std::vector<std::string>& entries, const std::string& text) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  if (text.empty()) return -1;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const std::string& entry = entries[k];
+    if (entry.size() >= text.size() &&
+        std::equal(text.begin(), text.end(), entry.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); })) {
+      return static_cast<int32_t>(k);
+    }
+  }
+  return -1;
 }
 
 // A user's input goes only to a control that a window would let take it.
@@ -61,74 +76,75 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-void SetFieldText(void* dialog, int32_t id, const std::string& text) {
-  HeadlessDialog& self = Self(dialog);
-  HeadlessControl& field = Field(self, id);
-  field.text = text;
-  NotifyChanged(self, field);
-}
-
-void SetFieldNumber(void* dialog, int32_t id, uint32_t value) {
-  SetFieldText(dialog, id, std::to_string(value));
-}
-
-uint32_t ReadFieldNumber(void* dialog, int32_t id) {
-  return ReadDialogNumber(Field(Self(dialog), id).text);
-}
-
-void ListAppend(void* dialog, int32_t id, const std::string& text) {
-  List(Self(dialog), id).entries.push_back(text);
-}
-
-void ListEmpty(void* dialog, int32_t id) {
-  HeadlessControl& list = List(Self(dialog), id);
-  list.entries.clear();
-  list.selected = -1;
-  list.text.clear();
-}
-
-void ListSelect(void* dialog, int32_t id, int32_t index) {
-  HeadlessControl& list = List(Self(dialog), id);
-  const bool names = index >= 0 && static_cast<size_t>(index) < list.entries.size();
-  list.selected = names ? index : -1;
-  list.text = names ? list.entries[static_cast<size_t>(index)] : std::string();
-}
-
-int32_t ListSelected(void* dialog, int32_t id) { return List(Self(dialog), id).selected; }
-
-std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index) {
-  const HeadlessControl& list = List(Self(dialog), id);
-  if (index < 0 || static_cast<size_t>(index) >= list.entries.size()) return std::nullopt;
-  return list.entries[static_cast<size_t>(index)];
-}
-
-void EnableControl(void* dialog, int32_t id, bool on) { Control(Self(dialog), id).enabled = on; }
-
-void SendCommand(void* dialog, int32_t id, uint32_t code) {
-  DeliverMessage(Self(dialog), MSG_COMMAND, CommandParam(id, code));
-}
-
-void PostClose(void* dialog) { Self(dialog).posted.push_back(MSG_CLOSE); }
-
-// The box is dismissed with OK at once; the answer is not asked for.
-void ShowMessage(void* dialog, const std::string& text, const std::string& caption) {
-  Self(dialog).messages.push_back(ShownMessage{caption, text});
-}
-
-void EndDialog(void* dialog, intptr_t result) {
-  HeadlessDialog& self = Self(dialog);
-  if (self.ended) return;  // the first end counts, as a modal run returns once
-  self.ended = true;
-  self.result = result;
-}
-
 void AfterUserAction(HeadlessDialog& dialog) { HandlePosted(dialog); }
 
 }  // namespace
 
-HeadlessDialog MakeHeadlessDialog(const DialogProcedure& procedure) {
+void HeadlessDialog::setFieldText(int32_t id, const std::string& text) {
+  HeadlessControl& field = Field(*this, id);
+  field.text = text;
+  NotifyChanged(*this, field);
+}
+
+void HeadlessDialog::setFieldNumber(int32_t id, uint32_t value) {
+  setFieldText(id, std::to_string(value));
+}
+
+uint32_t HeadlessDialog::readFieldNumber(int32_t id) {
+  return ReadDialogNumber(Field(*this, id).text);
+}
+
+void HeadlessDialog::listAppend(int32_t id, const std::string& text) {
+  List(*this, id).entries.push_back(text);
+}
+
+void HeadlessDialog::listEmpty(int32_t id) {
+  HeadlessControl& list = List(*this, id);
+  list.entries.clear();
+  list.selected = -1;
+  list.current = -1;
+  list.text.clear();
+}
+
+void HeadlessDialog::listSelect(int32_t id, int32_t index) {
+  HeadlessControl& list = List(*this, id);
+  const bool names = index >= 0 && static_cast<size_t>(index) < list.entries.size();
+  list.selected = names ? index : -1;
+  // Clearing the selection leaves the list's current entry where it was.
+  if (names) list.current = index;
+  list.text = names ? list.entries[static_cast<size_t>(index)] : std::string();
+}
+
+int32_t HeadlessDialog::listSelected(int32_t id) { return List(*this, id).selected; }
+
+std::optional<std::string> HeadlessDialog::listEntryText(int32_t id, int32_t index) {
+  const HeadlessControl& list = List(*this, id);
+  if (index < 0 || static_cast<size_t>(index) >= list.entries.size()) return std::nullopt;
+  return list.entries[static_cast<size_t>(index)];
+}
+
+void HeadlessDialog::enableControl(int32_t id, bool on) { Control(*this, id).enabled = on; }
+
+void HeadlessDialog::sendCommand(int32_t id, uint32_t code) {
+  DeliverMessage(*this, MSG_COMMAND, CommandParam(id, code));
+}
+
+void HeadlessDialog::postClose() { posted.push_back(MSG_CLOSE); }
+
+// The box is dismissed with OK at once; the answer is not asked for.
+void HeadlessDialog::showMessage(const std::string& text, const std::string& caption) {
+  messages.push_back(ShownMessage{caption, text});
+}
+
+void HeadlessDialog::endDialog(intptr_t value) {
+  if (ended) return;  // the first end counts, as a modal run returns once
+  ended = true;
+  result = value;
+}
+
+HeadlessDialog MakeHeadlessDialog(DialogProcedure& procedure) {
   HeadlessDialog dialog;
-  dialog.procedure = procedure;
+  dialog.procedure = &procedure;
   for (const ControlLayout& layout : MAIN_CONTROLS) {
     if (layout.id == NO_ID) continue;
     HeadlessControl control;
@@ -142,29 +158,9 @@ HeadlessDialog MakeHeadlessDialog(const DialogProcedure& procedure) {
   return dialog;
 }
 
-DialogServices HeadlessServices(HeadlessDialog& dialog) {
-  DialogServices services;
-  services.dialog = &dialog;
-  services.setFieldNumber = SetFieldNumber;
-  services.setFieldText = SetFieldText;
-  services.readFieldNumber = ReadFieldNumber;
-  services.listAppend = ListAppend;
-  services.listEmpty = ListEmpty;
-  services.listSelect = ListSelect;
-  services.listSelected = ListSelected;
-  services.listEntryText = ListEntryText;
-  services.enableControl = EnableControl;
-  services.sendCommand = SendCommand;
-  services.postClose = PostClose;
-  services.showMessage = ShowMessage;
-  services.endDialog = EndDialog;
-  return services;
-}
-
 intptr_t DeliverMessage(HeadlessDialog& dialog, uint32_t message, uintptr_t wParam) {
-  if (!dialog.procedure.handle) return 0;
-  const DialogServices services = HeadlessServices(dialog);
-  return dialog.procedure.handle(dialog.procedure.context, services, message, wParam);
+  if (!dialog.procedure) return 0;
+  return dialog.procedure->handle(dialog, message, wParam);
 }
 
 void OpenHeadlessDialog(HeadlessDialog& dialog) {
@@ -185,6 +181,7 @@ void UserPick(HeadlessDialog& dialog, int32_t id, int32_t index) {
   HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
   if (!list || index < 0 || static_cast<size_t>(index) >= list->entries.size()) return;
   list->selected = index;
+  list->current = index;
   list->text = list->entries[static_cast<size_t>(index)];
   DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_SELCHANGE));
   AfterUserAction(dialog);
@@ -223,9 +220,25 @@ void UserEditList(HeadlessDialog& dialog, int32_t id, std::string_view text) {
     if (!FieldHasRoom(list->text.size())) continue;
     list->text.push_back(c);
     list->selected = -1;
+    // A text that begins no entry leaves the current entry where it was.
+    const int32_t led = FirstEntryStartingWith(list->entries, list->text);
+    if (led >= 0) list->current = led;
     DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_EDITCHANGE));
     AfterUserAction(dialog);
   }
+}
+
+void UserListKey(HeadlessDialog& dialog, int32_t id, int32_t step) {
+  HeadlessControl* list = InputTarget(dialog, id, ControlKind::ComboBox);
+  if (!list || list->entries.empty()) return;
+  const auto last = static_cast<int32_t>(list->entries.size()) - 1;
+  const int32_t index = list->selected >= 0 ? std::clamp(list->selected + step, 0, last)
+                                            : std::clamp(list->current, 0, last);
+  list->selected = index;
+  list->current = index;
+  list->text = list->entries[static_cast<size_t>(index)];
+  DeliverMessage(dialog, MSG_COMMAND, CommandParam(id, NOTIFY_CBN_SELCHANGE));
+  AfterUserAction(dialog);
 }
 
 void UserPressEnter(HeadlessDialog& dialog) {

@@ -26,30 +26,42 @@ struct HeadlessControl {
   std::string text;                  // edit fields; a list's edit part
   std::vector<std::string> entries;  // lists
   int32_t selected = -1;             // lists; -1 for none
+  int32_t current = -1;              // lists: where Up and Down start from; -1 for none
   bool enabled = true;
   bool visible = true;
 };
 
-// The dialog. Controls without an id (labels, group boxes) take no part in
-// any service and are left out.
-struct HeadlessDialog {
-  DialogProcedure procedure;
+// The dialog, and the window services over it. Controls without an id
+// (labels, group boxes) take no part in any service and are left out. A
+// service asked for an id the dialog lacks, or for an operation the control
+// cannot take, is a bug in the caller and aborts.
+struct HeadlessDialog final : DialogServices {
+  DialogProcedure* procedure = nullptr;  // none: messages go nowhere
   std::map<int32_t, HeadlessControl> controls;
   std::vector<ShownMessage> messages;  // every message box, oldest first
   bool ended = false;
   std::optional<intptr_t> result;
   std::deque<uint32_t> posted;  // messages the dialog posted to itself
+
+  void setFieldNumber(int32_t id, uint32_t value) override;
+  void setFieldText(int32_t id, const std::string& text) override;
+  uint32_t readFieldNumber(int32_t id) override;
+  void listAppend(int32_t id, const std::string& text) override;
+  void listEmpty(int32_t id) override;
+  void listSelect(int32_t id, int32_t index) override;
+  int32_t listSelected(int32_t id) override;
+  std::optional<std::string> listEntryText(int32_t id, int32_t index) override;
+  void enableControl(int32_t id, bool on) override;
+  void sendCommand(int32_t id, uint32_t code) override;
+  void postClose() override;
+  void showMessage(const std::string& text, const std::string& caption) override;
+  void endDialog(intptr_t result) override;
 };
 
 // A dialog laid out from the layout table, not yet opened: every field
 // empty, every list empty with nothing selected, every control enabled, the
-// hidden ones not visible.
-HeadlessDialog MakeHeadlessDialog(const DialogProcedure& procedure);
-
-// The window services over dialog. The record points at dialog, which must
-// outlive it. A service asked for an id the dialog lacks, or for an
-// operation the control cannot take, is a bug in the caller and aborts.
-DialogServices HeadlessServices(HeadlessDialog& dialog);
+// hidden ones not visible. Procedure must outlive it.
+HeadlessDialog MakeHeadlessDialog(DialogProcedure& procedure);
 
 // Hands one message to the dialog procedure, as the window system would.
 intptr_t DeliverMessage(HeadlessDialog& dialog, uint32_t message, uintptr_t wParam);
@@ -74,6 +86,9 @@ void UserTypeText(HeadlessDialog& dialog, int32_t id, std::string_view text);
 // Typing into a closed list's edit part, as USER32 takes it: each character
 // clears the selection (the entries stay) and raises CBN_EDITCHANGE.
 void UserEditList(HeadlessDialog& dialog, int32_t id, std::string_view text);
+// Down (step 1) or Up (step -1) in a closed list's edit part, as
+// DialogDriver::pressListKey describes.
+void UserListKey(HeadlessDialog& dialog, int32_t id, int32_t step);
 void UserPressEnter(HeadlessDialog& dialog);
 void UserPressEscape(HeadlessDialog& dialog);
 void UserClose(HeadlessDialog& dialog);

@@ -22,6 +22,11 @@ var VarnothDialogPage = {
     // A user can put at most this many characters into an edit field.
     FIELD_LIMIT: 32767,
     FONT: '11px "DejaVu Sans", Verdana, sans-serif',
+    // A dropped list's row, in whole pixels, so that whole rows fill it.
+    ROW_HEIGHT: 14,
+    // A wheel notch is 120 units, and scrolls three rows, as on the desktop.
+    WHEEL_NOTCH: 120,
+    WHEEL_ROWS: 3,
 
     host: null,  // the element the page gives the dialog
     frame: null,
@@ -142,13 +147,15 @@ var VarnothDialogPage = {
       var drop = document.createElement('div');
       drop.className = 'v-list-drop';
       drop.setAttribute('role', 'listbox');
-      drop.style.height = dropHeight + 'px';
+      drop.style.overflowX = 'hidden';
       drop.hidden = true;
       element.appendChild(input);
       element.appendChild(arrow);
       element.appendChild(drop);
       var control = {kind: D.KIND_LIST, element: element, input: input, arrow: arrow, drop: drop,
-                     entries: [], selected: -1, highlighted: -1, id: id};
+                     entries: [], selected: -1, current: -1, highlighted: -1, id: id,
+                     dropHeight: dropHeight,
+                     top: 0, rows: 1, wheel: 0};
       arrow.addEventListener('mousedown', function(event) {
         event.preventDefault();
         if (input.disabled) return;
@@ -160,8 +167,11 @@ var VarnothDialogPage = {
         }
       });
       input.addEventListener('input', function() {
-        // A change of the edit part's text clears the list's selection.
+        // A change of the edit part's text clears the list's selection, and
+        // leads Up and Down to the first entry the text begins, if any.
         control.selected = -1;
+        var led = D.entryStartingWith(control.entries, D.fromPage(input.value));
+        if (led >= 0) control.current = led;
         D.command(id, D.CBN_EDITCHANGE);
       });
       input.addEventListener('keydown', function(event) { D.listKey(control, event); });
@@ -173,34 +183,112 @@ var VarnothDialogPage = {
         var entry = event.target.closest('.v-list-entry');
         if (entry) D.pickEntry(control, Number(entry.dataset.index));
       });
+      drop.addEventListener('wheel', function(event) {
+        event.preventDefault();
+        var units = event.deltaY;
+        if (event.deltaMode === 1) units *= D.WHEEL_NOTCH / D.WHEEL_ROWS;
+        if (event.deltaMode === 2) units *= control.rows * D.WHEEL_NOTCH / D.WHEEL_ROWS;
+        // Small steps (a touchpad's) add up to a row rather than being lost.
+        control.wheel += units;
+        var rows = Math.trunc(control.wheel * D.WHEEL_ROWS / D.WHEEL_NOTCH);
+        control.wheel -= rows * D.WHEEL_NOTCH / D.WHEEL_ROWS;
+        if (rows !== 0) D.scrollTo(control, control.top + rows);
+      }, {passive: false});
+      drop.addEventListener('scroll', function() {
+        // The scroll bar moves by pixels; the list moves by rows, towards
+        // where the bar went, so that one arrow click is one row.
+        var at = drop.scrollTop / D.ROW_HEIGHT;
+        var top = at > control.top ? Math.ceil(at - 0.01) : Math.floor(at + 0.01);
+        D.scrollTo(control, top);
+      });
       return control;
+    },
+    // The first entry that begins with text, ignoring ASCII case; -1 for none.
+    entryStartingWith: function(entries, text) {
+      var lower = function(t) { return t.replace(/[A-Z]/g, function(c) { return c.toLowerCase(); }); };
+      if (!text) return -1;
+      var wanted = lower(text);
+      for (var k = 0; k < entries.length; ++k) {
+        if (lower(entries[k].slice(0, wanted.length)) === wanted) return k;
+      }
+      return -1;
     },
     showEntry: function(control) {
       control.input.value = control.selected >= 0 ? control.entries[control.selected] : '';
     },
+    // The dropped list holds a whole number of rows, as many as the layout
+    // has room for or as there are entries, and is as wide as its widest
+    // entry needs; a scroll bar only when not every entry fits.
     renderDrop: function(control) {
+      var D = VARNOTH_DIALOG;
       var drop = control.drop;
+      var row = D.ROW_HEIGHT;
       drop.textContent = '';
+      var canvas = document.createElement('canvas').getContext('2d');
+      canvas.font = D.FONT;
+      var widest = 0;
       control.entries.forEach(function(text, k) {
         var entry = document.createElement('div');
         entry.className = 'v-list-entry';
         entry.setAttribute('role', 'option');
         entry.dataset.index = String(k);
         entry.textContent = text;
+        entry.style.height = row + 'px';
+        entry.style.lineHeight = row + 'px';
+        entry.style.overflow = 'hidden';
         if (k === control.highlighted) entry.classList.add('v-highlight');
         drop.appendChild(entry);
+        widest = Math.max(widest, canvas.measureText(text).width);
       });
+      var border = 2;
+      var count = control.entries.length;
+      var room = Math.max(1, Math.floor((control.dropHeight - border) / row));
+      control.rows = Math.max(1, Math.min(count, room));
+      drop.style.height = control.rows * row + border + 'px';
+      var scrolls = count > control.rows;
+      drop.style.overflowY = scrolls ? 'scroll' : 'hidden';
+      drop.style.right = 'auto';
+      drop.style.width = control.element.offsetWidth + 'px';
+      var bar = scrolls ? drop.offsetWidth - drop.clientWidth - border : 0;
+      // The entry's padding either side, and a pixel for rounding.
+      var needed = Math.ceil(widest) + 4 + 1 + border + bar;
+      drop.style.width = Math.max(control.element.offsetWidth, needed) + 'px';
+      D.scrollTo(control, control.top);
+    },
+    // Scrolls the dropped list so that entry `top` is its first row, as far
+    // as the entries allow.
+    scrollTo: function(control, top) {
+      var last = Math.max(0, control.entries.length - control.rows);
+      control.top = Math.min(Math.max(top, 0), last);
+      var pixels = control.top * VARNOTH_DIALOG.ROW_HEIGHT;
+      if (control.drop.scrollTop !== pixels) control.drop.scrollTop = pixels;
+    },
+    // The least scrolling that brings entry `index` wholly into view.
+    scrollToShow: function(control, index) {
+      var D = VARNOTH_DIALOG;
+      if (index < control.top) D.scrollTo(control, index);
+      else if (index >= control.top + control.rows) D.scrollTo(control, index - control.rows + 1);
+    },
+    highlight: function(control, index) {
+      var D = VARNOTH_DIALOG;
+      var before = control.drop.children[control.highlighted];
+      if (before) before.classList.remove('v-highlight');
+      control.highlighted = index;
+      var now = control.drop.children[index];
+      if (now) now.classList.add('v-highlight');
+      D.scrollToShow(control, index);
     },
     openDrop: function(control) {
       var D = VARNOTH_DIALOG;
       D.closeList();
       D.openList = control;
       control.highlighted = control.selected;
-      D.renderDrop(control);
+      control.wheel = 0;
+      // The selected entry comes first, where the entries allow it.
+      control.top = Math.max(control.selected, 0);
       control.drop.hidden = false;
       control.element.classList.add('v-open');
-      var shown = control.drop.children[Math.max(control.highlighted, 0)];
-      if (shown) shown.scrollIntoView({block: 'nearest'});
+      D.renderDrop(control);
     },
     closeList: function() {
       var control = VARNOTH_DIALOG.openList;
@@ -215,6 +303,7 @@ var VarnothDialogPage = {
       D.closeList();
       if (control.input.disabled || index < 0 || index >= control.entries.length) return;
       control.selected = index;
+      control.current = index;
       D.showEntry(control);
       control.input.select();
       D.command(control.id, D.CBN_SELCHANGE);
@@ -223,23 +312,26 @@ var VarnothDialogPage = {
       var D = VARNOTH_DIALOG;
       var open = D.openList === control;
       var step = event.key === 'ArrowDown' ? 1 : event.key === 'ArrowUp' ? -1 : 0;
+      var page = {PageDown: 1, PageUp: -1}[event.key] || 0;
+      var end = {End: 1, Home: -1}[event.key] || 0;
       if ((event.key === 'F4' || (event.altKey && step !== 0)) && !event.ctrlKey) {
         event.preventDefault();
         if (open) D.closeList(); else D.openDrop(control);
-      } else if (step !== 0 && open) {
+      } else if (open && (step !== 0 || page !== 0 || end !== 0)) {
         event.preventDefault();
-        var next = Math.min(Math.max(control.highlighted + step, 0), control.entries.length - 1);
-        control.highlighted = next;
-        D.renderDrop(control);
-        var shown = control.drop.children[next];
-        if (shown) shown.scrollIntoView({block: 'nearest'});
+        var last = control.entries.length - 1;
+        var next = control.highlighted + step + page * Math.max(1, control.rows - 1);
+        if (end !== 0) next = end > 0 ? last : 0;
+        D.highlight(control, Math.min(Math.max(next, 0), last));
       } else if (step !== 0) {
-        // Up and Down on a closed list pick the neighbouring entry.
+        // Up and Down on a closed list pick the entry before or after the
+        // selected one, staying at the ends; with none selected, the current
+        // entry (the last selected, or where typing led since; else the first).
+        // A pick also where the selection stays, as USER32 notifies then too.
         event.preventDefault();
-        var at = control.selected < 0 ? (step > 0 ? 0 : -1) : control.selected + step;
-        if (at >= 0 && at < control.entries.length && at !== control.selected) {
-          D.pickEntry(control, at);
-        }
+        var last = control.entries.length - 1;
+        var at = control.selected < 0 ? control.current : control.selected + step;
+        if (last >= 0) D.pickEntry(control, Math.min(Math.max(at, 0), last));
       } else if (open && (event.key === 'Enter' || event.key === 'Escape')) {
         // The key ends the drop-down and goes no further.
         event.preventDefault();
@@ -474,6 +566,7 @@ var VarnothDialogPage = {
     if (D.openList === control) D.closeList();
     control.entries = [];
     control.selected = -1;
+    control.current = -1;
     D.showEntry(control);
   },
 
@@ -481,6 +574,8 @@ var VarnothDialogPage = {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
     control.selected = index >= 0 && index < control.entries.length ? index : -1;
+    // Clearing the selection leaves the current entry where it was.
+    if (control.selected >= 0) control.current = control.selected;
     D.showEntry(control);
   },
 

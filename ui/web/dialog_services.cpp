@@ -52,13 +52,26 @@ constexpr int FLAG_TAB_STOP = 1;
 constexpr int FLAG_DIGITS_ONLY = 2;
 constexpr int FLAG_MULTI_LINE = 4;
 constexpr int FLAG_HIDDEN = 8;
-// A closed list is as high as an edit field; the rest of its layout height
-// is the dropped-down part.
-constexpr int32_t CLOSED_LIST_HEIGHT = 12;
 
-struct WebDialog {
-  DialogProcedure procedure;
-  DialogServices services;
+class WebDialog final : public DialogServices {
+ public:
+  explicit WebDialog(DialogProcedure& procedure) : procedure(procedure) {}
+
+  void setFieldNumber(int32_t id, uint32_t value) override;
+  void setFieldText(int32_t id, const std::string& text) override;
+  uint32_t readFieldNumber(int32_t id) override;
+  void listAppend(int32_t id, const std::string& text) override;
+  void listEmpty(int32_t id) override;
+  void listSelect(int32_t id, int32_t index) override;
+  int32_t listSelected(int32_t id) override;
+  std::optional<std::string> listEntryText(int32_t id, int32_t index) override;
+  void enableControl(int32_t id, bool on) override;
+  void sendCommand(int32_t id, uint32_t code) override;
+  void postClose() override;
+  void showMessage(const std::string& text, const std::string& caption) override;
+  void endDialog(intptr_t value) override;
+
+  DialogProcedure& procedure;
   int postedCloses = 0;
   bool messageOpen = false;
   bool ended = false;
@@ -68,7 +81,6 @@ struct WebDialog {
 
 std::unique_ptr<WebDialog> current;
 
-WebDialog& Self(void* dialog) { return *static_cast<WebDialog*>(dialog); }
 
 [[noreturn]] void NoSuchControl(const char* service, int32_t id) {
   std::fprintf(stderr, "varnoth: %s on control %d, which cannot take it\n", service,
@@ -105,7 +117,7 @@ int PageKind(ControlKind kind) {
 }
 
 void Raise(WebDialog& dialog, uint32_t message, uintptr_t wParam) {
-  dialog.procedure.handle(dialog.procedure.context, dialog.services, message, wParam);
+  dialog.procedure.handle(dialog, message, wParam);
 }
 
 // What the message loop does between two user events: the posted closes,
@@ -123,91 +135,73 @@ void Settle(WebDialog& dialog) {
   }
 }
 
-void SetFieldText(void* dialog, int32_t id, const std::string& text) {
+void WebDialog::setFieldText(int32_t id, const std::string& text) {
   const ControlLayout& layout = ControlOfKind(id, ControlKind::Edit, "setFieldText");
   varnoth_page_set_text(id, text.data(), text.size());
   // Setting an element's value raises no input event, so this is the
   // write's one EN_CHANGE; the Note raises none.
-  if (!layout.multiLine) Raise(Self(dialog), MSG_COMMAND, CommandParam(id, NOTIFY_EN_CHANGE));
+  if (!layout.multiLine) Raise(*this, MSG_COMMAND, CommandParam(id, NOTIFY_EN_CHANGE));
 }
 
-void SetFieldNumber(void* dialog, int32_t id, uint32_t value) {
-  SetFieldText(dialog, id, std::to_string(value));
+void WebDialog::setFieldNumber(int32_t id, uint32_t value) {
+  setFieldText(id, std::to_string(value));
 }
 
-uint32_t ReadFieldNumber(void*, int32_t id) {
+uint32_t WebDialog::readFieldNumber(int32_t id) {
   ControlOfKind(id, ControlKind::Edit, "readFieldNumber");
   return ReadDialogNumber(TakeText(varnoth_page_text(id)));
 }
 
-void ListAppend(void*, int32_t id, const std::string& text) {
+void WebDialog::listAppend(int32_t id, const std::string& text) {
   ControlOfKind(id, ControlKind::ComboBox, "listAppend");
   varnoth_page_list_append(id, text.data(), text.size());
 }
 
-void ListEmpty(void*, int32_t id) {
+void WebDialog::listEmpty(int32_t id) {
   ControlOfKind(id, ControlKind::ComboBox, "listEmpty");
   varnoth_page_list_empty(id);
 }
 
-void ListSelect(void*, int32_t id, int32_t index) {
+void WebDialog::listSelect(int32_t id, int32_t index) {
   ControlOfKind(id, ControlKind::ComboBox, "listSelect");
   varnoth_page_list_select(id, index);
 }
 
-int32_t ListSelected(void*, int32_t id) {
+int32_t WebDialog::listSelected(int32_t id) {
   ControlOfKind(id, ControlKind::ComboBox, "listSelected");
   return varnoth_page_list_selected(id);
 }
 
-std::optional<std::string> ListEntryText(void*, int32_t id, int32_t index) {
+std::optional<std::string> WebDialog::listEntryText(int32_t id, int32_t index) {
   ControlOfKind(id, ControlKind::ComboBox, "listEntryText");
   char* entry = varnoth_page_list_entry(id, index);
   if (!entry) return std::nullopt;
   return TakeText(entry);
 }
 
-void EnableControl(void*, int32_t id, bool on) {
+void WebDialog::enableControl(int32_t id, bool on) {
   if (!FindControl(id) || id == NO_ID) NoSuchControl("enableControl", id);
   varnoth_page_enable(id, on ? 1 : 0);
 }
 
-void SendCommand(void* dialog, int32_t id, uint32_t code) {
-  Raise(Self(dialog), MSG_COMMAND, CommandParam(id, code));
+void WebDialog::sendCommand(int32_t id, uint32_t code) {
+  Raise(*this, MSG_COMMAND, CommandParam(id, code));
 }
 
-void PostClose(void* dialog) { ++Self(dialog).postedCloses; }
+void WebDialog::postClose() { ++postedCloses; }
 
 // The page cannot block inside a call, so the box stays up after this
 // returns and the dialog takes no input and handles nothing posted until
 // it is dismissed (varnoth_dialog_message_dismissed).
-void ShowMessage(void* dialog, const std::string& text, const std::string& caption) {
-  Self(dialog).messageOpen = true;
+void WebDialog::showMessage(const std::string& text, const std::string& caption) {
+  messageOpen = true;
   varnoth_page_show_message(text.data(), text.size(), caption.data(), caption.size());
 }
 
-void EndDialog(void* dialog, intptr_t result) {
-  WebDialog& self = Self(dialog);
-  if (self.ended) return;  // the first end counts, as a modal run returns once
-  self.ended = true;
-  self.result = result;
-}
-
-DialogServices ServicesFor(WebDialog& dialog) {
-  return DialogServices{.dialog = &dialog,
-                        .setFieldNumber = SetFieldNumber,
-                        .setFieldText = SetFieldText,
-                        .readFieldNumber = ReadFieldNumber,
-                        .listAppend = ListAppend,
-                        .listEmpty = ListEmpty,
-                        .listSelect = ListSelect,
-                        .listSelected = ListSelected,
-                        .listEntryText = ListEntryText,
-                        .enableControl = EnableControl,
-                        .sendCommand = SendCommand,
-                        .postClose = PostClose,
-                        .showMessage = ShowMessage,
-                        .endDialog = EndDialog};
+void WebDialog::endDialog(intptr_t value) {
+  if (ended) return;  // the first end counts, as a modal run returns once
+  ended = true;
+  result = value;
 }
 
 void BuildControls() {
@@ -234,10 +228,8 @@ WebDialog* Running() { return current && !current->ended ? current.get() : nullp
 
 }  // namespace
 
-void OpenWebDialog(const DialogProcedure& procedure) {
-  current = std::make_unique<WebDialog>();
-  current->procedure = procedure;
-  current->services = ServicesFor(*current);
+void OpenWebDialog(DialogProcedure& procedure) {
+  current = std::make_unique<WebDialog>(procedure);
   BuildControls();
   Raise(*current, MSG_INITDIALOG, 0);
   varnoth_page_finish();

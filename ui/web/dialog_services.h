@@ -13,6 +13,6 @@ namespace varnoth {
 // procedure must outlive the dialog, that is until the next OpenWebDialog.
 // A dialog whose message box is up holds its posted messages until the box
 // is dismissed, as the box's modal loop holds the dialog's input.
-void OpenWebDialog(const DialogProcedure& procedure);
+void OpenWebDialog(DialogProcedure& procedure);
 
 }  // namespace varnoth

@@ -12,14 +12,44 @@
 namespace varnoth {
 namespace {
 
-struct Win32Driver {
-  Win32Dialog dialog;
+class Win32Driver;
+
+// The dialog as the driver opens it: message boxes are answered and the end
+// is kept by the driver.
+class DrivenDialog final : public Win32Dialog {
+ public:
+  DrivenDialog(DialogProcedure& procedure, Win32Driver& driver)
+      : Win32Dialog(procedure), driver_(driver) {}
+  void showMessage(const std::string& text, const std::string& caption) override;
+  void endDialog(intptr_t result) override;
+
+ private:
+  Win32Driver& driver_;
+};
+
+class Win32Driver final : public DialogDriver {
+ public:
+  explicit Win32Driver(DialogProcedure& procedure);
+  ~Win32Driver() override;
+  Win32Driver(const Win32Driver&) = delete;
+  Win32Driver& operator=(const Win32Driver&) = delete;
+
+  void pick(int32_t id, int32_t index) override;
+  void click(int32_t id) override;
+  void setText(int32_t id, const std::string& text) override;
+  void typeText(int32_t id, const std::string& text) override;
+  void editList(int32_t id, const std::string& text) override;
+  void pressListKey(int32_t id, int32_t step) override;
+  void pressEnter() override;
+  void pressEscape() override;
+  void closeWindow() override;
+  DialogSnapshot snapshot() override;
+
+  DrivenDialog dialog;
   bool ended = false;
   intptr_t result = 0;
   std::vector<ShownMessage> messages;
 };
-
-Win32Driver& Of(void* self) { return *static_cast<Win32Driver*>(self); }
 
 // The driver whose message box is up; a box is modal, so there is at most one.
 Win32Driver* answering = nullptr;
@@ -49,11 +79,10 @@ LRESULT CALLBACK AnswerBox(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(answerHook, code, wParam, lParam);
 }
 
-void ShowAndAnswer(void* dialog, const std::string& text, const std::string& caption) {
-  Win32Driver& driver = Of(static_cast<Win32Dialog*>(dialog)->owner);
-  answering = &driver;
+void DrivenDialog::showMessage(const std::string& text, const std::string& caption) {
+  answering = &driver_;
   answerHook = SetWindowsHookExA(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
-  MessageBoxA(driver.dialog.hwnd, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(hwnd, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
   UnhookWindowsHookEx(answerHook);
   answerHook = nullptr;
   answering = nullptr;
@@ -61,13 +90,12 @@ void ShowAndAnswer(void* dialog, const std::string& text, const std::string& cap
 
 // On a modeless dialog EndDialog only hides it; the ended state and the
 // value are kept here, where the procedure asked for them.
-void RecordEnd(void* dialog, intptr_t result) {
-  Win32Driver& driver = Of(static_cast<Win32Dialog*>(dialog)->owner);
-  if (!driver.ended) {
-    driver.ended = true;
-    driver.result = result;
+void DrivenDialog::endDialog(intptr_t result) {
+  if (!driver_.ended) {
+    driver_.ended = true;
+    driver_.result = result;
   }
-  EndDialog(driver.dialog.hwnd, result);
+  EndDialog(hwnd, result);
 }
 
 HWND Control(Win32Driver& driver, int32_t id) { return GetDlgItem(driver.dialog.hwnd, id); }
@@ -81,8 +109,8 @@ bool OnlyDigits(const std::string& text) {
   return true;
 }
 
-void Pick(void* self, int32_t id, int32_t index) {
-  Win32Driver& driver = Of(self);
+void Win32Driver::pick(int32_t id, int32_t index) {
+  Win32Driver& driver = *this;
   HWND list = Control(driver, id);
   if (driver.ended || list == nullptr || !IsClass(list, "ComboBox") || !IsWindowEnabled(list))
     return;
@@ -94,8 +122,8 @@ void Pick(void* self, int32_t id, int32_t index) {
   Pump(driver.dialog.hwnd);
 }
 
-void Click(void* self, int32_t id) {
-  Win32Driver& driver = Of(self);
+void Win32Driver::click(int32_t id) {
+  Win32Driver& driver = *this;
   HWND button = Control(driver, id);
   if (driver.ended || button == nullptr || !IsClass(button, "Button")) return;
   // The dialog itself is never shown, so IsWindowVisible of a child is
@@ -115,8 +143,8 @@ HWND EditField(Win32Driver& driver, int32_t id) {
   return (Style(field) & WS_VISIBLE) != 0 ? field : nullptr;
 }
 
-void SetText(void* self, int32_t id, const std::string& text) {
-  Win32Driver& driver = Of(self);
+void Win32Driver::setText(int32_t id, const std::string& text) {
+  Win32Driver& driver = *this;
   HWND field = EditField(driver, id);
   if (driver.ended || field == nullptr) return;
   // ES_NUMBER filters keystrokes only; WM_SETTEXT would take anything, and
@@ -136,8 +164,8 @@ void TypeAtEnd(Win32Driver& driver, HWND edit, char c) {
   Pump(driver.dialog.hwnd);
 }
 
-void TypeText(void* self, int32_t id, const std::string& text) {
-  Win32Driver& driver = Of(self);
+void Win32Driver::typeText(int32_t id, const std::string& text) {
+  Win32Driver& driver = *this;
   HWND field = EditField(driver, id);
   if (driver.ended || field == nullptr) return;
   for (char c : text) {
@@ -148,8 +176,8 @@ void TypeText(void* self, int32_t id, const std::string& text) {
 
 // Typed into the list's own edit part, as a person types: the combo box then
 // clears its selection and tells the dialog, as it does for any typing.
-void EditList(void* self, int32_t id, const std::string& text) {
-  Win32Driver& driver = Of(self);
+void Win32Driver::editList(int32_t id, const std::string& text) {
+  Win32Driver& driver = *this;
   HWND list = Control(driver, id);
   if (driver.ended || list == nullptr || !IsClass(list, "ComboBox")) return;
   HWND edit = ListEditPart(list);
@@ -160,18 +188,32 @@ void EditList(void* self, int32_t id, const std::string& text) {
   }
 }
 
-void Command(void* self, int32_t id) {
-  Win32Driver& driver = Of(self);
+// The arrow key in the list's edit part: the combo box moves its own
+// selection and tells the dialog, as it does for a person's key.
+void Win32Driver::pressListKey(int32_t id, int32_t step) {
+  Win32Driver& driver = *this;
+  HWND list = Control(driver, id);
+  if (driver.ended || list == nullptr || !IsClass(list, "ComboBox") || !IsWindowEnabled(list))
+    return;
+  HWND edit = ListEditPart(list);
+  if (edit == nullptr) return;
+  const WPARAM key = step > 0 ? VK_DOWN : VK_UP;
+  SendMessageA(edit, WM_KEYDOWN, key, 1);
+  SendMessageA(edit, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  Pump(driver.dialog.hwnd);
+}
+
+void Command(Win32Driver& driver, int32_t id) {
   if (driver.ended) return;
   SendMessageA(driver.dialog.hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
   Pump(driver.dialog.hwnd);
 }
 
-void PressEnter(void* self) { Command(self, IDOK); }
-void PressEscape(void* self) { Command(self, IDCANCEL); }
+void Win32Driver::pressEnter() { Command(*this, IDOK); }
+void Win32Driver::pressEscape() { Command(*this, IDCANCEL); }
 
-void CloseDialogWindow(void* self) {
-  Win32Driver& driver = Of(self);
+void Win32Driver::closeWindow() {
+  Win32Driver& driver = *this;
   if (driver.ended) return;
   SendMessageA(driver.dialog.hwnd, WM_CLOSE, 0, 0);
   Pump(driver.dialog.hwnd);
@@ -192,8 +234,8 @@ ListSnapshot ReadList(HWND list) {
   return snapshot;
 }
 
-DialogSnapshot Snapshot(void* self) {
-  Win32Driver& driver = Of(self);
+DialogSnapshot Win32Driver::snapshot() {
+  Win32Driver& driver = *this;
   DialogSnapshot snapshot;
   snapshot.ended = driver.ended;
   if (driver.ended) snapshot.result = driver.result;
@@ -206,26 +248,8 @@ DialogSnapshot Snapshot(void* self) {
   return snapshot;
 }
 
-void Destroy(void* self) {
-  Win32Driver* driver = &Of(self);
-  if (driver->dialog.hwnd != nullptr) {
-    DestroyWindow(driver->dialog.hwnd);
-    Pump(nullptr);
-  }
-  delete driver;
-}
-
-}  // namespace
-
-DialogDriver OpenWin32Driver(const DialogProcedure& procedure) {
-  Win32Driver* driver = new Win32Driver;
-  driver->dialog.procedure = procedure;
-  driver->dialog.owner = driver;
-  driver->dialog.services = Win32DialogServices(driver->dialog);
-  driver->dialog.services.showMessage = ShowAndAnswer;
-  driver->dialog.services.endDialog = RecordEnd;
-
-  BeginOpening(driver->dialog);
+Win32Driver::Win32Driver(DialogProcedure& procedure) : dialog(procedure, *this) {
+  BeginOpening(dialog);
   HWND hwnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
                                  Win32DialogProc, 0);
   EndOpening();
@@ -234,23 +258,22 @@ DialogDriver OpenWin32Driver(const DialogProcedure& procedure) {
   } else {
     // No dialog to play against: report it as a run that could not start,
     // the value DialogBoxParamA gives for the same failure.
-    driver->ended = true;
-    driver->result = -1;
+    ended = true;
+    result = -1;
   }
+}
 
-  DialogDriver result;
-  result.self = driver;
-  result.pick = Pick;
-  result.click = Click;
-  result.setText = SetText;
-  result.typeText = TypeText;
-  result.editList = EditList;
-  result.pressEnter = PressEnter;
-  result.pressEscape = PressEscape;
-  result.closeWindow = CloseDialogWindow;
-  result.snapshot = Snapshot;
-  result.destroy = Destroy;
-  return result;
+Win32Driver::~Win32Driver() {
+  if (dialog.hwnd != nullptr) {
+    DestroyWindow(dialog.hwnd);
+    Pump(nullptr);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<DialogDriver> OpenWin32Driver(DialogProcedure& procedure) {
+  return std::make_unique<Win32Driver>(procedure);
 }
 
 }  // namespace varnoth

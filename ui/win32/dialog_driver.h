@@ -2,6 +2,8 @@
 // template 101, driven with window messages on the calling thread.
 #pragma once
 
+#include <memory>
+
 #include "ui/dialog_driver.h"
 
 namespace varnoth {
@@ -11,6 +13,7 @@ namespace varnoth {
 // notifications come from the edit controls themselves; a message box is
 // really shown, its caption and text are read from the box, and it is
 // answered with OK at once. Needs a window station (under Wine: a display).
-DialogDriver OpenWin32Driver(const DialogProcedure& procedure);
+// Procedure must outlive the driver.
+std::unique_ptr<DialogDriver> OpenWin32Driver(DialogProcedure& procedure);
 
 }  // namespace varnoth

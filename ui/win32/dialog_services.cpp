@@ -3,9 +3,9 @@
 #include "dialog_services.h"
 
 #include <algorithm>
-#include <cassert>
 #include <string>
 
+#include "road/bug_check.h"
 #include "ui/control_ids.h"
 #include "win32_dialog.h"
 
@@ -13,52 +13,6 @@ namespace varnoth {
 namespace {
 
 Win32Dialog* opening = nullptr;
-
-Win32Dialog& Of(void* dialog) { return *static_cast<Win32Dialog*>(dialog); }
-HWND Hwnd(void* dialog) { return Of(dialog).hwnd; }
-
-void SetFieldNumber(void* dialog, int32_t id, uint32_t value) {
-  SetDlgItemInt(Hwnd(dialog), id, value, FALSE);
-}
-
-void SetFieldText(void* dialog, int32_t id, const std::string& text) {
-  SetDlgItemTextA(Hwnd(dialog), id, text.c_str());
-}
-
-uint32_t ReadFieldNumber(void* dialog, int32_t id) {
-  return static_cast<uint32_t>(GetDlgItemInt(Hwnd(dialog), id, nullptr, FALSE));
-}
-
-void ListAppend(void* dialog, int32_t id, const std::string& text) {
-  SendDlgItemMessageA(Hwnd(dialog), id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-void ListEmpty(void* dialog, int32_t id) {
-  SendDlgItemMessageA(Hwnd(dialog), id, CB_RESETCONTENT, 0, 0);
-}
-
-void ListSelect(void* dialog, int32_t id, int32_t index) {
-  // The index travels as the signed int the message defines, so -1 clears.
-  SendDlgItemMessageA(Hwnd(dialog), id, CB_SETCURSEL,
-                      static_cast<WPARAM>(static_cast<intptr_t>(index)), 0);
-}
-
-int32_t ListSelected(void* dialog, int32_t id) {
-  return static_cast<int32_t>(SendDlgItemMessageA(Hwnd(dialog), id, CB_GETCURSEL, 0, 0));
-}
-
-std::optional<std::string> ListEntryText(void* dialog, int32_t id, int32_t index) {
-  const WPARAM item = static_cast<WPARAM>(static_cast<intptr_t>(index));
-  const LRESULT length = SendDlgItemMessageA(Hwnd(dialog), id, CB_GETLBTEXTLEN, item, 0);
-  if (length == CB_ERR) return std::nullopt;
-  // One byte more for the terminating zero the list writes.
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  const LRESULT copied = SendDlgItemMessageA(Hwnd(dialog), id, CB_GETLBTEXT, item,
-                                             reinterpret_cast<LPARAM>(text.data()));
-  if (copied == CB_ERR) return std::nullopt;
-  text.resize(static_cast<size_t>(copied));
-  return text;
-}
 
 // The next enabled, visible tab stop after `control` that can show the
 // focus: the group boxes carry the tab-stop style too, and a focused group
@@ -72,35 +26,6 @@ HWND NextFocusStop(HWND hwnd, HWND control) {
   }
   return nullptr;
 }
-
-void EnableControl(void* dialog, int32_t id, bool on) {
-  HWND hwnd = Hwnd(dialog);
-  HWND control = GetDlgItem(hwnd, id);
-  if (!on) {
-    // A disabled window drops the focus to nowhere, and Tab and the arrows
-    // would do nothing until a click; move it on first, as Tab would.
-    // (A list's focus is in its edit part.)
-    HWND focus = GetFocus();
-    if (focus != nullptr && (focus == control || IsChild(control, focus))) {
-      if (HWND next = NextFocusStop(hwnd, control)) {
-        SendMessageA(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
-      }
-    }
-  }
-  EnableWindow(control, on ? TRUE : FALSE);
-}
-
-void SendCommand(void* dialog, int32_t id, uint32_t code) {
-  SendMessageA(Hwnd(dialog), WM_COMMAND, MAKEWPARAM(id, code), 0);
-}
-
-void PostClose(void* dialog) { PostMessageA(Hwnd(dialog), WM_CLOSE, 0, 0); }
-
-void ShowMessage(void* dialog, const std::string& text, const std::string& caption) {
-  MessageBoxA(Hwnd(dialog), text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
-}
-
-void EndDialogService(void* dialog, intptr_t result) { EndDialog(Hwnd(dialog), result); }
 
 // Esc in a multi-line edit inside a dialog makes the edit post WM_CLOSE to
 // the dialog, which would end the run and lose the user's work. The Note
@@ -196,27 +121,79 @@ void LimitUserText(HWND hwnd) {
 
 }  // namespace
 
-DialogServices Win32DialogServices(Win32Dialog& dialog) {
-  DialogServices services;
-  services.dialog = &dialog;
-  services.setFieldNumber = SetFieldNumber;
-  services.setFieldText = SetFieldText;
-  services.readFieldNumber = ReadFieldNumber;
-  services.listAppend = ListAppend;
-  services.listEmpty = ListEmpty;
-  services.listSelect = ListSelect;
-  services.listSelected = ListSelected;
-  services.listEntryText = ListEntryText;
-  services.enableControl = EnableControl;
-  services.sendCommand = SendCommand;
-  services.postClose = PostClose;
-  services.showMessage = ShowMessage;
-  services.endDialog = EndDialogService;
-  return services;
+void Win32Dialog::setFieldNumber(int32_t id, uint32_t value) {
+  SetDlgItemInt(hwnd, id, value, FALSE);
 }
 
+void Win32Dialog::setFieldText(int32_t id, const std::string& text) {
+  SetDlgItemTextA(hwnd, id, text.c_str());
+}
+
+uint32_t Win32Dialog::readFieldNumber(int32_t id) {
+  return static_cast<uint32_t>(GetDlgItemInt(hwnd, id, nullptr, FALSE));
+}
+
+void Win32Dialog::listAppend(int32_t id, const std::string& text) {
+  SendDlgItemMessageA(hwnd, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Win32Dialog::listEmpty(int32_t id) {
+  SendDlgItemMessageA(hwnd, id, CB_RESETCONTENT, 0, 0);
+}
+
+void Win32Dialog::listSelect(int32_t id, int32_t index) {
+  // The index travels as the signed int the message defines, so -1 clears.
+  SendDlgItemMessageA(hwnd, id, CB_SETCURSEL,
+                      static_cast<WPARAM>(static_cast<intptr_t>(index)), 0);
+}
+
+int32_t Win32Dialog::listSelected(int32_t id) {
+  return static_cast<int32_t>(SendDlgItemMessageA(hwnd, id, CB_GETCURSEL, 0, 0));
+}
+
+std::optional<std::string> Win32Dialog::listEntryText(int32_t id, int32_t index) {
+  const WPARAM item = static_cast<WPARAM>(static_cast<intptr_t>(index));
+  const LRESULT length = SendDlgItemMessageA(hwnd, id, CB_GETLBTEXTLEN, item, 0);
+  if (length == CB_ERR) return std::nullopt;
+  // One byte more for the terminating zero the list writes.
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const LRESULT copied = SendDlgItemMessageA(hwnd, id, CB_GETLBTEXT, item,
+                                             reinterpret_cast<LPARAM>(text.data()));
+  if (copied == CB_ERR) return std::nullopt;
+  text.resize(static_cast<size_t>(copied));
+  return text;
+}
+
+void Win32Dialog::enableControl(int32_t id, bool on) {
+  HWND control = GetDlgItem(hwnd, id);
+  if (!on) {
+    // A disabled window drops the focus to nowhere, and Tab and the arrows
+    // would do nothing until a click; move it on first, as Tab would.
+    // (A list's focus is in its edit part.)
+    HWND focus = GetFocus();
+    if (focus != nullptr && (focus == control || IsChild(control, focus))) {
+      if (HWND next = NextFocusStop(hwnd, control)) {
+        SendMessageA(hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+      }
+    }
+  }
+  EnableWindow(control, on ? TRUE : FALSE);
+}
+
+void Win32Dialog::sendCommand(int32_t id, uint32_t code) {
+  SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(id, code), 0);
+}
+
+void Win32Dialog::postClose() { PostMessageA(hwnd, WM_CLOSE, 0, 0); }
+
+void Win32Dialog::showMessage(const std::string& text, const std::string& caption) {
+  MessageBoxA(hwnd, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void Win32Dialog::endDialog(intptr_t result) { EndDialog(hwnd, result); }
+
 void BeginOpening(Win32Dialog& dialog) {
-  assert(opening == nullptr && "one dialog opens at a time");
+  CheckBug(opening == nullptr, "one dialog opens at a time");
   opening = &dialog;
 }
 
@@ -247,7 +224,7 @@ INT_PTR CALLBACK Win32DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
   Win32Dialog* dialog = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
   if (message == WM_INITDIALOG) {
     dialog = opening;
-    assert(dialog != nullptr && "template 101 opened without BeginOpening");
+    CheckBug(dialog != nullptr, "template 101 opened without BeginOpening");
     dialog->hwnd = hwnd;
     SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
     SubclassControls(hwnd);
@@ -262,17 +239,15 @@ INT_PTR CALLBACK Win32DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
     case WM_COMMAND:
     case WM_CLOSE:
     case WM_DESTROY:
-      return static_cast<INT_PTR>(dialog->procedure.handle(
-          dialog->procedure.context, dialog->services, message, static_cast<uintptr_t>(wParam)));
+      return static_cast<INT_PTR>(
+          dialog->procedure.handle(*dialog, message, static_cast<uintptr_t>(wParam)));
     default:
       return FALSE;
   }
 }
 
-intptr_t RunWin32ModalDialog(const DialogProcedure& procedure) {
-  Win32Dialog dialog;
-  dialog.procedure = procedure;
-  dialog.services = Win32DialogServices(dialog);
+intptr_t RunWin32ModalDialog(DialogProcedure& procedure) {
+  Win32Dialog dialog(procedure);
   BeginOpening(dialog);
   const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN),
                                          nullptr, Win32DialogProc, 0);

@@ -10,6 +10,6 @@ namespace varnoth {
 
 // Runs template 101 modally with procedure as its message handler and
 // returns the value given to EndDialog (-1 if the dialog could not be made).
-intptr_t RunWin32ModalDialog(const DialogProcedure& procedure);
+intptr_t RunWin32ModalDialog(DialogProcedure& procedure);
 
 }  // namespace varnoth

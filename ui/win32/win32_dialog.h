@@ -1,5 +1,5 @@
-// Inside the Windows back end: the dialog record the window services work
-// on, and the dialog procedure that hands USER32's messages to the
+// Inside the Windows back end: the dialog the window services work on, and
+// the dialog procedure that hands USER32's messages to the
 // controller. Shared by the program's modal run and the scripted driver.
 #pragma once
 
@@ -15,24 +15,38 @@
 
 namespace varnoth {
 
-// One open main dialog. `services.dialog` points back here; `owner` is free
-// for whoever opened the dialog (the driver keeps itself there).
-struct Win32Dialog {
-  HWND hwnd = nullptr;
-  DialogProcedure procedure;
-  DialogServices services;
-  void* owner = nullptr;
-};
+// One open main dialog and the window services over its hwnd, each the
+// plain USER32 call. The scripted driver answers message boxes and records
+// the end itself, so those two stay open to it.
+class Win32Dialog : public DialogServices {
+ public:
+  // Procedure must outlive the dialog.
+  explicit Win32Dialog(DialogProcedure& procedure) : procedure(procedure) {}
 
-// The services over dialog.hwnd, each the plain USER32 call.
-DialogServices Win32DialogServices(Win32Dialog& dialog);
+  HWND hwnd = nullptr;
+  DialogProcedure& procedure;
+
+  void setFieldNumber(int32_t id, uint32_t value) final;
+  void setFieldText(int32_t id, const std::string& text) final;
+  uint32_t readFieldNumber(int32_t id) final;
+  void listAppend(int32_t id, const std::string& text) final;
+  void listEmpty(int32_t id) final;
+  void listSelect(int32_t id, int32_t index) final;
+  int32_t listSelected(int32_t id) final;
+  std::optional<std::string> listEntryText(int32_t id, int32_t index) final;
+  void enableControl(int32_t id, bool on) final;
+  void sendCommand(int32_t id, uint32_t code) final;
+  void postClose() final;
+  void showMessage(const std::string& text, const std::string& caption) override;
+  void endDialog(intptr_t result) override;
+};
 
 // The dialog procedure of template 101. It finds its Win32Dialog through
 // BeginOpening (the template is opened with an initial value of 0, so the
-// record cannot travel in lParam).
+// dialog cannot travel in lParam).
 INT_PTR CALLBACK Win32DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Names the record the next dialog created on this thread belongs to; call
+// Names the Win32Dialog the next dialog created on this thread belongs to; call
 // just before DialogBoxParamA or CreateDialogParamA, and EndOpening after.
 void BeginOpening(Win32Dialog& dialog);
 void EndOpening();

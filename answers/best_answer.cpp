@@ -1,0 +1,230 @@
+// The best question: reads it, asks the road library, says the answer with
+// its proof or its gap.
+#include "answers/best_answer.h"
+
+#include <optional>
+
+#include "answers/question_words.h"
+#include "chart/road_chart.h"
+#include "road/bug_check.h"
+
+namespace varnoth {
+
+namespace {
+
+constexpr uint32_t MOST_WEIGHT = 1000000;
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t') kept.push_back(c);
+  }
+  return kept;
+}
+
+// Parts of text between separators; an empty part is kept, so that it is refused.
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, begin);
+    parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    if (end == std::string::npos) return parts;
+    begin = end + 1;
+  }
+}
+
+// pa, pa+ma, 2*pa+sp: a weight per stat; a stat named twice adds up.
+StatRow ParseWeights(Reading& reading, std::string_view argument, std::string_view text) {
+  const std::string expected = "expected a sum of stats such as pa, pa+ma or 2*pa+sp";
+  const std::string all = WithoutBlanks(text);
+  StatRow weights{};
+  if (all.empty()) {
+    reading.Refuse(std::string(argument), "empty, " + expected);
+    return weights;
+  }
+  for (const std::string& term : Split(all, '+')) {
+    if (term.empty()) {
+      reading.Refuse(std::string(argument), Quoted(text) + ": " + expected);
+      return weights;
+    }
+    const std::size_t star = term.find('*');
+    uint32_t weight = 1;
+    std::string stat = term;
+    if (star != std::string::npos) {
+      weight = ParseNumber(reading, std::string(argument) + " weight of " + Quoted(term),
+                           term.substr(0, star), 1, MOST_WEIGHT);
+      stat = term.substr(star + 1);
+    }
+    const StatIndex index = ParseStat(reading, std::string(argument) + " " + Quoted(term), stat);
+    if (reading.Refused()) return weights;
+    if (weights[index] + weight > MOST_WEIGHT) {
+      reading.Refuse(std::string(argument),
+                     "the weight of " + stat + " is above " + std::to_string(MOST_WEIGHT));
+      return weights;
+    }
+    weights[index] += weight;
+  }
+  return weights;
+}
+
+// pa>=80,sp>=20: the least value wanted of each stat named.
+std::array<std::optional<uint32_t>, 5> ParseConditions(Reading& reading, std::string_view argument,
+                                                       std::string_view text) {
+  const std::string expected = "expected conditions such as pa>=80,sp>=20";
+  const std::string all = WithoutBlanks(text);
+  std::array<std::optional<uint32_t>, 5> atLeast{};
+  if (all.empty()) {
+    reading.Refuse(std::string(argument), "empty, " + expected);
+    return atLeast;
+  }
+  for (const std::string& condition : Split(all, ',')) {
+    const std::size_t at = condition.find(">=");
+    if (at == std::string::npos) {
+      reading.Refuse(std::string(argument), Quoted(condition) + " is not a condition, " + expected);
+      return atLeast;
+    }
+    const std::string where = std::string(argument) + " " + Quoted(condition);
+    const StatIndex index = ParseStat(reading, where, condition.substr(0, at));
+    if (reading.Refused()) return atLeast;
+    if (atLeast[index]) {
+      reading.Refuse(std::string(argument), STAT_KEYS[index] + std::string(" is named twice"));
+      return atLeast;
+    }
+    atLeast[index] = ParseNumber(reading, where, condition.substr(at + 2), 0, 4294967295u);
+  }
+  return atLeast;
+}
+
+}  // namespace
+
+BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldNames& names,
+                      const TablePair& tables, const PlanRequest& start) {
+  BestAnswer a;
+  if (reading.Refused()) return a;
+  if (words.maximize.empty() == words.reach.empty()) {
+    reading.Refuse(
+        names.maximize + "/" + names.reach,
+        "give exactly one of " + names.maximize + " EXPR and " + names.reach + " CONDITIONS");
+    return a;
+  }
+  a.request.gender = start.gender;
+  a.request.startRow = start.startRow;
+  a.request.startStatpoints = start.startStatpoints;
+  if (words.cost == "up") {
+    a.request.cost = RoadCost::LevelsGained;
+    a.costWord = "levels gained";
+  } else if (words.cost == "all") {
+    a.request.cost = RoadCost::LevelsMoved;
+    a.costWord = "levels moved";
+  } else {
+    reading.Refuse(names.cost, Quoted(words.cost) + " is not a cost, expected up or all");
+    return a;
+  }
+  a.request.endLevel = ParseLevel(reading, names.endLevel, words.endLevel);
+  if (!words.maximize.empty()) {
+    a.request.question = BestQuestion::Maximize;
+    a.request.weights = ParseWeights(reading, names.maximize, words.maximize);
+    if (words.budget.empty()) {
+      reading.Refuse(names.budget,
+                     "needed with " + names.maximize + ": the most the road may cost");
+    }
+  } else {
+    a.request.question = BestQuestion::Reach;
+    a.request.atLeast = ParseConditions(reading, names.reach, words.reach);
+  }
+  a.request.budget = static_cast<int32_t>(ParseNumber(
+      reading, names.budget, words.budget.empty() ? "10000" : words.budget, 0, MAX_BEST_BUDGET));
+  if (reading.Refused()) return a;
+  a.question = (a.request.question == BestQuestion::Maximize ? "maximize " : "reach ") +
+               BestExpression(a.request);
+  a.result = FindBestRoad(tables.classes, tables.cValues, a.request);
+  // Every request was checked above; a problem here is the program's own fault.
+  if (a.result.problem) reading.Refuse("best", "the search refused the question");
+  return a;
+}
+
+std::string BestExpression(const BestRequest& request) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) {
+    if (request.question == BestQuestion::Maximize) {
+      if (request.weights[i] == 0) continue;
+      text += text.empty() ? "" : "+";
+      if (request.weights[i] != 1) text += std::to_string(request.weights[i]) + "*";
+      text += STAT_KEYS[i];
+    } else if (request.atLeast[i]) {
+      text += (text.empty() ? "" : ",") + std::string(STAT_KEYS[i]) +
+              ">=" + std::to_string(*request.atLeast[i]);
+    }
+  }
+  return text;
+}
+
+std::string BestStepText(const RoadStep& step) {
+  return step.code + ":" + (step.level ? std::to_string(*step.level) : "=");
+}
+
+std::string BestSteps(const std::vector<RoadStep>& steps) {
+  std::string text;
+  for (const RoadStep& step : steps) text += (text.empty() ? "" : " ") + BestStepText(step);
+  return text;
+}
+
+std::string BestVerdict(const BestAnswer& answer) {
+  const BestResult& r = answer.result;
+  const bool maximize = answer.request.question == BestQuestion::Maximize;
+  const uint64_t budget = static_cast<uint64_t>(answer.request.budget);
+  if (maximize) {
+    if (!r.road) return "no road within the budget ends at the end level";
+    if (r.proven) return "value " + std::to_string(r.road->value) + ", proven optimal";
+    return "value " + std::to_string(r.road->value) + ", best found; bound " +
+           std::to_string(r.bound) + ", gap " + std::to_string(r.bound - r.road->value);
+  }
+  const std::string least = "every road meeting them costs at least ";
+  if (r.met) {
+    const uint64_t cost = static_cast<uint64_t>(r.road->cost);
+    if (r.proven) return "cost " + std::to_string(cost) + ", proven cheapest";
+    return "cost " + std::to_string(cost) + ", best found; " + least + std::to_string(r.bound) +
+           ", gap " + std::to_string(cost - r.bound);
+  }
+  std::string text = "no road within the budget of " + std::to_string(budget) + " found meeting " +
+                     BestExpression(answer.request);
+  if (r.proven) return text + " (proven: none within the budget can)";
+  return text + " (not proven: " + least + std::to_string(r.bound) + ")";
+}
+
+std::vector<std::string> BestLines(const BestAnswer& a, const std::string& caption) {
+  std::vector<std::string> lines{"best: " + a.question + "; " + caption + "; budget " +
+                                 std::to_string(a.request.budget) + " " + a.costWord +
+                                 ", end level " + std::to_string(a.request.endLevel)};
+  const BestResult& r = a.result;
+  if (r.road) {
+    lines.push_back("road: " + (r.road->steps.empty() ? "(no steps)" : BestSteps(r.road->steps)));
+    lines.push_back("cost: " + std::to_string(r.road->cost) + " " + a.costWord);
+  }
+  lines.push_back("answer: " + BestVerdict(a));
+  return lines;
+}
+
+Table BestEndTable(const ClassTable& classes, const BestRoad& road, int32_t endLevel) {
+  Table table;
+  table.columns = {{"level", "level"}, {"class", "class"}};
+  AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
+  AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
+  Row cells{int64_t{endLevel}, classes.rows[road.endRow].code};
+  AppendStatRow(cells, road.statpoints);
+  AppendStatRow(cells, road.stats);
+  table.rows.push_back(std::move(cells));
+  return table;
+}
+
+std::string BestChartSvg(const TablePair& tables, const PlanRequest& start,
+                         const BestAnswer& answer, const std::string& caption) {
+  CheckBug(answer.result.road.has_value(), "a best road to draw");
+  PlanRequest road = start;
+  road.steps = answer.result.road->steps;
+  const PlanResult walked = ChartRoad(tables.classes, tables.cValues, road);
+  return RoadChartSvg(tables.classes, walked.points, "best: " + answer.question + "; " + caption);
+}
+
+}  // namespace varnoth

@@ -1,0 +1,185 @@
+// The plan and rank questions, read and answered as every front end shows them.
+#include "answers/plan_answers.h"
+
+#include <cstdint>
+
+#include "answers/road_refusals.h"
+#include "chart/road_chart.h"
+#include "model/initial_statpoints.h"
+
+namespace varnoth {
+
+PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldNames& names,
+                   const TablesLoader& load) {
+  PlanInput input;
+  input.request.gender = ParseGender(reading, names.gender, words.gender);
+  if (words.seed.empty() == words.statpoints.empty()) {
+    reading.Refuse(names.seedOrStatpoints, names.exactlyOne);
+  }
+  const bool seeded = !words.seed.empty();
+  uint32_t seed = 0;
+  if (seeded) {
+    seed = ParseNumber(reading, names.seed, words.seed, 0, UINT32_MAX);
+  } else {
+    // What a statpoint field of the dialog takes.
+    input.request.startStatpoints =
+        ParseStatpoints(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
+  }
+  for (std::size_t i = 0; i < words.steps.size() && !reading.Refused(); ++i) {
+    input.steps.push_back(ParsePlanStep(reading, "step " + std::to_string(i + 1), words.steps[i]));
+    input.request.steps.push_back(input.steps.back().step);
+  }
+  if (reading.Refused()) return input;
+  input.tables = load(reading);
+  input.request.startRow =
+      RequireClassCode(reading, input.tables.classes, names.classCode, words.classCode);
+  if (reading.Refused()) return input;
+  const ClassRecord& start = input.tables.classes.rows[input.request.startRow];
+  input.start =
+      GenderWord(input.request.gender) + ", starting class " + ClassEntryText(start) + ", ";
+  if (seeded) {
+    RandomSource source;
+    SeedRandom(source, seed);
+    input.request.startStatpoints = BaseClassAndStart(input.request.gender, start, source);
+    input.start += "Base Class and Start with seed " + std::to_string(seed);
+  } else {
+    input.start += "statpoints " + FormatRow(input.request.startStatpoints) + " at level 1";
+  }
+  input.caption = "plan: " + input.start;
+  return input;
+}
+
+Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bool everyLevel) {
+  Table table;
+  table.caption = input.caption;
+  table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
+  AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
+  AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
+  auto pointRow = [](const ClassTable& classes, const RoadPoint& point) {
+    Row cells{int64_t{point.step}, int64_t{point.level}, classes.rows[point.classRow].code};
+    AppendStatRow(cells, point.statpoints);
+    AppendStatRow(cells, point.stats);
+    return cells;
+  };
+  if (!everyLevel) {
+    for (const RoadPoint& point : points)
+      table.rows.push_back(pointRow(input.tables.classes, point));
+  } else {
+    // Every level is made again as it is written: 98 rows a step add up. The
+    // tables are a few hundred rows, copied so that the table stands alone.
+    PlanRequest request = input.request;
+    request.everyLevel = true;
+    table.moreRows = [tables = input.tables, request, pointRow](const RowVisitor& visit) {
+      WalkRoad(tables.classes, tables.cValues, request,
+               [&](const RoadPoint& point) { visit(pointRow(tables.classes, point)); });
+    };
+  }
+  return table;
+}
+
+std::string PlanChartSvg(Reading& reading, const PlanInput& input) {
+  RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
+  if (reading.Refused()) return "";
+  const PlanResult road = ChartRoad(input.tables.classes, input.tables.cValues, input.request);
+  return RoadChartSvg(input.tables.classes, road.points, input.caption);
+}
+
+PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
+                      bool everyLevel, bool chart) {
+  Reading reading;
+  PlanAnswer answer;
+  const PlanInput input = ReadPlan(reading, words, names, load);
+  // The whole road is walked once before anything is shown, so that a step
+  // the dialog refuses leaves no partial table.
+  const std::vector<RoadPoint> points =
+      RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
+  if (!reading.Refused()) answer.table = PlanTable(input, points, everyLevel);
+  if (chart) answer.chartSvg = PlanChartSvg(reading, input);
+  if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
+  return answer;
+}
+
+RankRequest ReadRank(Reading& reading, const RankWords& words, const RankFieldNames& names) {
+  RankRequest request;
+  request.stat = ParseStat(reading, names.stat, words.stat);
+  request.gender = ParseGender(reading, names.gender, words.gender);
+  request.from = ParseLevel(reading, names.from, words.from);
+  request.to = ParseLevel(reading, names.to, words.to);
+  if (!reading.Refused() && request.from == request.to) {
+    reading.Refuse(names.to, "equals " + names.from + " (" + std::to_string(request.from) +
+                                 "); levelling needs two different levels");
+  }
+  if (!words.statpoints.empty()) {
+    // Any statpoints a character can hold: a committed level-up may leave one
+    // above the cap, a level-down one at 0.
+    request.statpoints =
+        ParseStatpoints(reading, names.statpoints, words.statpoints, 0, UINT32_MAX);
+  }
+  return request;
+}
+
+RankAnswer AnswerRank(const RankWords& words, const RankFieldNames& names,
+                      const TablesLoader& load) {
+  Reading reading;
+  const RankRequest request = ReadRank(reading, words, names);
+  if (reading.Refused()) return RankAnswer{reading.refusal, {}};
+  const TablePair tables = load(reading);
+  if (reading.Refused()) return RankAnswer{reading.refusal, {}};
+  return RankAnswer{std::nullopt, RankTable(tables.classes, request,
+                                            RankClasses(tables.classes, tables.cValues, request))};
+}
+
+Table RankTable(const ClassTable& classes, const RankRequest& request,
+                const std::vector<RankEntry>& entries) {
+  const std::string statpoint = STATPOINT_LABELS[request.stat];
+  const std::string from = std::to_string(request.from);
+  const std::string to = std::to_string(request.to);
+  const bool up = request.to > request.from;
+  Table table;
+  table.caption = "rank: " + statpoint + " from level " + from + " to " + to + " as each class, " +
+                  GenderWord(request.gender) + ", the highest " + STAT_LABELS[request.stat] +
+                  " at " + to + " first, then " + (up ? "the most growth" : "the least loss") +
+                  "; start: ";
+  if (request.statpoints) {
+    table.caption += "statpoints " + FormatRow(*request.statpoints) + " at level " + from;
+  } else {
+    table.caption += "each class's lowest Base Class and Start statpoints";
+    if (request.from != 1) table.caption += ", levelled as the class from 1 to " + from;
+  }
+  table.columns = {{"rank", "rank"},
+                   {"class", "class"},
+                   {"name", "name"},
+                   {std::string("C ") + STAT_LABELS[request.stat], "c_value"},
+                   {statpoint + " at " + from, "start"},
+                   {statpoint + " at " + to, "end"},
+                   {"change", "change"},
+                   {std::string(STAT_LABELS[request.stat]) + " at " + to, "stat"},
+                   {"note", "note"}};
+  auto optional = [](const std::optional<uint32_t>& value) -> Cell {
+    return value ? Cell(int64_t{*value}) : Cell();
+  };
+  int64_t rank = 0;
+  for (const RankEntry& entry : entries) {
+    const ClassRecord& row = classes.rows[entry.classRow];
+    // Only a class with its data and a result has a place in the ranking.
+    const bool ranked = entry.HasData() && entry.HasResult();
+    std::string note = DataNote(entry.hasMultipliers, entry.hasCValues);
+    if (note.empty() && !entry.HasResult()) note = "no result";
+    table.rows.push_back({ranked ? Cell(++rank) : Cell(), row.code, row.name, int64_t{entry.cValue},
+                          optional(entry.start), optional(entry.end),
+                          entry.HasResult() ? Cell(entry.Change()) : Cell(), optional(entry.stat),
+                          note});
+  }
+  return table;
+}
+
+// Numbers of an entry that lacks data stand on the zeros the dialog shows,
+// and mean nothing for play.
+std::string DataNote(bool hasMultipliers, bool hasCValues) {
+  if (!hasMultipliers && !hasCValues) return "no multipliers, no C values";
+  if (!hasMultipliers) return "no multipliers";
+  if (!hasCValues) return "no C values";
+  return "";
+}
+
+}  // namespace varnoth

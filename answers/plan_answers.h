@@ -1,0 +1,115 @@
+// The plan and rank questions as every front end asks them: the words typed
+// read into road requests, and the answers as tables and charts, so that the
+// tool and the web page print the same thing.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "answers/answer_table.h"
+#include "answers/question_words.h"
+#include "data/class_tables.h"
+#include "road/road.h"
+
+namespace varnoth {
+
+// Reads the tables, or records in reading why it could not, in the front
+// end's words.
+using TablesLoader = std::function<TablePair(Reading& reading)>;
+
+// plan --------------------------------------------------------------------
+
+// The start and the road as typed.
+struct PlanWords {
+  std::string gender;
+  std::string classCode;
+  std::string seed;  // one of seed and statpoints is given
+  std::string statpoints;
+  std::vector<std::string> steps;  // CODE:LEVEL each
+};
+
+// How a front end names the plan's inputs in its refusals.
+struct PlanFieldNames {
+  std::string gender;
+  std::string classCode;
+  std::string seed;
+  std::string statpoints;
+  std::string seedOrStatpoints;
+  std::string exactlyOne;  // the problem when both or neither are given
+};
+
+struct PlanInput {
+  TablePair tables;
+  PlanRequest request;
+  std::vector<PlanStep> steps;  // as typed, for messages
+  std::string start;            // the start in words: gender, class, roll or statpoints
+  std::string caption;          // "plan: " and the start
+};
+
+// A seed rolls Base Class and Start, or the level 1 statpoints are given.
+// The words are checked before the tables are loaded, the class code after;
+// the road itself is not walked. A refusal leaves the input partly read.
+PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldNames& names,
+                   const TablesLoader& load);
+
+// The road's points as a table: points (from RequireRoad) a row each, or with
+// everyLevel a row for every level, made again each time the rows are read
+// from a copy of input's road.
+Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bool everyLevel);
+
+// The SVG chart of the road, every level, captioned as the plan; "" and a
+// refusal for a step the dialog refuses.
+std::string PlanChartSvg(Reading& reading, const PlanInput& input);
+
+// A chart holds every level of its road, up to 98 a step; past this many
+// steps its lines are a blur on 660 pixels, and its memory grows with them.
+inline constexpr std::size_t MAX_CHART_STEPS = 1000;
+
+// The plan question answered: its table, and its chart when chart is asked.
+struct PlanAnswer {
+  std::optional<Refusal> refusal;  // when set, nothing else is
+  Table table;
+  std::string chartSvg;
+};
+PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
+                      bool everyLevel, bool chart);
+
+// rank --------------------------------------------------------------------
+
+struct RankWords {
+  std::string stat;
+  std::string gender;
+  std::string from;
+  std::string to;
+  std::string statpoints;  // empty: each class's lowest start
+};
+
+struct RankFieldNames {
+  std::string stat;
+  std::string gender;
+  std::string from;
+  std::string to;
+  std::string statpoints;
+};
+
+RankRequest ReadRank(Reading& reading, const RankWords& words, const RankFieldNames& names);
+
+// The ranking RankClasses gave for request, with a note for each class whose
+// entry lacks data or has no result.
+Table RankTable(const ClassTable& classes, const RankRequest& request,
+                const std::vector<RankEntry>& entries);
+
+// The rank question answered: the words read, the tables loaded after them.
+struct RankAnswer {
+  std::optional<Refusal> refusal;  // when set, nothing else is
+  Table table;
+};
+RankAnswer AnswerRank(const RankWords& words, const RankFieldNames& names,
+                      const TablesLoader& load);
+
+// What a class's entry lacks, or "" when it has its data.
+std::string DataNote(bool hasMultipliers, bool hasCValues);
+
+}  // namespace varnoth

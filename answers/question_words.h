@@ -1,0 +1,63 @@
+// A question's words turned into model values: numbers, statpoint rows,
+// genders, levels and plan steps, each refused with a message naming its
+// field (argument), as the front end names it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "answers/refusal.h"
+#include "model/stat_row.h"
+#include "road/road.h"
+
+namespace varnoth {
+
+// text in lower case (ASCII letters only).
+std::string LowerCase(std::string_view text);
+
+// User input quoted as typed, for a message; table bytes go through
+// DisplayText first.
+std::string Quoted(std::string_view text);
+
+// The system's reason for an errno value, in the tool's voice ("no such file
+// or directory").
+std::string ErrorReason(int errorNumber);
+// The system's words for a failure, to follow a colon.
+std::string AfterColon(std::string reason);
+
+// Each parser below records in reading why text cannot be taken, and then
+// answers lowest (or the first choice); after an earlier refusal it only
+// answers that value.
+
+// An unsigned decimal from lowest to highest: digits only, no sign, no blanks.
+uint32_t ParseNumber(Reading& reading, std::string_view argument, std::string_view text,
+                     uint32_t lowest, uint32_t highest);
+
+// Five comma-separated numbers, HP MP PA MA SP, each from lowest to highest.
+StatRow ParseStatRow(Reading& reading, std::string_view argument, std::string_view text,
+                     uint32_t lowest, uint32_t highest);
+// The same for statpoints, whose messages name HPP MPP PAP MAP SPP.
+StatRow ParseStatpoints(Reading& reading, std::string_view argument, std::string_view text,
+                        uint32_t lowest, uint32_t highest);
+
+// male, female, zodiac-beast or monster, in any case.
+Gender ParseGender(Reading& reading, std::string_view argument, std::string_view text);
+// The word the tool writes for a gender.
+std::string GenderWord(Gender gender);
+
+// A level from 1 to MAX_LEVEL.
+int32_t ParseLevel(Reading& reading, std::string_view argument, std::string_view text);
+
+// hp, mp, pa, ma or sp, in any case.
+StatIndex ParseStat(Reading& reading, std::string_view argument, std::string_view text);
+
+// CODE:LEVEL, or CODE:= or CODE alone for a class change at the level the
+// road is at; the code is everything before the last colon.
+struct PlanStep {
+  std::string text;  // as given, for messages
+  RoadStep step;
+};
+PlanStep ParsePlanStep(Reading& reading, std::string_view argument, std::string_view text);
+
+}  // namespace varnoth

@@ -1,0 +1,174 @@
+// varnoth-cli best on the sample tables: the questions players ask, answered
+// in a moment, with roads that plan plays back to exactly the reported end.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/tools/varnoth-cli/cli_fixture.h"
+#include "tools/varnoth-cli/cli_app.h"
+
+namespace varnoth {
+namespace {
+
+CliResult RunSample(std::vector<std::string> args) {
+  args.insert(args.begin(), "varnoth-cli");
+  args.push_back("--tables");
+  args.push_back(VARNOTH_TABLES_DIR);
+  return RunCli(args);
+}
+
+const std::vector<std::string> START = {"--class", "00", "--gender", "male", "--seed", "1"};
+
+std::vector<std::string> With(const std::string& command, std::vector<std::string> args) {
+  std::vector<std::string> all{command};
+  all.insert(all.end(), START.begin(), START.end());
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+nlohmann::json BestJson(std::vector<std::string> args) {
+  args.push_back("--format");
+  args.push_back("json");
+  const CliResult result = RunSample(With("best", args));
+  EXPECT_EQ(result.status, 0) << result.err;
+  return nlohmann::json::parse(result.out);
+}
+
+// plan with the answer's steps: its last row must be the answer's end.
+void ExpectReplays(const nlohmann::json& answer, int endLevel, const std::string& cost) {
+  std::vector<std::string> args{"--format", "json"};
+  for (const auto& step : answer["steps"]) args.push_back(step.get<std::string>());
+  const CliResult plan = RunSample(With("plan", args));
+  ASSERT_EQ(plan.status, 0) << plan.err;
+  const nlohmann::json rows = nlohmann::json::parse(plan.out)["rows"];
+  const nlohmann::json& end = rows.back();
+  EXPECT_EQ(end["level"], endLevel);
+  EXPECT_EQ(end["class"], answer["end_class"]);
+  for (const char* key : {"hp", "mp", "pa", "ma", "sp"}) EXPECT_EQ(end[key], answer["stats"][key]);
+  for (const char* key : {"hpp", "mpp", "pap", "map", "spp"}) {
+    EXPECT_EQ(end[key], answer["statpoints"][key]);
+  }
+  int64_t spent = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const int64_t moved = rows[i]["level"].get<int64_t>() - rows[i - 1]["level"].get<int64_t>();
+    spent += cost == "up" ? std::max<int64_t>(0, moved) : std::abs(moved);
+  }
+  EXPECT_EQ(spent, answer["cost"]);
+}
+
+TEST(CliBest, MaximizesAStatProvenAndASumWithItsBound) {
+  struct Case {
+    std::string expression;
+    bool proven;  // on these tables and this budget
+  };
+  for (const Case& c : std::vector<Case>{{"pa", true}, {"hp", true}, {"pa+ma+sp", true}}) {
+    const nlohmann::json answer = BestJson({"--maximize", c.expression, "--budget", "2000"});
+    EXPECT_EQ(answer["proven"], c.proven) << c.expression;
+    EXPECT_LE(answer["cost"].get<int>(), 2000) << c.expression;
+    EXPECT_GE(answer["bound"].get<uint64_t>(), answer["value"].get<uint64_t>()) << c.expression;
+    EXPECT_EQ(answer["gap"], answer["bound"].get<uint64_t>() - answer["value"].get<uint64_t>());
+    if (c.proven) {
+      EXPECT_EQ(answer["bound"], answer["value"]) << c.expression;
+    }
+    ExpectReplays(answer, 99, "up");
+  }
+  // The largest PA the dialog can show, reached the cheapest way this search knows.
+  EXPECT_EQ(BestJson({"--maximize", "pa", "--budget", "2000"})["value"], 99);
+}
+
+TEST(CliBest, ReachesConditionsAtTheLeastCostItFinds) {
+  const nlohmann::json answer = BestJson({"--reach", "pa>=80,sp>=20"});
+  EXPECT_EQ(answer["met"], true);
+  EXPECT_GE(answer["stats"]["pa"].get<int>(), 80);
+  EXPECT_GE(answer["stats"]["sp"].get<int>(), 20);
+  EXPECT_LE(answer["bound"].get<int>(), answer["cost"].get<int>());
+  ExpectReplays(answer, 99, "up");
+
+  // A stat above what the dialog shows: no road meets it, and that is proven.
+  const nlohmann::json never = BestJson({"--reach", "pa>=100", "--budget", "500"});
+  EXPECT_EQ(never["met"], false);
+  EXPECT_EQ(never["proven"], true);
+  EXPECT_GT(never["bound"].get<int>(), 500);
+}
+
+TEST(CliBest, CountsEveryLevelMovedAndEndsAtTheLevelAsked) {
+  const nlohmann::json answer =
+      BestJson({"--maximize", "2*pa+sp", "--budget", "600", "--cost", "all", "--end-level", "40"});
+  EXPECT_EQ(answer["cost_counts"], "all");
+  EXPECT_LE(answer["cost"].get<int>(), 600);
+  ExpectReplays(answer, 40, "all");
+}
+
+TEST(CliBest, WritesTextAndTheRoadsChart) {
+  const cli_test::TempDir dir;
+  const std::string svg = (dir.path() / "road.svg").string();
+  const CliResult result =
+      RunSample(With("best", {"--maximize", "pa", "--budget", "300", "--plot", svg}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("answer: value 54, proven optimal"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("road: "), std::string::npos);
+  EXPECT_NE(cli_test::ReadWhole(svg).find("<svg"), std::string::npos);
+}
+
+TEST(CliBest, RefusesUnclearQuestions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--budget", "10"}, "give exactly one of --maximize EXPR and --reach CONDITIONS"},
+      {{"--maximize", "pa", "--reach", "pa>=1", "--budget", "9"}, "give exactly one"},
+      {{"--maximize", "pa"}, "--budget: needed with --maximize"},
+      {{"--maximize", "pa+", "--budget", "9"}, "expected a sum of stats"},
+      {{"--maximize", "3*xp", "--budget", "9"}, "xp"},
+      {{"--maximize", "0*pa", "--budget", "9"}, "out of range"},
+      {{"--reach", "pa>80"}, "is not a condition"},
+      {{"--reach", "pa>=1,pa>=2"}, "pa is named twice"},
+      {{"--maximize", "pa", "--budget", "50001"}, "out of range"},
+      {{"--maximize", "pa", "--budget", "9", "--cost", "down"}, "expected up or all"},
+      {{"--maximize", "pa", "--budget", "9", "--end-level", "100"}, "--end-level"},
+      {{"--maximize", "pa", "--budget", "9", "--plot", "-"}, "--plot: needs a file name"},
+      {{"--maximize", "pa", "--budget", "9", "4B:20"}, ""},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = RunSample(With("best", c.args));
+    EXPECT_EQ(result.status, 2) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+// A code and a name of high bytes are shown once in UTF-8 in every form, in
+// the road as in the start.
+TEST(CliBest, ShowsTableBytesAsEveryOtherTextOfTheTool) {
+  const cli_test::TableDir tables(
+      "\xe9"
+      "A N\xe9 x 100 100 100 100 100 0 0 x\n",
+      "\xe9"
+      "A N\xe9 x 12 16 100 50 50\n");
+  for (const std::string format : {"text", "csv", "markdown", "json"}) {
+    const CliResult result =
+        RunCli({"varnoth-cli", "best", "--class",
+                "\xe9"
+                "A",
+                "--gender", "monster", "--seed", "1", "--maximize", "pa", "--budget", "3",
+                "--end-level", "3", "--format", format, "--tables", tables.str()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\xc3\xa9"
+                              "A:3"),
+              std::string::npos)
+        << format << result.out;
+    EXPECT_EQ(result.out.find("\xc3\x83"), std::string::npos) << format << result.out;
+    if (format != "csv" && format != "json") {
+      EXPECT_NE(result.out.find("starting class \xc3\xa9"
+                                "A N\xc3\xa9"),
+                std::string::npos)
+          << format << result.out;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnoth

@@ -1,0 +1,188 @@
+// varnoth-cli odds as a user sees it: the three kinds of answer, the JSON
+// object, the conditions as typed, and every refusal.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/tools/varnoth-cli/cli_fixture.h"
+#include "tools/varnoth-cli/cli_app.h"
+
+namespace varnoth {
+namespace {
+
+using cli_test::TableDir;
+
+CliResult Odds(const TableDir& tables, std::vector<std::string> args) {
+  args.insert(args.begin(), {"varnoth-cli", "odds"});
+  args.push_back("--tables");
+  args.push_back(tables.str());
+  return RunCli(args);
+}
+
+nlohmann::json Json(const CliResult& result) {
+  EXPECT_EQ(result.status, 0) << result.err;
+  return nlohmann::json::parse(result.out);
+}
+
+TEST(CliOdds, CountsAQuestionOnTheStatpoints) {
+  const TableDir tables;
+  const CliResult done =
+      Odds(tables, {"--class", "00", "--gender", "male", "--where", "hpp>=520000,mpp>=240000"});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.out,
+            "odds: male, class 00 Apprentice Novice, where hpp>=520000,mpp>=240000\n"
+            "question             states          of  fraction            percent\n"
+            "a Start meets it  197510648  4294967296  24688831/536870912  4.598653%\n");
+}
+
+// Keys and operators as people type them mean the same question.
+TEST(CliOdds, ConditionsReadAsTyped) {
+  const TableDir tables;
+  const std::vector<std::vector<std::string>> same = {
+      {"--where", "hpp>=520000,mpp>=240000"},
+      {"--where", " HPP >= 520000 , Mpp>=240000"},
+      {"--where", "hpp>=520000", "--where", "mpp>239999"},
+  };
+  for (const auto& where : same) {
+    std::vector<std::string> args = {"--class", "00", "--gender", "male", "--format", "json"};
+    args.insert(args.end(), where.begin(), where.end());
+    EXPECT_EQ(Json(Odds(tables, args))["count"], 197510648u) << where[1];
+  }
+  // Offset 0 of a draw modulo 32767 comes from two random values, the others from one.
+  auto count = [&](const std::string& where) {
+    return Json(Odds(tables, {"--class", "00", "--gender", "male", "--where", where, "--format",
+                              "json"}))["count"];
+  };
+  EXPECT_EQ(count("hpp=491520"), 2u << 17);
+  EXPECT_EQ(count("hpp==491521"), 1u << 17);
+  EXPECT_EQ(count("hpp!=491521"), (uint64_t{1} << 32) - (1u << 17));
+  EXPECT_EQ(count("hpp<491520"), 0u);
+  EXPECT_EQ(count("spp=98304"), uint64_t{1} << 32);
+}
+
+TEST(CliOdds, DistributionWithoutConditions) {
+  const TableDir tables;
+  const nlohmann::json document =
+      Json(Odds(tables, {"--class", "41", "--gender", "zodiac-beast", "--format", "json"}));
+  EXPECT_EQ(document["total"], uint64_t{1} << 32);
+  ASSERT_EQ(document["draws"].size(), 4u);  // HPP, MPP, PAP, MAP
+  const nlohmann::json& hpp = document["draws"][0];
+  EXPECT_EQ(hpp["of"], "HPP");
+  // Modulo 49151 reduces no draw: every value alike.
+  EXPECT_EQ(hpp["lowest"], 573440u);
+  EXPECT_EQ(hpp["highest"], 606207u);
+  EXPECT_EQ(hpp["commonest_states"], 1u << 17);
+  EXPECT_EQ(hpp["rarest_states"], 1u << 17);
+  const nlohmann::json& pap = document["draws"][2];
+  EXPECT_EQ(pap["of"], "PAP");
+  EXPECT_EQ(pap["commonest"], 81920u);
+  EXPECT_EQ(pap["commonest_states"], 3u << 17);
+  for (const nlohmann::json& draw : document["draws"]) {
+    uint64_t states = 0;
+    for (const nlohmann::json& bin : draw["histogram"]) states += bin["states"].get<uint64_t>();
+    EXPECT_EQ(states, uint64_t{1} << 32) << draw["of"];
+  }
+
+  // With a road, each drawn statpoint's stat at its end too; and the road
+  // reads the same in one argument as in several.
+  const CliResult split =
+      Odds(tables, {"--class", "00", "--gender", "male", "--road", "4B:30", "4D:45"});
+  const CliResult joined =
+      Odds(tables, {"--class", "00", "--gender", "male", "--road", "4B:30 4D:45"});
+  EXPECT_EQ(split.status, 0) << split.err;
+  EXPECT_EQ(split.out, joined.out);
+  EXPECT_NE(split.out.find("HP at the road's end"), std::string::npos) << split.out;
+}
+
+TEST(CliOdds, StatsAtTheRoadsEnd) {
+  const TableDir tables;
+  const CliResult done = Odds(tables, {"--class", "00", "--gender", "male", "--road", "4B:30",
+                                       "4D:45", "--where", "hp>=175,mp<37", "--format", "csv"});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.out,
+            "question,states,total,fraction,percent\n"
+            "a Start meets it,940019286,4294967296,470009643/2147483648,21.886530%\n");
+}
+
+// Presses whose outcome is the same from every state: the JSON object's
+// fields, also when no press ever meets.
+TEST(CliOdds, PressesAnswerInOneObject) {
+  const TableDir tables;
+  const nlohmann::json always =
+      Json(Odds(tables, {"--class", "00", "--gender", "male", "--where", "spp=98304", "--presses",
+                         "3", "--format", "json"}));
+  EXPECT_EQ(always["count"], uint64_t{1} << 32);
+  EXPECT_EQ(always["total"], uint64_t{1} << 32);
+  EXPECT_EQ(always["presses"], 3u);
+  EXPECT_EQ(always["expected_presses"], 1.0);
+  EXPECT_EQ(always["never_count"], 0u);
+
+  const nlohmann::json never =
+      Json(Odds(tables, {"--class", "00", "--gender", "male", "--where", "hpp>524286", "--presses",
+                         "3", "--format", "json"}));
+  EXPECT_EQ(never["count"], 0u);
+  EXPECT_EQ(never["never_count"], uint64_t{1} << 32);
+  EXPECT_TRUE(never["expected_presses"].is_null());
+}
+
+TEST(CliOdds, RefusalsNameTheArgument) {
+  const TableDir tables;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<std::string> male = {"--class", "00", "--gender", "male"};
+  const std::vector<Case> cases = {
+      {{"--where", "xp>=5"}, "--where: \"xp>=5\" does not begin with a known key"},
+      {{"--where", "hpp 5"}, "--where: \"hpp 5\" has no operator after its key"},
+      {{"--where", "hpp>=lots"}, "--where \"hpp>=lots\": \"lots\" is not a number"},
+      {{"--where", "hpp>=1,"}, "--where: \"hpp>=1,\" holds an empty condition"},
+      {{"--where", "hpp>=4294967296"}, "is out of range"},
+      {{"--where", "hpp>=1", "--presses", "0"}, "--presses: \"0\" is out of range"},
+      {{"--presses", "3"}, "--presses: needs --where"},
+      {{"--road", "4B:30", "7Z:40"}, "step 2 \"7Z:40\": unknown class code \"7Z\""},
+      {{"--threads", "0"}, "--threads: \"0\" is out of range"},
+      {{"--format", "xml"}, "--format: \"xml\" is not a format"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = male;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult refused = Odds(tables, args);
+    EXPECT_EQ(refused.status, 2) << c.message;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+  }
+  const CliResult monster =
+      Odds(tables, {"--class", "41", "--gender", "monster", "--road", "4B:20"});
+  EXPECT_EQ(monster.status, 2);
+  EXPECT_NE(monster.err.find("a monster levels only as its starting class 41"), std::string::npos)
+      << monster.err;
+}
+
+// The real program over the whole cycle: ten presses, and no progress bar
+// when standard error is not a terminal.
+TEST(CliOdds, ProgramCountsPressesQuietlyOffATerminal) {
+  const TableDir tables;
+  const cli_test::ChildResult done =
+      cli_test::RunChild(VARNOTH_CLI_PROGRAM,
+                         {"odds", "--class", "00", "--gender", "male", "--where",
+                          "hpp>=520000,mpp>=240000", "--presses", "10"},
+                         tables.path());
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.err, "");
+  EXPECT_EQ(done.out,
+            "odds: male, class 00 Apprentice Novice, where hpp>=520000,mpp>=240000\n"
+            "question                        states          of  fraction             percent\n"
+            "one of 10 presses meets it  1612676824  4294967296  201584603/536870912  37.548058%\n"
+            "the first press meets it     197510648  4294967296  24688831/536870912   4.598653%\n"
+            "no press ever meets it               0  4294967296  0                    0.000000%\n"
+            "\n"
+            "presses until one meets it, from each state from which one ever does\n"
+            "expected presses  exactly                 over states\n"
+            "21.746189         23349792915/1073741824   4294967296\n");
+}
+
+}  // namespace
+}  // namespace varnoth
