@@ -1685,7 +1685,14 @@ Bounds Bound(Instance& in) {
     if (const std::optional<uint32_t> x = LeastEnd(in, i, *request.atLeast[i])) {
       b.needed[i] = Thresholds(in, i, *x);
     } else {
-      b.beyondReach[i] = *request.atLeast[i];
+      // The most any statpoint shows under any class the road may end as.
+      uint32_t most = 0;
+      for (const RoadClass& end : in.roadClasses) {
+        StatRow all{};
+        all.fill(0xffffffffu);
+        most = std::max(most, Stats(in, all, end.multipliers)[i]);
+      }
+      b.beyondReach[i] = most;
     }
   }
   return b;

@@ -98,9 +98,9 @@ struct BestResult {
   // conditions and none can. Reach: the road meets the conditions at cost
   // bound, or none within the budget can.
   bool proven = false;
-  // Conditions no road can meet however large the budget: the stat's
-  // largest value under every class the road may end as is below the one
-  // wanted (the least value of each such stat, else none).
+  // Conditions no road can meet however large the budget: for each stat
+  // whose wanted value is above what it can show under every class the
+  // road may end as, the largest value it can show; else none.
   std::array<std::optional<uint32_t>, 5> beyondReach{};
 };
 

@@ -440,7 +440,7 @@ TEST(FindBestRoad, NamesTheStatThatNoClassCanShowAsWanted) {
   EXPECT_FALSE(result.met);
   EXPECT_TRUE(result.proven);
   EXPECT_GT(result.bound, 100u);
-  EXPECT_EQ(result.beyondReach[PA], 100u);
+  EXPECT_EQ(result.beyondReach[PA], 99u);
   EXPECT_FALSE(result.beyondReach[SP]);
   // Maximize under the same condition: no road keeps it, and that is certain.
   request.question = BestQuestion::Maximize;
