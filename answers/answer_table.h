@@ -24,8 +24,9 @@ using Row = std::vector<Cell>;
 using RowVisitor = std::function<void(const Row&)>;
 
 struct Column {
-  std::string label;  // the heading in text and Markdown
-  std::string key;    // the name in CSV and JSON
+  std::string label;   // the heading in text and Markdown
+  std::string key;     // the name in CSV and JSON
+  bool whole = false;  // never cut short in text and Markdown: a road is the answer itself
 };
 
 struct Table {

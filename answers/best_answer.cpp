@@ -106,10 +106,9 @@ BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldN
                       const TablePair& tables, const PlanRequest& start) {
   BestAnswer a;
   if (reading.Refused()) return a;
-  if (words.maximize.empty() == words.reach.empty()) {
-    reading.Refuse(
-        names.maximize + "/" + names.reach,
-        "give exactly one of " + names.maximize + " EXPR and " + names.reach + " CONDITIONS");
+  if (words.maximize.empty() && words.reach.empty()) {
+    reading.Refuse(names.maximize + "/" + names.reach,
+                   "give " + names.maximize + " EXPR, " + names.reach + " CONDITIONS or both");
     return a;
   }
   a.request.gender = start.gender;
@@ -136,31 +135,52 @@ BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldN
     }
   } else {
     a.request.question = BestQuestion::Reach;
-    a.request.atLeast = ReachConditions(reading, names.reach, words.reach);
   }
+  // With a sum the conditions are what the road must keep.
+  if (!words.reach.empty()) a.request.atLeast = ReachConditions(reading, names.reach, words.reach);
   a.request.budget = static_cast<int32_t>(ParseNumber(
       reading, names.budget, words.budget.empty() ? "10000" : words.budget, 0, MAX_BEST_BUDGET));
+  if (!words.maxPhases.empty()) {
+    a.request.maxPhases = static_cast<int32_t>(
+        ParseNumber(reading, names.maxPhases, words.maxPhases, 1, MOST_MAX_PHASES));
+  }
   if (reading.Refused()) return a;
   a.question = (a.request.question == BestQuestion::Maximize ? "maximize " : "reach ") +
                BestExpression(a.request);
-  a.result = FindBestRoad(tables.classes, tables.cValues, a.request);
+  if (a.request.question == BestQuestion::Maximize && !words.reach.empty()) {
+    a.question += " keeping " + BestConditions(a.request);
+  }
+  if (a.request.maxPhases > 0) {
+    a.tradeOff = FindPhaseTradeOff(tables.classes, tables.cValues, a.request);
+    for (const PhaseTradeOff& entry : a.tradeOff) {
+      if (entry.maxPhases == a.request.maxPhases) a.result = entry.result;
+    }
+  } else {
+    a.result = FindBestRoad(tables.classes, tables.cValues, a.request);
+  }
   // Every request was checked above; a problem here is the program's own fault.
   if (a.result.problem) reading.Refuse("best", "the search refused the question");
   return a;
 }
 
-std::string BestExpression(const BestRequest& request) {
+std::string BestConditions(const BestRequest& request) {
   std::string text;
   for (int i = 0; i < 5; ++i) {
-    if (request.question == BestQuestion::Maximize) {
-      if (request.weights[i] == 0) continue;
-      text += text.empty() ? "" : "+";
-      if (request.weights[i] != 1) text += std::to_string(request.weights[i]) + "*";
-      text += STAT_KEYS[i];
-    } else if (request.atLeast[i]) {
-      text += (text.empty() ? "" : ",") + std::string(STAT_KEYS[i]) +
-              ">=" + std::to_string(*request.atLeast[i]);
-    }
+    if (!request.atLeast[i]) continue;
+    text += (text.empty() ? "" : ",") + std::string(STAT_KEYS[i]) +
+            ">=" + std::to_string(*request.atLeast[i]);
+  }
+  return text;
+}
+
+std::string BestExpression(const BestRequest& request) {
+  if (request.question == BestQuestion::Reach) return BestConditions(request);
+  std::string text;
+  for (int i = 0; i < 5; ++i) {
+    if (request.weights[i] == 0) continue;
+    text += text.empty() ? "" : "+";
+    if (request.weights[i] != 1) text += std::to_string(request.weights[i]) + "*";
+    text += STAT_KEYS[i];
   }
   return text;
 }
@@ -175,10 +195,28 @@ std::string BestSteps(const std::vector<RoadStep>& steps) {
   return text;
 }
 
+std::string BestRecipe(const std::vector<RoadPhase>& phases) {
+  std::string text;
+  for (const RoadPhase& phase : phases) {
+    text += text.empty() ? "" : " ";
+    if (phase.count == 1 && phase.cycle.size() == 1) {
+      text += BestStepText(phase.cycle.front());
+    } else {
+      text += "(" + BestSteps(phase.cycle) + ")*" + std::to_string(phase.count);
+    }
+  }
+  return text;
+}
+
 std::string BestVerdict(const BestAnswer& answer) {
   const BestResult& r = answer.result;
   const bool maximize = answer.request.question == BestQuestion::Maximize;
   const uint64_t budget = static_cast<uint64_t>(answer.request.budget);
+  if (maximize && answer.request.atLeast != std::array<std::optional<uint32_t>, 5>{} && !r.met) {
+    return "no road within the budget of " + std::to_string(budget) + " found keeping " +
+           BestConditions(answer.request) +
+           (r.proven ? " (proven: none within the budget can)" : " (not proven)");
+  }
   if (maximize) {
     if (!r.road) return "no road within the budget ends at the end level";
     if (r.proven) return "value " + std::to_string(r.road->value) + ", proven optimal";
@@ -204,10 +242,35 @@ std::vector<std::string> BestLines(const BestAnswer& a, const std::string& capti
                                  ", end level " + std::to_string(a.request.endLevel)};
   const BestResult& r = a.result;
   if (r.road) {
-    lines.push_back("road: " + (r.road->steps.empty() ? "(no steps)" : BestSteps(r.road->steps)));
-    lines.push_back("cost: " + std::to_string(r.road->cost) + " " + a.costWord);
+    lines.push_back("road: " + (r.road->steps.empty() ? "(no steps)" : BestRecipe(r.road->phases)));
+    lines.push_back("cost: " + std::to_string(r.road->cost) + " " + a.costWord + ", " +
+                    std::to_string(r.road->steps.size()) + " steps");
   }
   lines.push_back("answer: " + BestVerdict(a));
+  for (int i = 0; i < 5; ++i) {
+    if (!r.beyondReach[i]) continue;
+    lines.push_back("why: " + std::string(STAT_KEYS[i]) +
+                    ">=" + std::to_string(*a.request.atLeast[i]) +
+                    " cannot be met: " + STAT_KEYS[i] + " shows at most " +
+                    std::to_string(*r.beyondReach[i]) + " under every class the road may end as");
+  }
+  if (!a.tradeOff.empty()) {
+    const bool maximize = a.request.question == BestQuestion::Maximize;
+    std::string text;
+    for (const PhaseTradeOff& entry : a.tradeOff) {
+      const std::string phases = entry.maxPhases == 0 ? "any number of phases"
+                                 : entry.maxPhases == 1
+                                     ? "1 phase"
+                                     : std::to_string(entry.maxPhases) + " phases";
+      std::string found = "none";
+      if (entry.result.road && (maximize || entry.result.met)) {
+        found = maximize ? "value " + std::to_string(entry.result.road->value)
+                         : "cost " + std::to_string(entry.result.road->cost);
+      }
+      text += (text.empty() ? "" : "; ") + phases + ": " + found;
+    }
+    lines.push_back("phases: " + text);
+  }
   return lines;
 }
 

@@ -14,13 +14,15 @@
 
 namespace varnoth {
 
-// The question as typed; exactly one of maximize and reach is given.
+// The question as typed; maximize, reach or both (the largest sum among
+// the roads that meet the conditions) are given.
 struct BestWords {
   std::string maximize;  // pa, pa+ma, 2*pa+sp
   std::string reach;     // pa>=80,sp>=20
   std::string budget;    // needed with maximize; 10000 for reach when empty
   std::string cost = "up";
   std::string endLevel = std::to_string(MAX_LEVEL);
+  std::string maxPhases{};  // empty for any number of phases
 };
 
 // How a front end names the question's inputs in its refusals.
@@ -30,13 +32,20 @@ struct BestFieldNames {
   std::string budget;
   std::string cost;
   std::string endLevel;
+  std::string maxPhases{};
 };
+
+// The most phases a question may ask for: each number up to it is searched.
+inline constexpr uint32_t MOST_MAX_PHASES = 12;
 
 struct BestAnswer {
   BestRequest request;
   BestResult result;
   std::string question;  // "maximize pa" or "reach pa>=80"
   std::string costWord;  // what a unit of cost is
+  // With a most of phases: the best with 1, 2 ... phases up to it, then with
+  // any number (result is the entry of the most asked).
+  std::vector<PhaseTradeOff> tradeOff;
 };
 
 // Reads the question for the start (as ReadPlan reads it, without steps) and
@@ -46,18 +55,24 @@ BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldN
 
 // The question's sum or conditions as the tool writes them back: 2*pa+sp, pa>=80,sp>=20.
 std::string BestExpression(const BestRequest& request);
+// The conditions alone: pa>=80,sp>=20.
+std::string BestConditions(const BestRequest& request);
 // A step in plan's syntax: CODE:LEVEL, or CODE:= for a class change alone.
 // Like every text below, in table bytes, for the front end to show as it
 // shows table texts.
 std::string BestStepText(const RoadStep& step);
 // The steps in plan's syntax, separated by blanks.
 std::string BestSteps(const std::vector<RoadStep>& steps);
+// The road as a recipe plan reads too: a phase repeated n times as
+// (STEP STEP ...)*n, a phase of one step taken once as the step.
+std::string BestRecipe(const std::vector<RoadPhase>& phases);
 // The value or cost found, and whether it is proven or how far it may be off.
 std::string BestVerdict(const BestAnswer& answer);
 
 // What the tool's text form says above the end table, a line each: the
-// question and the start (caption), the road and its cost when one was found,
-// the verdict.
+// question and the start (caption), the road as a recipe and its cost when
+// one was found, the verdict, each condition no road can meet and why, and
+// the value with each number of phases when a most was asked.
 std::vector<std::string> BestLines(const BestAnswer& answer, const std::string& caption);
 
 // The road's end: level, class, statpoints and stats, one row.

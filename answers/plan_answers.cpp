@@ -55,8 +55,9 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
     input.request.startStatpoints =
         ParseStatpoints(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
   }
-  for (std::size_t i = 0; i < words.steps.size() && !reading.Refused(); ++i) {
-    input.steps.push_back(ParsePlanStep(reading, "step " + std::to_string(i + 1), words.steps[i]));
+  const std::vector<std::string> steps = ExpandRecipe(reading, words.steps);
+  for (std::size_t i = 0; i < steps.size() && !reading.Refused(); ++i) {
+    input.steps.push_back(ParsePlanStep(reading, "step " + std::to_string(i + 1), steps[i]));
     input.request.steps.push_back(input.steps.back().step);
   }
   if (reading.Refused()) return input;

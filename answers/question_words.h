@@ -69,6 +69,12 @@ struct PlanStep {
   std::string text;  // as given, for messages
   RoadStep step;
 };
+// The steps of a recipe, one word or more each: a phase taken n times is
+// written (STEP STEP ...)*n, the brackets joined to the first and last step
+// or standing apart; other words are steps as they are. At most
+// MOST_RECIPE_STEPS steps in all, so that a count cannot ask for unbounded memory.
+inline constexpr std::size_t MOST_RECIPE_STEPS = 1000000;
+std::vector<std::string> ExpandRecipe(Reading& reading, const std::vector<std::string>& words);
 PlanStep ParsePlanStep(Reading& reading, std::string_view argument, std::string_view text);
 
 }  // namespace varnoth

@@ -1,5 +1,6 @@
-// The best road's search against its budget, on the sample tables: one stat
-// (proven by the narrow search) and a sum of three (searched more widely).
+// The best road's search on the sample tables: the questions players ask
+// most (Male, class 00, the statpoints seed 1 rolls, end level 99), and one
+// stat and a sum of three against a growing budget.
 #include <benchmark/benchmark.h>
 
 #include "road/best.h"
@@ -16,17 +17,58 @@ struct Sample {
   }
 };
 
-void BestRoad(benchmark::State& state, StatRow weights) {
-  static const Sample sample;
+// What Base Class and Start give Male class 00 from seed 1.
+constexpr StatRow SEED_ONE = {491650, 240358, 81920, 81920, 98304};
+
+BestRequest Question(StatRow weights, int32_t budget) {
   BestRequest request;
   request.gender = Male;
   request.startRow = 0;
-  request.startStatpoints = {500000, 300000, 80000, 60000, 70000};
-  request.budget = static_cast<int32_t>(state.range(0));
+  request.startStatpoints = SEED_ONE;
+  request.budget = budget;
   request.weights = weights;
+  return request;
+}
+
+BestRequest Reach(std::array<std::optional<uint32_t>, 5> atLeast) {
+  BestRequest request = Question({}, 10000);
+  request.question = BestQuestion::Reach;
+  request.atLeast = atLeast;
+  return request;
+}
+
+// The road's value (Maximize) or cost (Reach), its bound and whether it is
+// proven, as counters beside the time.
+void Answer(benchmark::State& state, const BestRequest& request) {
+  static const Sample sample;
+  BestResult result;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FindBestRoad(sample.classes, sample.cValues, request));
+    result = FindBestRoad(sample.classes, sample.cValues, request);
+    benchmark::DoNotOptimize(result);
   }
+  const bool maximize = request.question == BestQuestion::Maximize;
+  state.counters["found"] = !result.road ? 0
+                            : maximize   ? double(result.road->value)
+                                         : double(result.road->cost);
+  state.counters["bound"] = double(result.bound);
+  state.counters["proven"] = result.proven;
+}
+
+void Questions(benchmark::State& state) {
+  const std::optional<uint32_t> none;
+  const std::vector<BestRequest> questions = {
+      Question({0, 0, 1, 1, 1}, 300),  Question({0, 0, 2, 0, 1}, 300),
+      Question({1, 1, 0, 0, 0}, 100),  Question({0, 0, 1, 1, 1}, 2000),
+      Question({1, 1, 0, 0, 0}, 300),  Reach({999, 500, none, none, none}),
+      Reach({none, none, 60, 60, 60}), Reach({none, none, 99, 99, 99}),
+  };
+  Answer(state, questions[state.range(0)]);
+}
+// In the order of the table of questions.
+BENCHMARK(Questions)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+void BestRoad(benchmark::State& state, StatRow weights) {
+  Answer(state, Question(weights, static_cast<int32_t>(state.range(0))));
   state.SetComplexityN(state.range(0));
 }
 

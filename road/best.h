@@ -27,6 +27,20 @@ enum class BestQuestion {
   Reach,     // the cheapest road whose end stats meet every condition
 };
 
+// A road as a player follows it: phases, each a cycle of steps taken count
+// times in a row, such as "up to level 2 as one class, down to 1 as another"
+// repeated 900 times. A phase of one step taken once is a plain step.
+struct RoadPhase {
+  std::vector<RoadStep> cycle;
+  int32_t count = 1;
+};
+// The steps the phases stand for, in order.
+std::vector<RoadStep> FlatSteps(const std::vector<RoadPhase>& phases);
+// The steps written as phases: each run of a repeated cycle (of at most a
+// few steps) as one phase, every other step as a phase of its own.
+// FlatSteps gives the same steps back.
+std::vector<RoadPhase> PhasesOf(const std::vector<RoadStep>& steps);
+
 struct BestRequest {
   Gender gender = Male;
   int32_t startRow = 0;
@@ -37,14 +51,20 @@ struct BestRequest {
   BestQuestion question = BestQuestion::Maximize;
   // Maximize: the weight of each end stat in the sum; 0 leaves it out.
   StatRow weights{};
-  // Reach: the least value wanted of each end stat; none sets no condition.
+  // The least value wanted of each end stat; none sets no condition. Reach
+  // looks for the cheapest road meeting them; Maximize keeps to the roads
+  // that meet them.
   std::array<std::optional<uint32_t>, 5> atLeast{};
+  // The most phases the road may have (see RoadPhase); 0 for any number. A
+  // class picked alone at the end is not counted.
+  int32_t maxPhases = 0;
 };
 
 enum class BestProblem {
   NoStat,          // no weight above 0, or no condition
   BudgetTooLarge,  // above MAX_BEST_BUDGET
   EndLevel,        // outside 1 .. MAX_LEVEL
+  MaxPhases,       // below 0
 };
 
 struct BestRoad {
@@ -52,6 +72,8 @@ struct BestRoad {
   // time, ending with a class change alone when another class shows the end
   // statpoints better.
   std::vector<RoadStep> steps;
+  // The same road as phases: FlatSteps(phases) == steps.
+  std::vector<RoadPhase> phases;
   int32_t cost = 0;
   int32_t endRow = 0;  // the class the road ends as
   StatRow statpoints{};
@@ -65,18 +87,35 @@ struct BestResult {
   std::optional<BestProblem> problem;
   // None when no road within the budget ends at the end level.
   std::optional<BestRoad> road;
-  // Reach: whether the road meets every condition.
+  // Whether the road meets every condition; false where there are none.
   bool met = false;
-  // Maximize: no road within the budget has a larger value than bound.
-  // Reach: every road meeting the conditions costs at least bound; a bound
-  // above the budget proves that none within the budget does.
+  // Maximize: no road within the budget that meets the conditions has a
+  // larger value than bound (whatever its number of phases). Reach: every
+  // road meeting the conditions costs at least bound; a bound above the
+  // budget proves that none within the budget does.
   uint64_t bound = 0;
-  // Maximize: the road's value equals bound. Reach: the road meets the
-  // conditions at cost bound, or none within the budget can.
+  // Maximize: the road's value equals bound, or no road meets the
+  // conditions and none can. Reach: the road meets the conditions at cost
+  // bound, or none within the budget can.
   bool proven = false;
+  // Conditions no road can meet however large the budget: for each stat
+  // whose wanted value is above what it can show under every class the
+  // road may end as, the largest value it can show; else none.
+  std::array<std::optional<uint32_t>, 5> beyondReach{};
 };
 
 BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
                         const BestRequest& request);
+
+// The best road with at most 1, 2, 3 ... phases, up to request.maxPhases
+// (at least 1), and last the best road with any number of phases: how much
+// each phase more is worth. Each entry is what FindBestRoad answers for that
+// number; the bound is the same in all of them.
+struct PhaseTradeOff {
+  int32_t maxPhases = 0;  // 0 for any number
+  BestResult result;
+};
+std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CValueTable& cValues,
+                                             const BestRequest& request);
 
 }  // namespace varnoth

@@ -179,7 +179,7 @@ TEST(BestAnswers, ARefusedQuestionIsNeverSearched) {
   const std::vector<Case> cases = {
       {"neither maximize nor reach",
        {"", "", "", "up", "99"},
-       "Maximize/Reach: give exactly one of Maximize EXPR and Reach CONDITIONS"},
+       "Maximize/Reach: give Maximize EXPR, Reach CONDITIONS or both"},
       {"a bad weight before a missing budget",
        {"0*pa", "", "", "up", "99"},
        "Maximize weight of \"0*pa\": \"0\" is out of range, expected a whole number from 1 to "

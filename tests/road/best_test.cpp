@@ -159,6 +159,36 @@ void CheckInstance(const Instance& in) {
           CheckReplay(in, request, *result.road, what);
         }
         if (!someEnd) continue;
+        // The largest PA among the roads that keep HP where one road ends it.
+        {
+          request.question = BestQuestion::Maximize;
+          request.weights = {0, 0, 1, 0, 0};
+          request.atLeast = {};
+          request.atLeast[HP] = (*someEnd)[HP];
+          std::optional<uint64_t> truth;
+          for (int32_t c = 0; c <= budget; ++c) {
+            for (const StatRow& stats : ends[c]) {
+              if (Meets(request.atLeast, stats))
+                truth = std::max(truth.value_or(0), uint64_t{stats[PA]});
+            }
+          }
+          const BestResult result = FindBestRoad(in.classes, in.cValues, request);
+          const std::string what = where + " maximize pa keeping hp";
+          ASSERT_FALSE(result.problem) << what;
+          ASSERT_TRUE(truth) << what;
+          EXPECT_GE(result.bound, *truth) << what;
+          if (result.road && result.met) {
+            EXPECT_GE(result.road->stats[HP], *request.atLeast[HP]) << what;
+            EXPECT_LE(result.road->value, *truth) << what;
+            if (result.proven) {
+              EXPECT_EQ(result.road->value, *truth) << what;
+            }
+            CheckReplay(in, request, *result.road, what);
+          } else {
+            EXPECT_FALSE(result.proven) << what;
+          }
+          request.atLeast = {};
+        }
         // Conditions some road meets (one end's stats), and ones a little above them.
         for (const uint32_t more : {0u, 1u, 50u}) {
           request.question = BestQuestion::Reach;
@@ -304,6 +334,150 @@ TEST(FindBestRoad, KeepsTheCheaperOfRoadsOfOneValue) {
   }
 }
 
+TEST(PhasesOf, WritesRepeatedCyclesOnceAndFlattensBackToTheSameSteps) {
+  auto step = [](std::string code, std::optional<int32_t> level) { return RoadStep{code, level}; };
+  struct Case {
+    std::string name;
+    std::vector<RoadStep> steps;
+    std::vector<std::pair<std::size_t, int32_t>> shape;  // cycle length and count per phase
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, {}},
+      {"plain steps", {step("5C", 40), step("56", 1), step("5C", 99)}, {{1, 1}, {1, 1}, {1, 1}}},
+      {"a cycle then a climb",
+       {step("56", 2), step("52", 1), step("56", 2), step("52", 1), step("56", 2), step("52", 1),
+        step("5C", 99), step("00", std::nullopt)},
+       {{2, 3}, {1, 1}, {1, 1}}},
+      {"one step repeated", {step("5C", 2), step("5C", 2)}, {{1, 2}}},
+      {"two cycles",
+       {step("56", 2), step("52", 1), step("56", 2), step("52", 1), step("5C", 2), step("4B", 1),
+        step("5C", 2), step("4B", 1)},
+       {{2, 2}, {2, 2}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<RoadPhase> phases = PhasesOf(c.steps);
+    ASSERT_EQ(phases.size(), c.shape.size()) << c.name;
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+      EXPECT_EQ(phases[i].cycle.size(), c.shape[i].first) << c.name << " phase " << i;
+      EXPECT_EQ(phases[i].count, c.shape[i].second) << c.name << " phase " << i;
+    }
+    const std::vector<RoadStep> flat = FlatSteps(phases);
+    ASSERT_EQ(flat.size(), c.steps.size()) << c.name;
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+      EXPECT_EQ(flat[i].code, c.steps[i].code) << c.name << " step " << i;
+      EXPECT_EQ(flat[i].level, c.steps[i].level) << c.name << " step " << i;
+    }
+  }
+}
+
+// On the whole sample tables, to level 40: each most of phases gives a road within it,
+// no worse than with fewer, whose phases replay as its steps do.
+TEST(FindPhaseTradeOff, GrowsWithThePhasesAndKeepsToThem) {
+  Instance in;
+  in.classes = SampleClasses();
+  in.cValues = SampleCValues();
+  in.start = {491650, 240358, 81920, 81920, 98304};
+  struct Case {
+    std::string name;
+    StatRow weights;
+    std::array<std::optional<uint32_t>, 5> atLeast;
+    int32_t budget;
+  };
+  const std::vector<Case> cases = {
+      {"pa+ma+sp", {0, 0, 1, 1, 1}, {}, 90},
+      {"pa keeping hp",
+       {0, 0, 1, 0, 0},
+       {300, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+       200},
+  };
+  for (const Case& c : cases) {
+    BestRequest request;
+    request.startStatpoints = in.start;
+    request.weights = c.weights;
+    request.atLeast = c.atLeast;
+    request.budget = c.budget;
+    request.endLevel = 40;
+    request.maxPhases = 2;
+    const std::vector<PhaseTradeOff> table = FindPhaseTradeOff(in.classes, in.cValues, request);
+    ASSERT_EQ(table.size(), 3u) << c.name;
+    const bool conditioned = std::any_of(c.atLeast.begin(), c.atLeast.end(),
+                                         [](const auto& wanted) { return wanted.has_value(); });
+    EXPECT_EQ(table.back().result.met, conditioned) << c.name;
+    EXPECT_EQ(table.back().maxPhases, 0) << c.name;
+    // Meeting the conditions first, then the value: more phases never do worse.
+    std::pair<bool, uint64_t> before{false, 0};
+    for (const PhaseTradeOff& entry : table) {
+      const std::string what = c.name + " at most " + std::to_string(entry.maxPhases);
+      ASSERT_TRUE(entry.result.road) << what;
+      const BestRoad& road = *entry.result.road;
+      const std::pair<bool, uint64_t> now{entry.result.met, road.value};
+      EXPECT_GE(now, before) << what;
+      before = now;
+      EXPECT_EQ(entry.result.bound, table.back().result.bound) << what;
+      EXPECT_LE(road.value, entry.result.bound) << what;
+      if (entry.maxPhases > 0) {
+        const bool pickAtEnd = !road.phases.back().cycle.front().level;
+        EXPECT_LE(road.phases.size() - (pickAtEnd ? 1 : 0), std::size_t(entry.maxPhases)) << what;
+      }
+      for (int i = 0; i < 5; ++i) {
+        if (c.atLeast[i] && entry.result.met) {
+          EXPECT_GE(road.stats[i], *c.atLeast[i]) << what;
+        }
+      }
+      BestRoad flat = road;
+      flat.steps = FlatSteps(road.phases);
+      CheckReplay(in, request, flat, what);
+    }
+  }
+}
+
+// For one stat the answer is the fewest steps among the roads worth as much:
+// PA reaches 99 in a few long climbs and descents where cycles of one level
+// would take hundreds of steps.
+TEST(FindBestRoad, TakesTheFewestStepsForOneStat) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  BestRequest request;
+  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.weights = {0, 0, 1, 0, 0};
+  request.budget = 1000;
+  const BestResult result = FindBestRoad(classes, cValues, request);
+  ASSERT_TRUE(result.road);
+  EXPECT_EQ(result.road->value, 99u);
+  EXPECT_TRUE(result.proven);
+  EXPECT_LE(result.road->steps.size(), 15u);
+  Instance in;
+  in.classes = classes;
+  in.cValues = cValues;
+  in.start = request.startStatpoints;
+  CheckReplay(in, request, *result.road, "pa, budget 1000");
+}
+
+TEST(FindBestRoad, NamesTheStatThatNoClassCanShowAsWanted) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  BestRequest request;
+  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.question = BestQuestion::Reach;
+  request.budget = 100;
+  request.endLevel = 30;
+  request.atLeast[PA] = 100;
+  request.atLeast[SP] = 20;
+  const BestResult result = FindBestRoad(classes, cValues, request);
+  EXPECT_FALSE(result.met);
+  EXPECT_TRUE(result.proven);
+  EXPECT_GT(result.bound, 100u);
+  EXPECT_EQ(result.beyondReach[PA], 99u);
+  EXPECT_FALSE(result.beyondReach[SP]);
+  // Maximize under the same condition: no road keeps it, and that is certain.
+  request.question = BestQuestion::Maximize;
+  request.weights = {0, 0, 0, 0, 1};
+  const BestResult kept = FindBestRoad(classes, cValues, request);
+  EXPECT_FALSE(kept.met);
+  EXPECT_TRUE(kept.proven);
+  EXPECT_EQ(kept.bound, 0u);
+}
+
 TEST(FindBestRoad, RefusesAQuestionWithoutAStatOrOutsideItsLimits) {
   const ClassTable classes = SampleClasses();
   const CValueTable cValues = SampleCValues();
@@ -316,6 +490,10 @@ TEST(FindBestRoad, RefusesAQuestionWithoutAStatOrOutsideItsLimits) {
   request.budget = 10;
   request.endLevel = 0;
   EXPECT_EQ(FindBestRoad(classes, cValues, request).problem, BestProblem::EndLevel);
+  request.endLevel = MAX_LEVEL;
+  request.maxPhases = -1;
+  EXPECT_EQ(FindBestRoad(classes, cValues, request).problem, BestProblem::MaxPhases);
+  request.maxPhases = 0;
   // Level 99 is 98 levels away: no road of 10 gets there, and that is certain.
   request.endLevel = MAX_LEVEL;
   const BestResult none = FindBestRoad(classes, cValues, request);

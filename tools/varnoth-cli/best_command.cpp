@@ -34,6 +34,8 @@ std::string Json(const ClassTable& classes, const BestAnswer& a) {
   json["end_level"] = a.request.endLevel;
   json["found"] = r.road.has_value();
   json["steps"] = nlohmann::json::array();
+  json["phases"] = nlohmann::json::array();
+  json["recipe"] = nullptr;
   json["cost"] = nullptr;
   json["value"] = nullptr;
   json["stats"] = nullptr;
@@ -42,6 +44,12 @@ std::string Json(const ClassTable& classes, const BestAnswer& a) {
   if (r.road) {
     for (const RoadStep& step : r.road->steps)
       json["steps"].push_back(DisplayText(BestStepText(step)));
+    json["recipe"] = DisplayText(BestRecipe(r.road->phases));
+    for (const RoadPhase& phase : r.road->phases) {
+      nlohmann::ordered_json cycle = nlohmann::json::array();
+      for (const RoadStep& step : phase.cycle) cycle.push_back(DisplayText(BestStepText(step)));
+      json["phases"].push_back({{"cycle", cycle}, {"count", phase.count}});
+    }
     json["cost"] = r.road->cost;
     json["value"] = r.road->value;
     json["end_class"] = DisplayText(classes.rows[r.road->endRow].code);
@@ -52,12 +60,26 @@ std::string Json(const ClassTable& classes, const BestAnswer& a) {
       json["statpoints"][STATPOINT_KEYS[i]] = r.road->statpoints[i];
     }
   }
-  if (!maximize) json["met"] = r.met;
+  const bool conditioned = a.request.atLeast != std::array<std::optional<uint32_t>, 5>{};
+  if (!maximize || conditioned) json["met"] = r.met;
   json["proven"] = r.proven;
   json["bound"] = r.bound;
   json["bound_is"] = maximize ? "largest value" : "least cost";
   if (r.road && maximize) json["gap"] = r.bound - r.road->value;
-  if (r.road && r.met) json["gap"] = static_cast<uint64_t>(r.road->cost) - r.bound;
+  if (r.road && r.met && !maximize) json["gap"] = static_cast<uint64_t>(r.road->cost) - r.bound;
+  for (int i = 0; i < 5; ++i) {
+    if (r.beyondReach[i]) json["beyond_reach"][STAT_KEYS[i]] = *r.beyondReach[i];
+  }
+  for (const PhaseTradeOff& entry : a.tradeOff) {
+    nlohmann::ordered_json row;
+    row["max_phases"] =
+        entry.maxPhases == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(entry.maxPhases);
+    row["value"] = entry.result.road ? nlohmann::ordered_json(entry.result.road->value) : nullptr;
+    row["cost"] = entry.result.road ? nlohmann::ordered_json(entry.result.road->cost) : nullptr;
+    row["met"] = entry.result.met;
+    row["proven"] = entry.result.proven;
+    json["trade_off"].push_back(row);
+  }
   return json.dump(2) + "\n";
 }
 
@@ -67,15 +89,18 @@ std::string AnswerRow(const ClassTable& classes, const BestAnswer& a, const std:
   const BestResult& r = a.result;
   Table table;
   table.caption = "best: " + a.question + "; " + caption + "; " + BestVerdict(a);
-  table.columns = {{"steps", "steps"}, {"cost", "cost"},     {"value", "value"},
-                   {"bound", "bound"}, {"proven", "proven"}, {"met", "met"}};
+  table.columns = {
+      {"steps", "steps", true}, {"recipe", "recipe", true}, {"cost", "cost"}, {"value", "value"},
+      {"bound", "bound"},       {"proven", "proven"},       {"met", "met"}};
   std::vector<Cell> cells;
   cells.emplace_back(r.road ? Cell(BestSteps(r.road->steps)) : Cell());
+  cells.emplace_back(r.road ? Cell(BestRecipe(r.road->phases)) : Cell());
   cells.emplace_back(r.road ? Cell(int64_t{r.road->cost}) : Cell());
   cells.emplace_back(r.road ? Cell(static_cast<int64_t>(r.road->value)) : Cell());
   cells.emplace_back(static_cast<int64_t>(r.bound));
   cells.emplace_back(std::string(r.proven ? "true" : "false"));
-  cells.emplace_back(a.request.question == BestQuestion::Reach
+  const bool conditioned = a.request.atLeast != std::array<std::optional<uint32_t>, 5>{};
+  cells.emplace_back(a.request.question == BestQuestion::Reach || conditioned
                          ? Cell(std::string(r.met ? "true" : "false"))
                          : Cell());
   if (r.road) {
@@ -99,7 +124,8 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
   command
       .add_option("--reach", words.reach,
                   "The end stats wanted at the least cost, as odds --where reads them, such "
-                  "as \"pa>=80,sp>=20\": hp mp pa ma sp with >= or >")
+                  "as \"pa>=80,sp>=20\": hp mp pa ma sp with >= or >; with --maximize, what "
+                  "the road must keep")
       ->type_name("CONDITIONS");
   command
       .add_option("--budget", words.budget,
@@ -115,13 +141,20 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
   command.add_option("--end-level", words.endLevel, "The level the road ends at, 1 to 99 (default 99)")
       ->type_name("LEVEL");
   command
+      .add_option("--max-phases", words.maxPhases,
+                  "The most phases (cycles repeated) the road may have, 1 to " +
+                      std::to_string(MOST_MAX_PHASES) +
+                      "; also prints the best with each number of phases up to it")
+      ->type_name("K");
+  command
       .add_option("--plot", options.plot,
                   "Also write the road's chart as SVG to this file (as plot --output writes)")
       ->type_name("FILE");
 }
 
 // The tool's names of the question's fields, as its refusals name them.
-const BestFieldNames BEST_FIELDS{"--maximize", "--reach", "--budget", "--cost", "--end-level"};
+const BestFieldNames BEST_FIELDS{"--maximize", "--reach",     "--budget",
+                                 "--cost",     "--end-level", "--max-phases"};
 
 BestOutput RunBest(const BestOptions& options, const TablePair& tables, const PlanRequest& start,
                    const std::string& startCaption, OutputFormat format,

@@ -166,7 +166,8 @@ void AddPlanOptions(CLI::App& command, Arguments& a) {
   command.add_option("STEP", a.steps,
                      "CODE:LEVEL picks class CODE (the starting class, or for male and female a "
                      "class of the job window), then LEVEL, then Update; CODE:= or CODE alone "
-                     "picks the class and keeps the level");
+                     "picks the class and keeps the level; (STEP STEP ...)*N takes the steps "
+                     "in the brackets N times, as best writes a road's phases");
   command.add_flag("--every-level", a.everyLevel,
                    "A row for every level, not only after each step");
   AddTables(command, a);

@@ -158,7 +158,11 @@ void WriteMarkdown(const Table& table, Output& out) {
   ForEachRow(table, [&](const Row& row) {
     if (out.Failed()) return;
     std::string line = "|";
-    for (const Cell& cell : row) line += " " + MarkdownCell(Cut(CellText(cell, ""))) + " |";
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const std::string text = CellText(row[i], "");
+      const bool whole = i < table.columns.size() && table.columns[i].whole;
+      line += " " + MarkdownCell(whole ? text : Cut(text)) + " |";
+    }
     out.Write(line + "\n");
   });
 }

@@ -38,10 +38,10 @@ nlohmann::json BestJson(std::vector<std::string> args) {
   return nlohmann::json::parse(result.out);
 }
 
-// plan with the answer's steps: its last row must be the answer's end.
-void ExpectReplays(const nlohmann::json& answer, int endLevel, const std::string& cost) {
+void ExpectReplaysAs(const nlohmann::json& answer, const std::vector<std::string>& steps,
+                     int endLevel, const std::string& cost) {
   std::vector<std::string> args{"--format", "json"};
-  for (const auto& step : answer["steps"]) args.push_back(step.get<std::string>());
+  args.insert(args.end(), steps.begin(), steps.end());
   const CliResult plan = RunSample(With("plan", args));
   ASSERT_EQ(plan.status, 0) << plan.err;
   const nlohmann::json rows = nlohmann::json::parse(plan.out)["rows"];
@@ -60,12 +60,21 @@ void ExpectReplays(const nlohmann::json& answer, int endLevel, const std::string
   EXPECT_EQ(spent, answer["cost"]);
 }
 
+// plan with the answer's steps, and with its recipe: the last row of each
+// must be the answer's end.
+void ExpectReplays(const nlohmann::json& answer, int endLevel, const std::string& cost) {
+  std::vector<std::string> steps;
+  for (const auto& step : answer["steps"]) steps.push_back(step.get<std::string>());
+  ExpectReplaysAs(answer, steps, endLevel, cost);
+  ExpectReplaysAs(answer, {answer["recipe"].get<std::string>()}, endLevel, cost);
+}
+
 TEST(CliBest, MaximizesAStatProvenAndASumWithItsBound) {
   struct Case {
     std::string expression;
     bool proven;  // on these tables and this budget
   };
-  for (const Case& c : std::vector<Case>{{"pa", true}, {"hp", true}, {"pa+ma+sp", false}}) {
+  for (const Case& c : std::vector<Case>{{"pa", true}, {"hp", true}, {"pa+ma+sp", true}}) {
     const nlohmann::json answer = BestJson({"--maximize", c.expression, "--budget", "2000"});
     EXPECT_EQ(answer["proven"], c.proven) << c.expression;
     EXPECT_LE(answer["cost"].get<int>(), 2000) << c.expression;
@@ -93,6 +102,38 @@ TEST(CliBest, ReachesConditionsAtTheLeastCostItFinds) {
   EXPECT_EQ(never["met"], false);
   EXPECT_EQ(never["proven"], true);
   EXPECT_GT(never["bound"].get<int>(), 500);
+  // And it says why: PA shows at most 99.
+  EXPECT_EQ(never["beyond_reach"]["pa"], 99);
+}
+
+TEST(CliBest, MaximizesWhileKeepingTheConditions) {
+  const nlohmann::json answer =
+      BestJson({"--maximize", "pa", "--reach", "hp>=500", "--budget", "1000"});
+  EXPECT_EQ(answer["met"], true);
+  EXPECT_GE(answer["stats"]["hp"].get<int>(), 500);
+  EXPECT_EQ(answer["value"], 99);
+  EXPECT_EQ(answer["proven"], true);
+  ExpectReplays(answer, 99, "up");
+  // The road as phases stands for the same steps.
+  std::vector<std::string> flat;
+  for (const auto& phase : answer["phases"]) {
+    for (int n = 0; n < phase["count"].get<int>(); ++n) {
+      for (const auto& step : phase["cycle"]) flat.push_back(step.get<std::string>());
+    }
+  }
+  EXPECT_EQ(flat, answer["steps"].get<std::vector<std::string>>());
+}
+
+TEST(CliBest, PrintsTheValueOfEachNumberOfPhases) {
+  const nlohmann::json answer = BestJson(
+      {"--maximize", "pa+sp", "--budget", "200", "--end-level", "40", "--max-phases", "2"});
+  ASSERT_EQ(answer["trade_off"].size(), 3u);
+  EXPECT_EQ(answer["trade_off"][0]["max_phases"], 1);
+  EXPECT_TRUE(answer["trade_off"][2]["max_phases"].is_null());
+  EXPECT_LE(answer["trade_off"][0]["value"].get<int>(), answer["trade_off"][1]["value"].get<int>());
+  EXPECT_LE(answer["trade_off"][1]["value"].get<int>(), answer["trade_off"][2]["value"].get<int>());
+  EXPECT_EQ(answer["value"], answer["trade_off"][1]["value"]);
+  ExpectReplays(answer, 40, "up");
 }
 
 // best reads its conditions as odds reads them, and its words in any case:
@@ -188,8 +229,9 @@ TEST(CliBest, RefusesUnclearQuestions) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--budget", "10"}, "give exactly one of --maximize EXPR and --reach CONDITIONS"},
-      {{"--maximize", "pa", "--reach", "pa>=1", "--budget", "9"}, "give exactly one"},
+      {{"--budget", "10"}, "give --maximize EXPR, --reach CONDITIONS or both"},
+      {{"--maximize", "pa", "--budget", "900", "--max-phases", "0"}, "--max-phases"},
+      {{"--maximize", "pa", "--budget", "900", "--max-phases", "13"}, "--max-phases"},
       {{"--maximize", "pa"}, "--budget: needed with --maximize"},
       {{"--maximize", "pa+", "--budget", "9"}, "expected a sum of stats"},
       {{"--maximize", "3*xp", "--budget", "9"}, "xp"},
