@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "answers/question_words.h"
+#include "answers/stat_conditions.h"
 #include "chart/road_chart.h"
 #include "road/bug_check.h"
 
@@ -13,14 +14,6 @@ namespace varnoth {
 namespace {
 
 constexpr uint32_t MOST_WEIGHT = 1000000;
-
-std::string WithoutBlanks(std::string_view text) {
-  std::string kept;
-  for (const char c : text) {
-    if (c != ' ' && c != '\t') kept.push_back(c);
-  }
-  return kept;
-}
 
 // Parts of text between separators; an empty part is kept, so that it is refused.
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -37,13 +30,16 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 // pa, pa+ma, 2*pa+sp: a weight per stat; a stat named twice adds up.
 StatRow ParseWeights(Reading& reading, std::string_view argument, std::string_view text) {
   const std::string expected = "expected a sum of stats such as pa, pa+ma or 2*pa+sp";
-  const std::string all = WithoutBlanks(text);
+  // Blanks may surround a name, a weight and an operator; inside a name
+  // they are refused (by the stat's reading), not dropped.
+  const std::string all(text);
   StatRow weights{};
-  if (all.empty()) {
+  if (Trimmed(all).empty()) {
     reading.Refuse(std::string(argument), "empty, " + expected);
     return weights;
   }
-  for (const std::string& term : Split(all, '+')) {
+  for (const std::string& untrimmed : Split(all, '+')) {
+    const std::string term = Trimmed(untrimmed);
     if (term.empty()) {
       reading.Refuse(std::string(argument), Quoted(text) + ": " + expected);
       return weights;
@@ -53,8 +49,8 @@ StatRow ParseWeights(Reading& reading, std::string_view argument, std::string_vi
     std::string stat = term;
     if (star != std::string::npos) {
       weight = ParseNumber(reading, std::string(argument) + " weight of " + Quoted(term),
-                           term.substr(0, star), 1, MOST_WEIGHT);
-      stat = term.substr(star + 1);
+                           Trimmed(term.substr(0, star)), 1, MOST_WEIGHT);
+      stat = Trimmed(term.substr(star + 1));
     }
     const StatIndex index = ParseStat(reading, std::string(argument) + " " + Quoted(term), stat);
     if (reading.Refused()) return weights;
@@ -68,30 +64,38 @@ StatRow ParseWeights(Reading& reading, std::string_view argument, std::string_vi
   return weights;
 }
 
-// pa>=80,sp>=20: the least value wanted of each stat named.
-std::array<std::optional<uint32_t>, 5> ParseConditions(Reading& reading, std::string_view argument,
-                                                       std::string_view text) {
-  const std::string expected = "expected conditions such as pa>=80,sp>=20";
-  const std::string all = WithoutBlanks(text);
+// pa>=80,sp>=20 in the conditions' own grammar: the least value wanted of
+// each stat named. The search looks for roads that reach a value, so a
+// condition that bounds a stat from above, or pins it, is refused.
+std::array<std::optional<uint32_t>, 5> ReachConditions(Reading& reading,
+                                                       const std::string& argument,
+                                                       const std::string& text) {
   std::array<std::optional<uint32_t>, 5> atLeast{};
-  if (all.empty()) {
-    reading.Refuse(std::string(argument), "empty, " + expected);
+  if (Trimmed(text).empty()) {
+    reading.Refuse(argument, "empty, expected conditions such as pa>=80,sp>=20");
     return atLeast;
   }
-  for (const std::string& condition : Split(all, ',')) {
-    const std::size_t at = condition.find(">=");
-    if (at == std::string::npos) {
-      reading.Refuse(std::string(argument), Quoted(condition) + " is not a condition, " + expected);
-      return atLeast;
-    }
-    const std::string where = std::string(argument) + " " + Quoted(condition);
-    const StatIndex index = ParseStat(reading, where, condition.substr(0, at));
+  const std::vector<OddsCondition> conditions =
+      ParseStatConditions(reading, argument, {text}, ConditionKeys::Stats);
+  for (const OddsCondition& condition : conditions) {
     if (reading.Refused()) return atLeast;
-    if (atLeast[index]) {
-      reading.Refuse(std::string(argument), STAT_KEYS[index] + std::string(" is named twice"));
+    const std::string where = argument + " " + Quoted(ConditionText(condition));
+    uint32_t least = condition.value;
+    if (condition.comparison == OddsComparison::Greater) {
+      if (least == UINT32_MAX) {
+        reading.Refuse(where, "no stat is above " + std::to_string(UINT32_MAX));
+        return atLeast;
+      }
+      ++least;
+    } else if (condition.comparison != OddsComparison::GreaterOrEqual) {
+      reading.Refuse(where, "the search finds the cheapest road to at least a value: use >= or >");
       return atLeast;
     }
-    atLeast[index] = ParseNumber(reading, where, condition.substr(at + 2), 0, 4294967295u);
+    if (atLeast[condition.stat]) {
+      reading.Refuse(argument, STAT_KEYS[condition.stat] + std::string(" is named twice"));
+      return atLeast;
+    }
+    atLeast[condition.stat] = least;
   }
   return atLeast;
 }
@@ -111,10 +115,11 @@ BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldN
   a.request.gender = start.gender;
   a.request.startRow = start.startRow;
   a.request.startStatpoints = start.startStatpoints;
-  if (words.cost == "up") {
+  const std::string cost = LowerCase(words.cost);
+  if (cost == "up") {
     a.request.cost = RoadCost::LevelsGained;
     a.costWord = "levels gained";
-  } else if (words.cost == "all") {
+  } else if (cost == "all") {
     a.request.cost = RoadCost::LevelsMoved;
     a.costWord = "levels moved";
   } else {
@@ -131,7 +136,7 @@ BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldN
     }
   } else {
     a.request.question = BestQuestion::Reach;
-    a.request.atLeast = ParseConditions(reading, names.reach, words.reach);
+    a.request.atLeast = ReachConditions(reading, names.reach, words.reach);
   }
   a.request.budget = static_cast<int32_t>(ParseNumber(
       reading, names.budget, words.budget.empty() ? "10000" : words.budget, 0, MAX_BEST_BUDGET));

@@ -9,6 +9,7 @@
 
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
+#include "answers/stat_conditions.h"
 #include "road/odds.h"
 
 namespace varnoth {
@@ -45,11 +46,9 @@ struct OddsQuestion {
 };
 
 // The words checked before the tables are loaded, the class code and the
-// road after; a road the dialog refuses is refused as plan refuses it.
+// road after; a road the dialog refuses is refused as plan refuses it, and a
+// road of more than MAX_ODDS_ROAD_STEPS steps before the tables are read.
 OddsQuestion ReadOdds(Reading& reading, const OddsWords& words, const OddsFieldNames& names,
                       const TablesLoader& load);
-
-// A condition as it is written back: hpp>=520000, sp=20.
-std::string ConditionText(const OddsCondition& condition);
 
 }  // namespace varnoth

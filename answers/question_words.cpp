@@ -41,6 +41,12 @@ std::string LowerCase(std::string_view text) {
   return lower;
 }
 
+std::string Trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return "";
+  return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
+}
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string ErrorReason(int errorNumber) { return AfterColon(std::strerror(errorNumber)); }

@@ -16,6 +16,9 @@ namespace varnoth {
 // text in lower case (ASCII letters only).
 std::string LowerCase(std::string_view text);
 
+// text without the blanks (spaces and tabs) at its ends.
+std::string Trimmed(std::string_view text);
+
 // User input quoted as typed, for a message; table bytes go through
 // DisplayText first.
 std::string Quoted(std::string_view text);

@@ -129,6 +129,35 @@ void BM_StartOutcomesOfARoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StartOutcomesOfARoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A long road for every Start: each step climbs to level 99 or falls back to
+// 1 as the starting class, the most level steps a road of that length holds.
+// Arguments: steps, threads (0: one per core).
+void BM_StartOutcomesOfALongRoad(benchmark::State& state) {
+  const ClassTable classes = ParseClassTable(CLASSES);
+  const CValueTable cValues = ParseCValueTable(CVALUES);
+  PlanRequest road;
+  road.gender = Male;
+  road.startRow = 0;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    road.steps.push_back(i % 2 == 0 ? RoadStep{"4B", 99} : RoadStep{"00", 1});
+  }
+  const auto threads = static_cast<int32_t>(state.range(1));
+  if (StartOutcomesFor(classes, cValues, road, threads).error) {
+    state.SkipWithError("the road is refused");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(StartOutcomesFor(classes, cValues, road, threads));
+  }
+}
+BENCHMARK(BM_StartOutcomesOfALongRoad)
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace varnoth
 

@@ -1,6 +1,7 @@
-// Exact odds of a Start. The road is walked once per random value; the
-// states are counted either in closed form, where the generator's structure
-// allows it, or by walking the source's cycle on every core.
+// Exact odds of a Start. Each statpoint a draw can give is walked along the
+// road once, by the level change itself; the states are counted either in
+// closed form, where the generator's structure allows it, or by walking the
+// source's cycle on every core.
 //
 // Facts about the generator x -> a*x + 1 (mod 2^32) that the counts rest on:
 // (F1) it is a bijection of the 2^32 states, and so is every power of it;
@@ -15,75 +16,17 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "model/level_change.h"
+#include "model/stat_formula.h"
 #include "road/bug_check.h"
+#include "road/odds_parts.h"
 
 namespace varnoth {
 
 namespace {
 
 constexpr uint64_t HALF_CYCLE = RANDOM_STATES / 2;
-
-// ---- running work on every core -------------------------------------------
-
-int32_t ThreadCount(int32_t requested) {
-  if (requested > 0) return requested;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int32_t>(cores);
-}
-
-// Runs work(part, done) for every part on the threads, parts handed out in
-// order as threads come free; work adds the positions it has finished to
-// done. The calling thread reports progress until all parts are done.
-template <typename Work>
-void RunParts(int32_t threads, int32_t parts, uint64_t total, const OddsOptions& options,
-              Work work) {
-  std::atomic<int32_t> next{0};
-  std::atomic<uint64_t> done{0};
-  std::mutex mutex;
-  std::condition_variable finished;
-  int32_t running = 0;
-  std::vector<std::thread> pool;
-  for (int32_t t = 0; t < std::min(threads, parts); ++t) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      ++running;
-    }
-    try {
-      pool.emplace_back([&] {
-        for (int32_t part = next++; part < parts; part = next++) work(part, done);
-        const std::lock_guard<std::mutex> lock(mutex);
-        --running;
-        finished.notify_one();
-      });
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for still count every part.
-      const std::lock_guard<std::mutex> lock(mutex);
-      --running;
-      break;
-    }
-  }
-  if (pool.empty()) {
-    for (int32_t part = next++; part < parts; part = next++) work(part, done);
-  }
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (running > 0) {
-      finished.wait_for(lock, std::chrono::milliseconds(100));
-      if (options.progress && running > 0) {
-        lock.unlock();
-        options.progress(done.load(), total);
-        lock.lock();
-      }
-    }
-  }
-  for (std::thread& thread : pool) thread.join();
-}
 
 // ---- the generator as an affine map ---------------------------------------
 
@@ -406,19 +349,81 @@ uint64_t CountPair(const std::vector<uint8_t>& pivot, const std::vector<uint8_t>
 // Beyond this many span sums the walk is as quick.
 constexpr uint64_t PAIR_COST_LIMIT = uint64_t{1} << 28;
 
+// ---- the road from every Start ----------------------------------------------
+
+// A level change of the road, the same for every Start.
+struct LevelStep {
+  int32_t from = 1;
+  int32_t to = 1;
+  StatRow cValues{};
+};
+
+// Walks statpoints of one stat, ascending, along the level steps in place.
+// A level change steps each statpoint of a row by its own C value alone (its
+// early stops skip only levels that change no statpoint), so five statpoints
+// of the same stat go through it side by side, that stat's C value in every
+// column. Neighbours that a level change makes equal stay equal from there,
+// so each of them is walked once.
+void WalkStatpoints(uint32_t* begin, uint32_t* end, StatIndex stat,
+                    const std::vector<LevelStep>& steps, std::atomic<uint64_t>& done) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  if (size == 0) return;
+  std::vector<uint32_t> distinct(begin, end);
+  std::vector<uint32_t> slot(size);  // statpoint i is distinct[slot[i]]
+  for (std::size_t i = 0; i < size; ++i) slot[i] = static_cast<uint32_t>(i);
+  std::vector<uint32_t> renumbered;
+  for (const LevelStep& step : steps) {
+    StatRow cValues;
+    cValues.fill(step.cValues[stat]);
+    const std::size_t count = distinct.size();
+    for (std::size_t i = 0; i < count; i += 5) {
+      // A short last row repeats its last statpoint.
+      StatRow row;
+      for (std::size_t k = 0; k < 5; ++k) row[k] = distinct[std::min(i + k, count - 1)];
+      const std::optional<LevelPreview> preview =
+          PreviewLevelChange(step.from, step.to, row, cValues);
+      CheckBug(preview.has_value(), "a level change refused for some Starts only");
+      for (std::size_t k = 0; k < 5 && i + k < count; ++k) distinct[i + k] = preview->statpoints[k];
+    }
+    renumbered.resize(count);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (kept == 0 || distinct[i] != distinct[kept - 1]) distinct[kept++] = distinct[i];
+      renumbered[i] = static_cast<uint32_t>(kept - 1);
+    }
+    if (kept < count) {
+      distinct.resize(kept);
+      for (uint32_t& i : slot) i = renumbered[i];
+    }
+    done += size;
+  }
+  for (std::size_t i = 0; i < size; ++i) begin[i] = distinct[slot[i]];
+}
+
 }  // namespace
 
 // ---- outcomes and questions ---------------------------------------------------
 
 StartOutcomesResult StartOutcomesFor(const ClassTable& classes, const CValueTable& cValues,
                                      const PlanRequest& road, int32_t threads) {
+  OddsOptions options;
+  options.threads = threads;
+  return StartOutcomesFor(classes, cValues, road, options);
+}
+
+StartOutcomesResult StartOutcomesFor(const ClassTable& classes, const CValueTable& cValues,
+                                     const PlanRequest& road, const OddsOptions& options) {
   CheckBug(road.startRow >= 0 && road.startRow < static_cast<int32_t>(classes.rows.size()),
            "a starting row outside the class table");
+  StartOutcomesResult result;
+  if (road.steps.size() > MAX_ODDS_ROAD_STEPS) {
+    result.roadTooLong = true;
+    return result;
+  }
   const ClassRecord& start = classes.rows[road.startRow];
   const StartDraws draws = StartDrawsFor(road.gender, ClassCodeOf(ClassEntryText(start)));
   // What Start does not draw is the same from every state.
   RandomSource any;
-  StartOutcomesResult result;
   result.outcomes.statpoints = BaseClassAndStart(road.gender, start, any);
   auto startFor = [&](uint32_t value) {
     StatRow statpoints = result.outcomes.statpoints;
@@ -430,15 +435,15 @@ StartOutcomesResult StartOutcomesFor(const ClassTable& classes, const CValueTabl
   };
   result.outcomes.statpoints = startFor(0);
 
-  auto walk = [&](uint32_t value, StatRow& stats) {
-    PlanRequest request = road;
-    request.startStatpoints = startFor(value);
-    request.everyLevel = false;
-    return WalkRoad(classes, cValues, request,
-                    [&](const RoadPoint& point) { stats = point.stats; });
-  };
-  result.error = walk(0, result.outcomes.stats);
+  // One Start walks the road as the dialog does; the classes it picks and
+  // the steps it refuses are those of every Start.
+  PlanRequest first = road;
+  first.startStatpoints = result.outcomes.statpoints;
+  first.everyLevel = false;
+  const PlanResult plan = PlanRoad(classes, cValues, first);
+  result.error = plan.error;
   if (result.error) return result;
+  result.outcomes.stats = plan.points.back().stats;
 
   for (int32_t k = 0; k < draws.count; ++k) {
     DrawOutcomes outcomes;
@@ -448,23 +453,67 @@ StartOutcomesResult StartOutcomesFor(const ClassTable& classes, const CValueTabl
     result.outcomes.draws.push_back(std::move(outcomes));
   }
   if (draws.count == 0) return result;
-  const int32_t count = ThreadCount(threads);
-  RunParts(count, count * 4, RANDOM_VALUES, OddsOptions{},
-           [&](int32_t part, std::atomic<uint64_t>&) {
-             const int32_t parts = count * 4;
-             const uint32_t begin = RANDOM_VALUES * static_cast<uint32_t>(part) / parts;
-             const uint32_t end = RANDOM_VALUES * static_cast<uint32_t>(part + 1) / parts;
-             for (uint32_t value = begin; value < end; ++value) {
-               StatRow stats{};
-               // A road refused from one Start is refused from all.
-               CheckBug(!walk(value, stats), "a road refused for some Starts only");
-               const StatRow statpoints = startFor(value);
-               for (DrawOutcomes& outcomes : result.outcomes.draws) {
-                 outcomes.statpoints[value] = statpoints[outcomes.stat];
-                 outcomes.stats[value] = stats[outcomes.stat];
-               }
-             }
+
+  std::vector<LevelStep> steps;
+  for (std::size_t i = 1; i < plan.points.size(); ++i) {
+    const RoadPoint& from = plan.points[i - 1];
+    const RoadPoint& to = plan.points[i];
+    // A class pick alone keeps the level and the statpoints.
+    if (to.level == from.level) continue;
+    steps.push_back({from.level, to.level,
+                     RoadClassValues(classes, cValues, road.startRow, to.classRow).cValues});
+  }
+  const StatRow multipliers =
+      RoadClassValues(classes, cValues, road.startRow, plan.points.back().classRow).multipliers;
+
+  // Each drawn stat on its own: the statpoints Start can give it, each walked
+  // once however many random values give it.
+  std::vector<StatIndex> stats;
+  for (const DrawOutcomes& outcomes : result.outcomes.draws) {
+    if (std::find(stats.begin(), stats.end(), outcomes.stat) == stats.end())
+      stats.push_back(outcomes.stat);
+  }
+  std::vector<std::vector<uint32_t>> starts(stats.size());
+  for (std::size_t s = 0; s < stats.size(); ++s) {
+    for (uint32_t value = 0; value < RANDOM_VALUES; ++value)
+      starts[s].push_back(startFor(value)[stats[s]]);
+    std::sort(starts[s].begin(), starts[s].end());
+    starts[s].erase(std::unique(starts[s].begin(), starts[s].end()), starts[s].end());
+  }
+  std::vector<std::vector<uint32_t>> ends = starts;
+
+  const int32_t threads = ThreadCount(options.threads);
+  const int32_t partsPerStat = threads == 1 ? 1 : threads * 4;
+  uint64_t total = 0;
+  for (const std::vector<uint32_t>& values : starts) total += values.size() * steps.size();
+  RunParts(threads, partsPerStat * static_cast<int32_t>(stats.size()), total, options,
+           [&](int32_t part, std::atomic<uint64_t>& done) {
+             const auto s = static_cast<std::size_t>(part / partsPerStat);
+             const auto slice = static_cast<uint64_t>(part % partsPerStat);
+             const uint64_t size = ends[s].size();
+             const auto begin = static_cast<std::ptrdiff_t>(size * slice / partsPerStat);
+             const auto end = static_cast<std::ptrdiff_t>(size * (slice + 1) / partsPerStat);
+             WalkStatpoints(ends[s].data() + begin, ends[s].data() + end, stats[s], steps, done);
            });
+
+  for (DrawOutcomes& outcomes : result.outcomes.draws) {
+    const auto s = static_cast<std::size_t>(
+        std::find(stats.begin(), stats.end(), outcomes.stat) - stats.begin());
+    // A stat follows only its own statpoint, whatever the rest of the row.
+    std::vector<uint32_t> endStats(ends[s].size());
+    for (std::size_t j = 0; j < ends[s].size(); ++j) {
+      StatRow statpoints{};
+      statpoints[outcomes.stat] = ends[s][j];
+      endStats[j] = ComputeStats(statpoints, multipliers, road.gender)[outcomes.stat];
+    }
+    for (uint32_t value = 0; value < RANDOM_VALUES; ++value) {
+      const uint32_t statpoint = startFor(value)[outcomes.stat];
+      const auto j = static_cast<std::size_t>(
+          std::lower_bound(starts[s].begin(), starts[s].end(), statpoint) - starts[s].begin());
+      outcomes.statpoints[value] = statpoint;
+      outcomes.stats[value] = endStats[j];
+    }
+  }
   return result;
 }
 

@@ -4,6 +4,7 @@
 // or throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,14 +43,30 @@ struct StartOutcomes {
   std::vector<DrawOutcomes> draws;  // in the order Start draws
 };
 
-// The road is walked once for every random value (all draws of a Start take
-// that value at once, which the independence of the statpoints allows). The
-// request's start statpoints are ignored; a step the dialog cannot take is
-// the same for every Start, and is returned instead of outcomes.
+struct OddsOptions {
+  int32_t threads = 0;  // 0: one per core
+  // Called now and then on the calling thread while a count or a road's walk
+  // runs: work done so far, of total.
+  std::function<void(uint64_t done, uint64_t total)> progress;
+};
+
+// The road as every random value leaves it (all draws of a Start take that
+// value at once, which the independence of the statpoints allows): each
+// drawn statpoint is walked alone, once however many values give it, the
+// same whatever the threads. The request's start statpoints are ignored; a
+// step the dialog cannot take is the same for every Start, and is returned
+// instead of outcomes. A road of more than MAX_ODDS_ROAD_STEPS steps is
+// refused before any walk, as the chart refuses it: the walk grows with
+// every step.
+inline constexpr std::size_t MAX_ODDS_ROAD_STEPS = 1000;
 struct StartOutcomesResult {
   StartOutcomes outcomes;
   std::optional<RoadError> error;
+  bool roadTooLong = false;  // more than MAX_ODDS_ROAD_STEPS steps; nothing walked
 };
+StartOutcomesResult StartOutcomesFor(const ClassTable& classes, const CValueTable& cValues,
+                                     const PlanRequest& road, const OddsOptions& options);
+// The same on that many threads (0: one per core), without progress.
 StartOutcomesResult StartOutcomesFor(const ClassTable& classes, const CValueTable& cValues,
                                      const PlanRequest& road, int32_t threads);
 
@@ -71,13 +88,6 @@ struct StartQuestion {
   std::vector<std::vector<uint8_t>> met;  // by draw, then by random value: 1 where met
 };
 StartQuestion AskStart(const StartOutcomes& outcomes, const std::vector<OddsCondition>& conditions);
-
-struct OddsOptions {
-  int32_t threads = 0;  // 0: one per core
-  // Called now and then on the calling thread while a count runs: positions
-  // walked so far, of total.
-  std::function<void(uint64_t done, uint64_t total)> progress;
-};
 
 // The number of states, of all 2^32, from which one Start meets the question.
 // Where at most two draws are constrained it is computed from the

@@ -3,12 +3,18 @@
 // statistics against brute force, and a few exact counts pinned.
 #include "road/odds.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "road/odds_parts.h"
 
 namespace varnoth {
 namespace {
@@ -313,6 +319,121 @@ TEST(Odds, RefusedRoadIsReportedOnceForEveryStart) {
   EXPECT_EQ(result.error->problem, RoadProblem::OnlyStartingClass);
   EXPECT_TRUE(result.outcomes.draws.empty());
 }
+
+// Every Start's road walked by the dialog's own rules, one random value after
+// another, against the walk of each drawn statpoint on its own over the
+// threads. The Cooper's tiny HP and MP C values drive those statpoints into
+// the cap, where neighbours merge.
+TEST(Odds, RoadOutcomesAgreeWithWalkingEveryStart) {
+  constexpr const char* CAPPING_CVALUES =
+      "00 Apprentice Novice 12 16 100 50 50\n"
+      "41 Lanternmoth Dustwing 13 15 106 44 30\n"
+      "4B Chandler Waxworker 11 15 90 60 50\n"
+      "4C Cooper Hoopdriver 1 2 80 70 40\n";
+  const ClassTable classes = ParseClassTable(CLASSES);
+  const CValueTable cValues = ParseCValueTable(CAPPING_CVALUES);
+  struct Case {
+    std::string name;
+    Gender gender;
+    int32_t startRow;
+    std::vector<RoadStep> steps;
+  };
+  const std::vector<Case> cases = {
+      {"male up, down, a class pick last",
+       Male,
+       0,
+       {{"4B", 99}, {"00", 1}, {"4C", 40}, {"4B", 7}, {"4C", std::nullopt}}},
+      {"female into the cap and back", Female, 2, {{"4C", 99}, {"4B", 1}, {"4C", 60}}},
+      {"monster, four draws", Monster, 2, {{"4B", 80}, {"4B", 3}, {"4B", 99}}},
+      {"zodiac beast, unlimited stats", ZodiacBeast, 1, {{"41", 99}, {"41", 20}}},
+      {"no steps", Male, 3, {}},
+  };
+  for (const Case& c : cases) {
+    PlanRequest road;
+    road.gender = c.gender;
+    road.startRow = c.startRow;
+    road.steps = c.steps;
+    const StartDraws draws = StartDrawsFor(
+        c.gender, ClassCodeOf(ClassEntryText(classes.rows[static_cast<std::size_t>(c.startRow)])));
+    RandomSource any;
+    const StatRow fixed = BaseClassAndStart(c.gender, classes.rows[c.startRow], any);
+    std::vector<StatRow> startsByValue(RANDOM_VALUES, fixed);
+    std::vector<StatRow> endsByValue(RANDOM_VALUES);
+    for (uint32_t value = 0; value < RANDOM_VALUES; ++value) {
+      for (int32_t k = 0; k < draws.count; ++k) {
+        const StartDraw& draw = draws.draws[static_cast<std::size_t>(k)];
+        startsByValue[value][draw.stat] = DrawnStatpoint(draw, value);
+      }
+      PlanRequest one = road;
+      one.startStatpoints = startsByValue[value];
+      const PlanResult plan = PlanRoad(classes, cValues, one);
+      ASSERT_FALSE(plan.error) << c.name;
+      endsByValue[value] = plan.points.back().stats;
+    }
+    for (const int32_t threads : {1, 7}) {
+      const StartOutcomesResult result = StartOutcomesFor(classes, cValues, road, threads);
+      ASSERT_FALSE(result.error) << c.name;
+      ASSERT_EQ(result.outcomes.draws.size(), static_cast<std::size_t>(draws.count)) << c.name;
+      EXPECT_EQ(result.outcomes.statpoints, startsByValue[0]) << c.name;
+      EXPECT_EQ(result.outcomes.stats, endsByValue[0]) << c.name;
+      for (const DrawOutcomes& draw : result.outcomes.draws) {
+        uint32_t wrong = 0;
+        for (uint32_t value = 0; value < RANDOM_VALUES; ++value) {
+          if (draw.statpoints[value] != startsByValue[value][draw.stat] ||
+              draw.stats[value] != endsByValue[value][draw.stat])
+            ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u) << c.name << ", " << threads << " threads, stat " << draw.stat;
+      }
+    }
+  }
+}
+
+// The longest road is walked; one step more is refused before any walk.
+TEST(Odds, RoadOfMoreThanTheLimitIsRefused) {
+  const Tables t;
+  PlanRequest road;
+  road.gender = Male;
+  road.startRow = 0;
+  for (std::size_t i = 0; i < MAX_ODDS_ROAD_STEPS; ++i) {
+    road.steps.push_back(i % 2 == 0 ? RoadStep{"4B", 2} : RoadStep{"4C", 1});
+  }
+  const StartOutcomesResult longest = StartOutcomesFor(t.classes, t.cValues, road, 2);
+  EXPECT_FALSE(longest.roadTooLong);
+  EXPECT_FALSE(longest.error);
+  EXPECT_FALSE(longest.outcomes.draws.empty());
+  road.steps.push_back({"4B", 3});
+  const StartOutcomesResult tooLong = StartOutcomesFor(t.classes, t.cValues, road, 2);
+  EXPECT_TRUE(tooLong.roadTooLong);
+  EXPECT_FALSE(tooLong.error);
+  EXPECT_TRUE(tooLong.outcomes.draws.empty());
+}
+
+#ifdef __linux__
+// "One per core" means the cores this process may use: on two allowed cores
+// the count runs on two threads, not on every core of the machine.
+TEST(Odds, ThreadsFollowTheCoresTheProcessMayUse) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "fewer than two cores allowed";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &two);
+      ++kept;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  const int32_t onTwo = ThreadCount(0);
+  const int32_t asked = ThreadCount(5);
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(onTwo, 2);
+  EXPECT_EQ(asked, 5);
+  EXPECT_EQ(ThreadCount(0), CPU_COUNT(&before));
+}
+#endif
 
 // The press statistics of random outcome sequences, cut into random pieces
 // and joined, against counting window by window.

@@ -19,6 +19,10 @@ struct BadInput : std::runtime_error {
   std::string argument;
 };
 
+// The reader of an output went away (a pipe closed early, as head closes it
+// once it has read enough): RunCli ends quietly with EXIT_READER_GONE.
+struct ReaderGone : std::exception {};
+
 // Throws the refusal, when there is one, as BadInput.
 inline void RequireAnswer(const std::optional<Refusal>& refusal) {
   if (refusal) throw BadInput(refusal->field, refusal->problem);

@@ -3,9 +3,6 @@
 // partial output behind; then it writes a row at a time.
 #include "tools/varnoth-cli/cli_app.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +20,9 @@
 #include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/best_command.h"
 #include "tools/varnoth-cli/odds_command.h"
+#include "tools/varnoth-cli/output_file.h"
 #include "tools/varnoth-cli/output_table.h"
+#include "tools/varnoth-cli/progress_bar.h"
 
 namespace varnoth {
 
@@ -169,6 +168,25 @@ void AddPlanOptions(CLI::App& command, Arguments& a) {
 
 // the commands --------------------------------------------------------------
 
+// Reports the rows of table's moreRows to bar as they are made: rowsPerPass
+// rows, made once for each pass the format takes (text and Markdown fit
+// their columns first).
+void ShowRowProgress(Table& table, ProgressBar& bar, uint64_t rowsPerPass, OutputFormat format) {
+  std::function<void(uint64_t, uint64_t)> report = bar.Callback();
+  if (!report || !table.moreRows) return;
+  const bool twoPasses = format == OutputFormat::Text || format == OutputFormat::Markdown;
+  const uint64_t total = rowsPerPass * (twoPasses ? 2 : 1);
+  auto done = std::make_shared<uint64_t>(0);
+  table.moreRows = [rows = std::move(table.moreRows), report = std::move(report), done,
+                    total](const RowVisitor& visit) {
+    rows([&](const Row& row) {
+      visit(row);
+      // Often enough for the eye, seldom enough to cost nothing.
+      if (++*done % 4096 == 0) report(*done, total);
+    });
+  };
+}
+
 // A command: its options, declared on its own subcommand, and what it does
 // once the command line is parsed (throws BadInput).
 struct Command {
@@ -243,11 +261,14 @@ Command AddStart(CLI::App& app) {
   AddTables(*start, *a);
   return {start, [a](Output& out) {
             const OutputFormat format = TableFormat(*a);
-            const TableAnswer answer =
+            TableAnswer answer =
                 AnswerStart({a->gender, a->classCode, a->seed, a->count, a->range},
                             {"--gender", "--class", "--seed", "--count"}, ToolTables(a, false),
                             [&out] { return out.Failed(); });
             RequireAnswer(answer.refusal);
+            ProgressBar bar("pressing Start");
+            ShowRowProgress(answer.table, bar, a->count.empty() ? 1 : std::stoull(a->count),
+                            format);
             WriteTable(answer.table, format, out);
           }};
 }
@@ -278,8 +299,8 @@ Command AddRank(CLI::App& app) {
   rank->add_option("--gender", a->gender,
                    "male (default), female, zodiac-beast or monster, in any case")
       ->type_name("GENDER");
-  rank->add_option("--from", a->from, "Level to start from (default 1)")->type_name("LEVEL");
-  rank->add_option("--to", a->to, "Level to reach (default 99)")->type_name("LEVEL");
+  rank->add_option("--from", a->from, "Level to start from, 1 to 99 (default 1)")->type_name("LEVEL");
+  rank->add_option("--to", a->to, "Level to reach, 1 to 99 (default 99)")->type_name("LEVEL");
   rank->add_option("--statpoints", a->statpoints,
                    "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
                    "class's lowest start)")
@@ -296,30 +317,6 @@ Command AddRank(CLI::App& app) {
           }};
 }
 
-// The chart is written beside the file and renamed over it once it is
-// whole, so that a failed write leaves the old file as it was.
-void WriteChartFile(const std::string& argument, const std::string& path, const std::string& svg) {
-  auto refuse = [&](int error) {
-    throw BadInput(argument, "cannot write \"" + path + "\": " + ErrorReason(error));
-  };
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) refuse(errno);
-  // mkstemp makes the file private; the chart gets what a new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-  for (std::size_t done = 0; error == 0 && done < svg.size();) {
-    const ssize_t written = write(fd, svg.data() + done, svg.size() - done);
-    if (written < 0 && errno != EINTR) error = errno;
-    if (written > 0) done += static_cast<std::size_t>(written);
-  }
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error == 0) return;
-  unlink(temporary.c_str());
-  refuse(error);
-}
 
 Command AddPlot(CLI::App& app) {
   auto a = std::make_shared<Arguments>();
@@ -328,11 +325,16 @@ Command AddPlot(CLI::App& app) {
   AddPlanOptions(*plot, *a);
   plot->add_option("--format", a->format, "svg, the one form of a chart (default)")
       ->type_name("FORM");
-  plot->add_option("--output", a->output, "File to write the SVG to (default: standard output)")
+  plot->add_option("--output", a->output,
+                   "File to write the SVG to (default: standard output): a file is replaced "
+                   "whole, keeping its mode, the file a link names likewise; a FIFO or a "
+                   "terminal such as /dev/stdout is written straight; nothing else is taken")
       ->type_name("FILE");
   plot->footer(
-      "One of --seed and --statpoints is required. The chart always follows every level; "
-      "--every-level is taken so that a plan's command line draws as it is.");
+      "One of --seed and --statpoints is required. A chart takes at most " +
+      std::to_string(MAX_CHART_STEPS) +
+      " steps. The chart always follows every level; --every-level is taken so that a plan's "
+      "command line draws as it is.");
   return {plot, [a](Output& out) {
             const std::string format = a->format.empty() ? "svg" : a->format;
             if (LowerCase(format) != "svg") {
@@ -349,7 +351,7 @@ Command AddPlot(CLI::App& app) {
             if (a->output.empty() || a->output == "-") {
               out.Write(answer.chartSvg);
             } else {
-              WriteChartFile("--output", a->output, answer.chartSvg);
+              WriteOutputFile("--output", a->output, answer.chartSvg);
             }
           }};
 }
@@ -391,7 +393,7 @@ Command AddBest(CLI::App& app) {
             RequireAnswer(reading.refusal);
             const BestOutput output =
                 RunBest(*options, input.tables, input.request, input.start, format);
-            if (!options->plot.empty()) WriteChartFile("--plot", options->plot, output.svg);
+            if (!options->plot.empty()) WriteOutputFile("--plot", options->plot, output.svg);
             out.Write(output.text);
           }};
 }
@@ -474,7 +476,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   app.set_version_flag("--version", "varnoth-cli " VARNOTH_VERSION);
   app.footer(
       "Bad input ends with a message on standard error and exit status 2; an output that "
-      "cannot be written, with exit status 1.");
+      "cannot be written, with exit status 1; a reader that stops reading (head), quietly with "
+      "exit status 141.");
   // In the order --help lists them.
   const std::vector<Command> commands = {AddStats(app), AddStart(app), AddPlan(app),
                                          AddRank(app),  AddPlot(app),  AddClasses(app),
@@ -527,6 +530,8 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
     }
   } catch (const BadInput& e) {
     return CliResult{2, "", "varnoth-cli: " + std::string(e.what()) + "\n"};
+  } catch (const ReaderGone&) {
+    return CliResult{EXIT_READER_GONE, "", ""};
   }
   return finish();
 }

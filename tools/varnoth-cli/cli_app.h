@@ -10,8 +10,15 @@
 
 namespace varnoth {
 
+// The status when the reader of the output went away before the end (head
+// has read enough): the status of a program that SIGPIPE ended, without its
+// signal, and no message.
+inline constexpr int EXIT_READER_GONE = 141;
+
 struct CliResult {
-  int status = 0;   // 0 done (also after --help), 1 the output failed, 2 bad input
+  // 0 done (also after --help), 1 the output failed, 2 bad input,
+  // EXIT_READER_GONE the output's reader went away.
+  int status = 0;
   std::string out;  // the output, when RunCli collects it
   std::string err;  // the message of a refusal or a failed output
 };

@@ -3,11 +3,8 @@
 // of two such counts rounded only when it is printed.
 #include "tools/varnoth-cli/odds_command.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -22,6 +19,7 @@
 #include "road/odds.h"
 #include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/output_table.h"
+#include "tools/varnoth-cli/progress_bar.h"
 
 namespace varnoth {
 
@@ -79,41 +77,6 @@ std::string Tables(const std::vector<std::string>& formatted, OutputFormat forma
   }
   return out;
 }
-
-// ---- progress on a terminal -----------------------------------------------------
-
-// A bar on standard error once a count has run for a second, and only when
-// standard error is a terminal; wiped when the count ends.
-class ProgressBar {
- public:
-  ProgressBar() : began_(std::chrono::steady_clock::now()), enabled_(isatty(STDERR_FILENO) == 1) {}
-  ~ProgressBar() {
-    if (shown_) Draw("\r" + std::string(WIDTH + 20, ' ') + "\r");
-  }
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
-
-  std::function<void(uint64_t, uint64_t)> Callback() {
-    if (!enabled_) return {};
-    return [this](uint64_t done, uint64_t total) {
-      if (std::chrono::steady_clock::now() - began_ < std::chrono::seconds(1)) return;
-      const uint64_t filled = total == 0 ? WIDTH : done * WIDTH / total;
-      Draw("\rcounting [" + std::string(filled, '#') + std::string(WIDTH - filled, '.') + "] " +
-           std::to_string(total == 0 ? 100 : done * 100 / total) + "%");
-      shown_ = true;
-    };
-  }
-
- private:
-  static constexpr uint64_t WIDTH = 40;
-  static void Draw(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-  }
-  std::chrono::steady_clock::time_point began_;
-  bool enabled_;
-  bool shown_ = false;
-};
 
 // ---- the command ---------------------------------------------------------------
 
@@ -210,7 +173,7 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
   std::string caption = input.caption + ", where " + where;
   if (onStats && input.steps.empty()) caption += " (stats as Start leaves them, at level 1)";
 
-  ProgressBar bar;
+  ProgressBar bar("counting");
   OddsOptions options;
   options.threads = input.threads;
   options.progress = bar.Callback();
@@ -276,8 +239,15 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
 
 std::string RunOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   const OddsInput input = ReadOdds(a, load);
-  const StartOutcomesResult outcomes =
-      StartOutcomesFor(input.tables.classes, input.tables.cValues, input.road, input.threads);
+  StartOutcomesResult outcomes;
+  {
+    ProgressBar bar("walking the road");
+    OddsOptions options;
+    options.threads = input.threads;
+    options.progress = bar.Callback();
+    outcomes = StartOutcomesFor(input.tables.classes, input.tables.cValues, input.road, options);
+  }
+  CheckBug(!outcomes.roadTooLong, "a road longer than the odds walk that reading took");
   CheckBug(!outcomes.error, "a road the count refuses but plan takes");
   if (input.conditions.empty()) return Distribution(input, outcomes.outcomes);
   return Answer(input, AskStart(outcomes.outcomes, input.conditions));
@@ -291,19 +261,24 @@ OddsCommand AddOddsCommand(CLI::App& app, OddsTablesLoader load) {
       "odds", "Exact odds of a Start, counted over all 4294967296 states of the random source");
   odds->add_option("--class", a->classCode, "Code of the starting class, as in classxp.txt")
       ->required();
-  odds->add_option("--gender", a->gender, "male, female, zodiac-beast or monster")->required();
+  odds->add_option("--gender", a->gender, "male, female, zodiac-beast or monster, in any case")
+      ->required();
   odds->add_option("--where", a->where,
                    "Conditions a Start must meet, comma-separated, such as "
                    "\"hpp>=520000,mpp>=240000\": hpp mpp pap map spp as Start leaves them, hp mp "
-                   "pa ma sp at the road's end (without conditions: what each draw gives)");
+                   "pa ma sp at the road's end, keys in any case, operators < <= = != >= >, "
+                   "numbers 0 to 4294967295 (without conditions: what each draw gives)");
   odds->add_option("--road", a->road,
-                   "Steps as plan takes them (CODE:LEVEL, CODE:= or CODE), after which the stat "
-                   "conditions are read");
+                   "Steps as plan takes them (CODE:LEVEL, CODE:= or CODE), at most " +
+                       std::to_string(MAX_ODDS_ROAD_STEPS) +
+                       ", after which the stat conditions are read");
   odds->add_option("--presses", a->presses,
-                   "Presses of Start in a row: the odds that at least one meets --where, and "
-                   "the presses to expect");
-  odds->add_option("--threads", a->threads, "Threads to count on (default: one per core)");
-  odds->add_option("--format", a->format, "Output form: text (default), csv, json or markdown");
+                   "Presses of Start in a row (1 to 4294967295): the odds that at least one "
+                   "meets --where, and the presses to expect");
+  odds->add_option("--threads", a->threads,
+                   "Threads to count on, 1 to 1024 (default: one per core the program may use)");
+  odds->add_option("--format", a->format,
+                   "Output form: text (default), csv, json or markdown, in any case");
   odds->add_option("--tables", a->tables,
                    "Directory holding classxp.txt and cvalue.txt (default: the current directory)");
   return {odds, [a, load = std::move(load)] { return RunOdds(*a, load); }};

@@ -93,6 +93,24 @@ TEST(CliBest, ReachesConditionsAtTheLeastCostItFinds) {
   EXPECT_GT(never["bound"].get<int>(), 500);
 }
 
+// best reads its conditions as odds reads them, and its words in any case:
+// each spelling asks the one question.
+TEST(CliBest, ReadsConditionsAndWordsAsOddsDoes) {
+  const nlohmann::json reach = BestJson({"--reach", "pa>=80,sp>=20"});
+  for (const std::string same : {"PA >= 80 , Sp>19", "pa>79,sp>=20", " pa>=80 ,sp >= 20 "}) {
+    const nlohmann::json answer = BestJson({"--reach", same});
+    EXPECT_EQ(answer["question"], reach["question"]) << same;
+    EXPECT_EQ(answer["cost"], reach["cost"]) << same;
+  }
+  const nlohmann::json sum = BestJson({"--maximize", "2*pa+sp", "--budget", "300"});
+  const nlohmann::json spaced =
+      BestJson({"--maximize", " 2 * PA + Sp ", "--budget", "300", "--cost", "UP"});
+  EXPECT_EQ(spaced["value"], sum["value"]);
+  EXPECT_EQ(spaced["cost_counts"], "up");
+  EXPECT_EQ(BestJson({"--maximize", "pa", "--budget", "300", "--cost", "ALL"})["cost_counts"],
+            "all");
+}
+
 TEST(CliBest, CountsEveryLevelMovedAndEndsAtTheLevelAsked) {
   const nlohmann::json answer =
       BestJson({"--maximize", "2*pa+sp", "--budget", "600", "--cost", "all", "--end-level", "40"});
@@ -124,7 +142,16 @@ TEST(CliBest, RefusesUnclearQuestions) {
       {{"--maximize", "pa+", "--budget", "9"}, "expected a sum of stats"},
       {{"--maximize", "3*xp", "--budget", "9"}, "xp"},
       {{"--maximize", "0*pa", "--budget", "9"}, "out of range"},
-      {{"--reach", "pa>80"}, "is not a condition"},
+      {{"--reach", "pa=80"}, "--reach \"pa=80\": the search finds the cheapest road to at least"},
+      {{"--reach", "pa<=80"}, "use >= or >"},
+      {{"--reach", "sp>=1,pa<80"}, "--reach \"pa<80\": "},
+      {{"--reach", "pa>4294967295"}, "no stat is above 4294967295"},
+      {{"--reach", "p a>=80"}, "--reach: \"p a>=80\": a key holds no blank"},
+      {{"--reach", "pap>=80"}, "does not begin with a known key"},
+      {{"--reach", "pa 80"}, "has no operator after its key"},
+      {{"--reach", " , "}, "holds an empty condition"},
+      {{"--maximize", "p a", "--budget", "9"}, "\"p a\" is not a stat"},
+      {{"--maximize", "2 0*pa", "--budget", "9"}, "\"2 0\" is not a number"},
       {{"--reach", "pa>=1,pa>=2"}, "pa is named twice"},
       {{"--maximize", "pa", "--budget", "50001"}, "out of range"},
       {{"--maximize", "pa", "--budget", "9", "--cost", "down"}, "expected up or all"},

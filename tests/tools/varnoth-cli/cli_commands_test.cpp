@@ -497,43 +497,80 @@ TEST(CliProgram, ReadsTheCurrentDirectoryAndReportsOnTheRightStream) {
                              "): no such file or directory\n");
 }
 
-// A full disk, a full device and a reader that went away must not pass for
+// A full disk, a full device and a full non-blocking pipe must not pass for
 // success, whether the output fails at its first piece or at the last flush.
 TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
   const TableDir tables;
   const std::vector<std::string> small = {"start", "--class", "00", "--gender",
                                           "male",  "--seed",  "1"};
-  // Far more than a stdio buffer: it fails while rows are still being written.
+  // Far more than a stdio buffer or a pipe holds: it fails while rows are
+  // still being written.
   const std::vector<std::string> large = {"plan",          "--class", "00",       "--gender",
                                           "male",          "--seed",  "1",        "00:99",
                                           "--every-level", "00:1",    "--format", "json"};
+  const std::vector<std::string> manyStarts = {"start",   "--class", "00",      "--gender",
+                                               "male",    "--seed",  "1",       "--count",
+                                               "1000000"};
+  std::vector<std::string> manyStartsJson = manyStarts;
+  manyStartsJson.insert(manyStartsJson.end(), {"--format", "json"});
   struct Case {
     std::string name;
     cli_test::ChildSetup setup;
     std::string reason;
+    std::vector<std::vector<std::string>> commands;
   };
   cli_test::ChildSetup full;
   full.stdoutPath = "/dev/full";
-  cli_test::ChildSetup pipe;
-  pipe.stdoutClosedPipe = true;
   cli_test::ChildSetup disk;
   disk.fileSizeLimit = 100;
-  const std::vector<Case> cases = {{"/dev/full", full, "no space left on device"},
-                                   {"a closed pipe", pipe, "broken pipe"},
-                                   {"a full disk", disk, "file too large"}};
+  cli_test::ChildSetup fullPipe;
+  fullPipe.stdoutFullPipe = true;
+  const std::vector<Case> cases = {
+      {"/dev/full", full, "no space left on device", {small, large}},
+      {"a full disk", disk, "file too large", {small, large}},
+      // A write that would have to wait is a failure too: the rows after it
+      // would be lost, and JSON cut short is no JSON.
+      {"a full non-blocking pipe", fullPipe, "resource temporarily unavailable",
+       {manyStarts, manyStartsJson}},
+  };
   for (const Case& c : cases) {
-    for (const auto& args : {small, large}) {
+    for (const auto& args : c.commands) {
       const cli_test::ChildResult done =
           cli_test::RunChild(VARNOTH_CLI_PROGRAM, args, tables.path(), c.setup);
-      EXPECT_EQ(done.status, 1) << c.name << " " << args[0];
+      EXPECT_EQ(done.status, 1) << c.name << " " << args[0] << " " << args.back();
       EXPECT_EQ(done.err, "varnoth-cli: cannot write standard output: " + c.reason + "\n")
-          << c.name << " " << args[0];
+          << c.name << " " << args[0] << " " << args.back();
     }
   }
   // Help is output too.
   const cli_test::ChildResult help =
       cli_test::RunChild(VARNOTH_CLI_PROGRAM, {"--help"}, tables.path(), full);
   EXPECT_EQ(help.status, 1);
+}
+
+// A reader that stops early (head has read enough) is no failure to report:
+// the tool ends without a word, and its status still says the output did not
+// all arrive, whether it went to standard output or to a FIFO named by
+// --output.
+TEST(CliProgram, AReaderThatGoesAwayEndsTheToolQuietly) {
+  const TableDir tables;
+  cli_test::ChildSetup gone;
+  gone.stdoutClosedPipe = true;
+  const std::vector<std::vector<std::string>> commands = {
+      {"classes"},
+      {"start", "--class", "00", "--gender", "male", "--seed", "1"},
+      {"plan", "--class", "00", "--gender", "male", "--seed", "1", "--every-level", "00:99",
+       "00:1"},
+      {"plot", "--class", "00", "--gender", "male", "--seed", "1", "00:99", "--output",
+       "/dev/stdout"},
+      {"--help"},
+  };
+  for (const auto& args : commands) {
+    const cli_test::ChildResult done =
+        cli_test::RunChild(VARNOTH_CLI_PROGRAM, args, tables.path(), gone);
+    EXPECT_EQ(done.status, EXIT_READER_GONE) << args[0];
+    EXPECT_EQ(done.err, "") << args[0];
+  }
 }
 
 // Every level of a long road is written as it is walked: the rows stream out

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +77,16 @@ struct ChildSetup {
   std::string stdoutPath;         // a file or device to write to instead of a collected file
   bool stdoutClosedPipe = false;  // a pipe whose reader has gone before the child writes
   long fileSizeLimit = -1;        // RLIMIT_FSIZE in bytes: a disk that fills up
+  // A non-blocking pipe that nobody reads while the child runs: once it is
+  // full, every write fails with EAGAIN.
+  bool stdoutFullPipe = false;
+  // Run as the unprivileged user NORMAL_USER when the test runs as root, so
+  // that permissions apply to the child as they do to a user.
+  bool asNormalUser = false;
 };
+
+// The user a child runs as when asNormalUser is asked for under root.
+inline constexpr uid_t NORMAL_USER = 65534;
 
 // Runs program with args in directory cwd, as a user at a shell would, and
 // collects its exit status and both output streams.
@@ -92,21 +102,31 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   int pipeEnds[2] = {-1, -1};
-  if (setup.stdoutClosedPipe) {
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
-    // The reader is gone before the child exists, so every write fails.
-    close(pipeEnds[0]);
+  const bool toPipe = setup.stdoutClosedPipe || setup.stdoutFullPipe;
+  if (toPipe) {
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (setup.stdoutClosedPipe) {
+      // The reader is gone before the child exists, so every write fails.
+      close(pipeEnds[0]);
+      pipeEnds[0] = -1;
+    } else if (fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK) != 0) {
+      throw std::runtime_error("cannot make the pipe non-blocking");
+    }
   }
+  const bool dropToNormalUser = setup.asNormalUser && geteuid() == 0;
 
   const pid_t child = fork();
   if (child == 0) {
     // Only async-signal-safe calls between fork and exec.
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    const int out = setup.stdoutClosedPipe
-                        ? pipeEnds[1]
-                        : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out =
+        toPipe ? pipeEnds[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (dropToNormalUser && (setgroups(0, nullptr) != 0 || setgid(NORMAL_USER) != 0 ||
+                             setuid(NORMAL_USER) != 0)) {
+      _exit(126);
+    }
     if (setup.fileSizeLimit >= 0) {
       // Past the limit a write fails with EFBIG instead of killing the child.
       signal(SIGXFSZ, SIG_IGN);
@@ -117,13 +137,15 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  if (setup.stdoutClosedPipe) close(pipeEnds[1]);
+  if (toPipe) close(pipeEnds[1]);
   ChildResult result;
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   }
-  if (setup.stdoutPath.empty() && !setup.stdoutClosedPipe) result.out = ReadWhole(outPath);
+  // Read only now: the pipe stayed full while the child wrote.
+  if (setup.stdoutFullPipe) close(pipeEnds[0]);
+  if (setup.stdoutPath.empty() && !toPipe) result.out = ReadWhole(outPath);
   result.err = ReadWhole(errPath);
   return result;
 }

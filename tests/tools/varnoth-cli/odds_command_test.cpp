@@ -137,6 +137,7 @@ TEST(CliOdds, RefusalsNameTheArgument) {
   const std::vector<Case> cases = {
       {{"--where", "xp>=5"}, "--where: \"xp>=5\" does not begin with a known key"},
       {{"--where", "hpp 5"}, "--where: \"hpp 5\" has no operator after its key"},
+      {{"--where", "h pp>=5"}, "--where: \"h pp>=5\": a key holds no blank"},
       {{"--where", "hpp>=lots"}, "--where \"hpp>=lots\": \"lots\" is not a number"},
       {{"--where", "hpp>=1,"}, "--where: \"hpp>=1,\" holds an empty condition"},
       {{"--where", "hpp>=4294967296"}, "is out of range"},
@@ -159,6 +160,25 @@ TEST(CliOdds, RefusalsNameTheArgument) {
   EXPECT_EQ(monster.status, 2);
   EXPECT_NE(monster.err.find("a monster levels only as its starting class 41"), std::string::npos)
       << monster.err;
+}
+
+// A road is walked up to the chart's limit of steps, and one step more is
+// refused before anything is walked, as plot refuses it.
+TEST(CliOdds, ARoadOfMoreThanAThousandStepsIsRefused) {
+  const TableDir tables;
+  std::vector<std::string> args = {"--class", "00", "--gender", "male", "--where", "hp>=1",
+                                   "--format", "json", "--road"};
+  for (int i = 0; i < 1000; ++i) args.push_back(i % 2 == 0 ? "4B:3" : "4B:2");
+  const CliResult longest = Odds(tables, args);
+  EXPECT_EQ(longest.status, 0) << longest.err;
+  EXPECT_EQ(Json(longest)["count"], uint64_t{1} << 32);
+  args.push_back("4B:3");
+  const CliResult tooLong = Odds(tables, args);
+  EXPECT_EQ(tooLong.status, 2);
+  EXPECT_EQ(tooLong.out, "");
+  EXPECT_EQ(tooLong.err,
+            "varnoth-cli: --road: 1001 steps, the odds walk a road of at most 1000 (plan prints "
+            "any number)\n");
 }
 
 // The real program over the whole cycle: ten presses, and no progress bar
