@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <map>
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
@@ -81,6 +82,29 @@ uint64_t FailingIn(uint64_t run, uint64_t presses) {
 }
 uint64_t PressesIn(uint64_t run) { return run * (run + 3) / 2; }
 
+// How many runs of misses between two hits have each length. Short runs are
+// the many, so they are counted in place; long ones are few, at most 2^32
+// over their length.
+struct RunHistogram {
+  static constexpr uint64_t SHORT = 1024;
+  std::array<uint64_t, SHORT> shortRuns{};
+  std::map<uint64_t, uint64_t> longRuns;
+
+  void Add(uint64_t run, uint64_t times = 1) {
+    if (run < SHORT) {
+      shortRuns[run] += times;
+    } else {
+      longRuns[run] += times;
+    }
+  }
+  void AddTo(std::map<uint64_t, uint64_t>& runs, uint64_t times) const {
+    for (uint64_t run = 0; run < SHORT; ++run) {
+      if (shortRuns[run] != 0) runs[run] += shortRuns[run] * times;
+    }
+    for (const auto& [run, count] : longRuns) runs[run] += count * times;
+  }
+};
+
 // Positions go in batches of 32, one bit each; a multiple of every number of
 // draws a Start makes, so a batch starts each class of positions afresh.
 constexpr uint32_t BATCH = 32;
@@ -96,8 +120,8 @@ constexpr uint32_t ClassMask(uint32_t draws, uint32_t c) {
 
 // Adds count positions of a batch, those of class c among draws classes, to
 // runs: bit 31 - j of hits says whether the j-th position's Start meets.
-void AddClassHits(PressRuns& runs, uint32_t hits, uint32_t draws, uint32_t c, uint32_t count,
-                  uint64_t presses) {
+void AddClassHits(PressRuns& runs, RunHistogram* histogram, uint32_t hits, uint32_t draws,
+                  uint32_t c, uint32_t count, uint64_t presses) {
   const uint64_t positions = count > c ? (count - c + draws - 1) / draws : 0;
   uint64_t next = 0;  // the class position after the last hit
   for (hits &= ClassMask(draws, c); hits != 0;) {
@@ -108,6 +132,7 @@ void AddClassHits(PressRuns& runs, uint32_t hits, uint32_t draws, uint32_t c, ui
     if (runs.met != 0) {
       runs.failing += FailingIn(run, presses);
       runs.pressSum += PressesIn(run);
+      if (histogram != nullptr) histogram->Add(run);
     } else {
       runs.lead = run;
     }
@@ -129,6 +154,7 @@ struct Lane {
   uint64_t window = 0;
   uint64_t met = 0;
   std::array<PressRuns, 4> runs{};  // by class: position modulo D
+  RunHistogram histogram;           // the complete runs of every class
 };
 
 // Entries of the table hold the draws' bits with every higher bit set, read
@@ -147,7 +173,9 @@ uint32_t BatchHits(uint64_t window, uint32_t count) {
 template <int D, bool Presses>
 void AddBatch(Lane& lane, uint32_t hits, uint32_t count, uint64_t presses) {
   if constexpr (Presses) {
-    for (uint32_t c = 0; c < D; ++c) AddClassHits(lane.runs[c], hits, D, c, count, presses);
+    for (uint32_t c = 0; c < D; ++c) {
+      AddClassHits(lane.runs[c], &lane.histogram, hits, D, c, count, presses);
+    }
   } else {
     lane.met += static_cast<uint64_t>(std::popcount(hits));
   }
@@ -189,9 +217,13 @@ void WalkOneLane(Lane& lane, const int8_t* table, uint64_t positions, uint64_t p
 constexpr int LANES = 4;
 constexpr uint64_t BLOCK_BATCHES = 1 << 12;  // between progress reports
 
+PressRuns JoinRuns(const PressRuns& first, const PressRuns& then, uint64_t presses,
+                   RunHistogram* histogram);
+
 struct WalkResult {
   uint64_t met = 0;
   std::array<PressRuns, 4> runs{};
+  RunHistogram histogram;  // the complete runs, the joins' included
 };
 
 // positions positions of the source's order from the state before position 0,
@@ -235,7 +267,15 @@ WalkResult WalkPositions(const int8_t* table, uint32_t first, uint64_t positions
     for (const Lane& lane : lanes) {
       result.met += lane.met;
       for (std::size_t c = 0; c < D; ++c) {
-        result.runs[c] = JoinPresses(result.runs[c], lane.runs[c], presses);
+        result.runs[c] = JoinRuns(result.runs[c], lane.runs[c], presses, &result.histogram);
+      }
+      if constexpr (Presses) {
+        for (uint64_t run = 0; run < RunHistogram::SHORT; ++run) {
+          result.histogram.shortRuns[run] += lane.histogram.shortRuns[run];
+        }
+        for (const auto& [run, count] : lane.histogram.longRuns) {
+          result.histogram.Add(run, count);
+        }
       }
     }
   }
@@ -600,10 +640,17 @@ uint64_t CountStartsFrom(const StartQuestion& question, uint32_t firstState, uin
 }
 
 void AddPress(PressRuns& runs, bool met, uint64_t presses) {
-  AddClassHits(runs, met ? BATCH_TOP : 0, 1, 0, 1, presses);
+  AddClassHits(runs, nullptr, met ? BATCH_TOP : 0, 1, 0, 1, presses);
 }
 
 PressRuns JoinPresses(const PressRuns& first, const PressRuns& then, uint64_t presses) {
+  return JoinRuns(first, then, presses, nullptr);
+}
+
+namespace {
+
+PressRuns JoinRuns(const PressRuns& first, const PressRuns& then, uint64_t presses,
+                   RunHistogram* histogram) {
   PressRuns joined;
   joined.positions = first.positions + then.positions;
   joined.met = first.met + then.met;
@@ -621,9 +668,12 @@ PressRuns JoinPresses(const PressRuns& first, const PressRuns& then, uint64_t pr
     joined.trail = then.trail;
     joined.failing += FailingIn(middle, presses);
     joined.pressSum += PressesIn(middle);
+    if (histogram != nullptr) histogram->Add(middle);
   }
   return joined;
 }
+
+}  // namespace
 
 PressTotals ClosePresses(const PressRuns& runs, uint64_t presses, bool cycle) {
   PressTotals totals;
@@ -682,13 +732,54 @@ PressOdds WalkPresses(const StartQuestion& question, uint32_t firstState, uint64
     odds.firstMet += walk.runs[c].met * repeats;
     odds.neverMet += totals.never * repeats;
     odds.pressSum += totals.pressSum * repeats;
+    // On the cycle the run after a class's last hit goes on into the run
+    // before its first.
+    if (cycle && walk.runs[c].met != 0) {
+      odds.missRuns[walk.runs[c].trail + walk.runs[c].lead] += repeats;
+    }
   }
   odds.met = states - failing;
-  if (!cycle) {
+  if (cycle) {
+    walk.histogram.AddTo(odds.missRuns, repeats);
+  } else {
     odds.firstMet = 0;
     odds.pressSum = 0;
   }
   return odds;
+}
+
+uint64_t MetWithin(const PressOdds& odds, uint64_t presses) {
+  CheckBug(odds.states == RANDOM_STATES, "presses of a whole cycle");
+  CheckBug(presses >= 1, "no presses");
+  uint64_t failing = odds.neverMet;
+  for (auto run = odds.missRuns.lower_bound(presses); run != odds.missRuns.end(); ++run) {
+    failing += FailingIn(run->first, presses) * run->second;
+  }
+  return RANDOM_STATES - failing;
+}
+
+std::optional<uint64_t> PressesForChance(const PressOdds& odds, uint64_t numerator,
+                                         uint64_t denominator) {
+  CheckBug(numerator <= denominator && denominator != 0 && denominator <= 1000000,
+           "a chance from 0 to 1");
+  // Exact: met / 2^32 >= numerator / denominator, in integers.
+  auto enough = [&](uint64_t presses) {
+    return MetWithin(odds, presses) * denominator >= numerator * RANDOM_STATES;
+  };
+  // Past the longest run of misses, every state but those that never meet has met.
+  const uint64_t longest = odds.missRuns.empty() ? 0 : odds.missRuns.rbegin()->first;
+  if (!enough(longest + 1)) return std::nullopt;
+  uint64_t lo = 1;
+  uint64_t hi = longest + 1;
+  while (lo < hi) {
+    const uint64_t mid = lo + (hi - lo) / 2;
+    if (enough(mid)) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
 }
 
 // ---- distributions ----------------------------------------------------------------

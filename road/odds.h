@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -135,9 +136,22 @@ struct PressOdds {
   uint64_t firstMet = 0;  // states from which the first press meets
   uint64_t neverMet = 0;  // states from which no press ever meets
   uint64_t pressSum = 0;  // presses until the first that meets, summed over the other states
+  // Runs of positions that miss, each ended by one that meets, one Start
+  // apart: how many runs of each length, over the whole cycle. With neverMet
+  // they give the odds of any number of presses, not only of `presses`.
+  std::map<uint64_t, uint64_t> missRuns;
 };
 PressOdds WalkPresses(const StartQuestion& question, uint32_t firstState, uint64_t states,
                       uint64_t presses, const OddsOptions& options);
+
+// From the odds of the whole cycle: the states from which at least one of
+// `presses` presses meets, for any presses from 1 up.
+uint64_t MetWithin(const PressOdds& odds, uint64_t presses);
+// The fewest presses after which at least numerator / denominator of all
+// states have met, exactly; none when no number of presses gets there, as
+// too many states never meet. denominator is at most 10^6.
+std::optional<uint64_t> PressesForChance(const PressOdds& odds, uint64_t numerator,
+                                         uint64_t denominator);
 
 // How often each value occurs over all states, for a table by random value
 // (a draw's statpoints or its stats): ascending values, exact counts.

@@ -35,6 +35,12 @@ std::vector<std::pair<double, double>> Points(const pugi::xml_node& polyline) {
   return points;
 }
 
+std::string Number(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
 std::vector<std::string> Texts(const pugi::xml_node& root, const std::string& xpath) {
   std::vector<std::string> texts;
   for (const pugi::xml_node& node : Select(root, xpath)) texts.push_back(node.text().get());
@@ -93,6 +99,121 @@ TEST(RoadChart, TheRoadIsDrawnInItsOwnOrderWithEveryClassPickAtOneLevel) {
     EXPECT_EQ(std::find(levels.begin(), levels.end(), "99"), levels.end()) << names[i];
     EXPECT_FALSE(Select(panel, ".//text[starts-with(text(), 'level')]").empty()) << names[i];
     EXPECT_GE(Select(panel, ".//text[text()='" + names[i] + "']").size(), 1u) << names[i];
+  }
+}
+
+// The geometry of a panel as a viewer draws it. On every road: every point
+// lies inside the plot area, the value ticks reach the highest value, and
+// a class pick is a vertical jump (two points at one x, at different
+// heights). Each case adds what its road shows: level marks at the levels
+// where steps end and where they are drawn, the highest tick.
+TEST(RoadChart, PanelsPlaceEveryPointMarkAndTick) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> steps;
+    std::string panel;
+    std::vector<std::pair<std::string, double>> marks;  // label and x
+    std::vector<std::string> unmarked;
+    uint32_t highestValue;  // of the panel's stat on the road
+    uint32_t highestTick;
+    std::size_t picks;  // class picks, each a jump
+  };
+  const std::vector<Case> cases = {
+      // Steps that end at odd levels are marked where they end, not a level on.
+      {"odd levels",
+       {"4B:33", "4B:47"},
+       "HP",
+       {{"1", 80.0}, {"33", 536.3}, {"47", 736.0}},
+       {"34", "48"},
+       0,
+       0,
+       1},
+      // 156 rounds up to a tick of 200, and 156 is drawn below it.
+      {"highest value",
+       {"4B:30", "5D:60"},
+       "HP",
+       {{"30", 402.4}, {"60", 736.0}},
+       {"31"},
+       156,
+       200,
+       2},
+      {"class change", {"4B:30", "5D:60"}, "MP", {}, {}, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {
+        "varnoth-cli", "plot",   "--class", "03",       "--gender",
+        "male",        "--seed", "1234",    "--tables", VARNOTH_TABLES_DIR};
+    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    const CliResult result = RunCli(args);
+    ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(result.out.c_str())) << c.name;
+    const pugi::xml_node panel =
+        document.child("svg").find_child_by_attribute("g", "id", ("panel-" + c.panel).c_str());
+    ASSERT_TRUE(panel) << c.name;
+
+    // The plot area: the class lines run from its top to its bottom, the
+    // polyline from its left edge to its right.
+    const std::vector<pugi::xml_node> classLines = Select(panel, ".//line[@class='class-change']");
+    ASSERT_FALSE(classLines.empty()) << c.name;
+    const double top = classLines[0].attribute("y1").as_double();
+    const double bottom = classLines[0].attribute("y2").as_double();
+    const auto points = Points(Select(panel, ".//polyline")[0]);
+    ASSERT_FALSE(points.empty()) << c.name;
+    const double left = points.front().first;
+    const double right = points.back().first;
+
+    // The value ticks, labels left of the axis, 4 below their lines.
+    std::vector<std::pair<uint32_t, double>> ticks;
+    for (const pugi::xml_node& label :
+         Select(panel, ".//text[@text-anchor='end' and number(@x) < " + Number(left) + "]")) {
+      ticks.emplace_back(static_cast<uint32_t>(std::stoul(label.text().get())),
+                         label.attribute("y").as_double() - 4);
+    }
+    ASSERT_GE(ticks.size(), 2u) << c.name;
+    EXPECT_EQ(ticks.front().first, 0u) << c.name;
+    EXPECT_EQ(ticks.front().second, bottom) << c.name;
+    EXPECT_EQ(ticks.back().second, top) << c.name;
+    const uint32_t highestTick = ticks.back().first;
+    // The height of a value on the ticks' scale, as drawn to a tenth.
+    auto yOf = [&](uint32_t value) { return bottom - (bottom - top) * value / highestTick; };
+
+    double highest = bottom;  // the topmost point
+    std::size_t jumps = 0;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      const auto [x, y] = points[p];
+      EXPECT_GE(x, left) << c.name << " point " << p;
+      EXPECT_LE(x, right) << c.name << " point " << p;
+      EXPECT_GE(y, top) << c.name << " point " << p;
+      EXPECT_LE(y, bottom) << c.name << " point " << p;
+      highest = std::min(highest, y);
+      if (p > 0 && points[p - 1].first == x) {
+        ++jumps;
+        EXPECT_NE(points[p - 1].second, y) << c.name << " pick at point " << p;
+      }
+    }
+    EXPECT_EQ(jumps, c.picks) << c.name;
+    // The highest point lies above the tick below the top one: no tick is drawn for nothing.
+    EXPECT_LT(highest, yOf(highestTick - (ticks[1].first - ticks[0].first))) << c.name;
+    if (c.highestValue != 0) {
+      EXPECT_NEAR(highest, yOf(c.highestValue), 0.05) << c.name;
+      EXPECT_EQ(highestTick, c.highestTick) << c.name;
+    }
+
+    std::vector<std::pair<std::string, double>> marks;
+    for (const pugi::xml_node& mark : Select(panel, ".//text[@class='level-mark']")) {
+      marks.emplace_back(mark.text().get(), mark.attribute("x").as_double());
+    }
+    for (const auto& wanted : c.marks) {
+      EXPECT_NE(std::find(marks.begin(), marks.end(), wanted), marks.end())
+          << c.name << ": level " << wanted.first << " at " << wanted.second;
+    }
+    for (const std::string& level : c.unmarked) {
+      EXPECT_EQ(std::find_if(marks.begin(), marks.end(),
+                             [&](const auto& mark) { return mark.first == level; }),
+                marks.end())
+          << c.name << ": level " << level;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "model/initial_statpoints.h"
 #include "model/level_change.h"
 #include "model/stat_formula.h"
 
@@ -274,6 +275,32 @@ TEST(FindBestRoad, FindsTheBestOfEveryRoadOnRandomSmallTables) {
       x = atCap ? draw(STATPOINT_CAP - 40000, STATPOINT_CAP) : draw(1, 3000000);
     }
     CheckInstance(in);
+  }
+}
+
+// Of two roads to the same value the cheaper is kept: with the budget cut to
+// just below the cost found, no road reaches that value any more.
+TEST(FindBestRoad, KeepsTheCheaperOfRoadsOfOneValue) {
+  BestRequest request;
+  request.gender = Male;
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  request.startRow = *FindClassCode(classes, "03");
+  RandomSource source;
+  SeedRandom(source, 7);
+  request.startStatpoints = BaseClassAndStart(Male, classes.rows[request.startRow], source);
+  request.weights[PA] = 2;
+  request.weights[SP] = 1;
+  request.endLevel = 10;
+  request.budget = 20;
+  const BestResult found = FindBestRoad(classes, cValues, request);
+  ASSERT_TRUE(found.road);
+  // A road of this value that spends the whole budget exists too.
+  EXPECT_LT(found.road->cost, request.budget);
+  request.budget = found.road->cost - 1;
+  const BestResult cheaper = FindBestRoad(classes, cValues, request);
+  if (cheaper.road) {
+    EXPECT_LT(cheaper.road->value, found.road->value) << "budget " << request.budget;
   }
 }
 

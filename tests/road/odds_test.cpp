@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -292,6 +293,37 @@ TEST(Odds, PressesOverTheWholeCycle) {
   }
 }
 
+// One walk of the cycle gives the odds of any number of presses: they agree
+// with a walk for that number, and the presses for a chance are the fewest
+// that reach it.
+TEST(Odds, OneWalkGivesTheOddsOfEveryNumberOfPresses) {
+  const Tables t;
+  const StartQuestion question = Ask(t, Questions()[0]);
+  const PressOdds ten = WalkPresses(question, 0, RANDOM_STATES, 10, Threads(0));
+  EXPECT_EQ(MetWithin(ten, 1), ten.firstMet);
+  EXPECT_EQ(MetWithin(ten, 10), ten.met);
+  EXPECT_EQ(MetWithin(ten, 3), WalkPresses(question, 0, RANDOM_STATES, 3, Threads(0)).met);
+  uint64_t positions = 0;  // every state is a miss of one run, or the hit that ends it
+  for (const auto& [run, count] : ten.missRuns) positions += (run + 1) * count;
+  EXPECT_EQ(positions, RANDOM_STATES);
+  for (const uint64_t percent : {50u, 90u, 99u}) {
+    const std::optional<uint64_t> presses = PressesForChance(ten, percent, 100);
+    ASSERT_TRUE(presses) << percent;
+    EXPECT_GE(MetWithin(ten, *presses) * 100, percent * RANDOM_STATES) << percent;
+    if (*presses > 1) {
+      EXPECT_LT(MetWithin(ten, *presses - 1) * 100, percent * RANDOM_STATES) << percent;
+    }
+  }
+  EXPECT_EQ(PressesForChance(ten, 0, 100), 1u);
+
+  // A question no Start meets gets no chance from any number of presses.
+  using enum OddsComparison;
+  const Question never{"", Male, 0, {}, {Statpoint(HP, Greater, 524287)}};
+  const PressOdds none = WalkPresses(Ask(t, never), 0, RANDOM_STATES, 4, Threads(1));
+  EXPECT_EQ(MetWithin(none, 1000), 0u);
+  EXPECT_FALSE(PressesForChance(none, 1, 100));
+}
+
 // What cannot be met, or is always met, needs no walk and no draw.
 TEST(Odds, FixedConditionsDecideEveryStateAlike) {
   const Tables t;
@@ -306,6 +338,35 @@ TEST(Odds, FixedConditionsDecideEveryStateAlike) {
   const PressOdds all = WalkPresses(Ask(t, always), 0, RANDOM_STATES, 5, Threads(1));
   EXPECT_EQ(all.met, RANDOM_STATES);
   EXPECT_EQ(all.pressSum, RANDOM_STATES);
+}
+
+// Every condition must hold, whichever comes last: one that fails is not
+// undone by a later one that holds, on what Start fixes or on what it draws.
+TEST(Odds, EveryConditionOfSeveralMustHold) {
+  const Tables t;
+  using enum OddsComparison;
+  const OddsCondition fixedFails = Statpoint(SP, GreaterOrEqual, 100000);  // SPP is 98304
+  const OddsCondition fixedHolds = Statpoint(PA, GreaterOrEqual, 0);
+  const OddsCondition drawnFails = Statpoint(HP, Greater, 524287);  // above every draw
+  const OddsCondition drawnHolds = Statpoint(HP, GreaterOrEqual, 0);
+  struct Case {
+    std::string name;
+    std::vector<OddsCondition> conditions;
+    uint64_t states;
+  };
+  const std::vector<Case> cases = {
+      {"fixed, failing first", {fixedFails, fixedHolds}, 0},
+      {"fixed, failing last", {fixedHolds, fixedFails}, 0},
+      {"drawn, failing first", {drawnFails, drawnHolds}, 0},
+      {"drawn, failing last", {drawnHolds, drawnFails}, 0},
+      {"fixed fails, drawn holds", {fixedFails, drawnHolds}, 0},
+      {"drawn fails, fixed holds", {drawnFails, fixedHolds}, 0},
+      {"all hold", {fixedHolds, drawnHolds, Statpoint(SP, Equal, 98304)}, RANDOM_STATES},
+  };
+  for (const Case& c : cases) {
+    const Question q{c.name, Male, 0, {}, c.conditions};
+    EXPECT_EQ(CountStarts(Ask(t, q), Threads(1)), c.states) << c.name;
+  }
 }
 
 TEST(Odds, RefusedRoadIsReportedOnceForEveryStart) {

@@ -91,23 +91,33 @@ std::string AnswerRow(const ClassTable& classes, const BestAnswer& a, const std:
 
 void AddBestOptions(CLI::App& command, BestOptions& options) {
   BestWords& words = options.words;
-  command.add_option("--maximize", words.maximize,
-                     "The sum of end stats to make largest, such as pa, pa+ma or 2*pa+sp "
-                     "(each weight 1 to 1000000)");
-  command.add_option("--reach", words.reach,
-                     "The end stats wanted at the least cost, as odds --where reads them, such "
-                     "as \"pa>=80,sp>=20\": hp mp pa ma sp with >= or >");
-  command.add_option("--budget", words.budget,
-                     "The most the road may cost (needed with --maximize; default 10000 with "
-                     "--reach; at most " +
-                         std::to_string(MAX_BEST_BUDGET) + ")");
-  command.add_option("--cost", words.cost,
-                     "What counts: up (default) the levels gained, all every level moved, in "
-                     "any case");
-  command.add_option("--end-level", words.endLevel,
-                     "The level the road ends at, 1 to 99 (default 99)");
-  command.add_option("--plot", options.plot,
-                     "Also write the road's chart as SVG to this file (as plot --output writes)");
+  command
+      .add_option("--maximize", words.maximize,
+                  "The sum of end stats to make largest, such as pa, pa+ma or 2*pa+sp "
+                  "(each weight 1 to 1000000)")
+      ->type_name("EXPR");
+  command
+      .add_option("--reach", words.reach,
+                  "The end stats wanted at the least cost, as odds --where reads them, such "
+                  "as \"pa>=80,sp>=20\": hp mp pa ma sp with >= or >")
+      ->type_name("CONDITIONS");
+  command
+      .add_option("--budget", words.budget,
+                  "The most the road may cost (needed with --maximize; default 10000 with "
+                  "--reach; at most " +
+                      std::to_string(MAX_BEST_BUDGET) + ")")
+      ->type_name("N");
+  command
+      .add_option("--cost", words.cost,
+                  "What counts: up (default) the levels gained, all every level moved, in "
+                  "any case")
+      ->type_name("COST");
+  command.add_option("--end-level", words.endLevel, "The level the road ends at, 1 to 99 (default 99)")
+      ->type_name("LEVEL");
+  command
+      .add_option("--plot", options.plot,
+                  "Also write the road's chart as SVG to this file (as plot --output writes)")
+      ->type_name("FILE");
 }
 
 // The tool's names of the question's fields, as its refusals name them.

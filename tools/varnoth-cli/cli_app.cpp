@@ -17,6 +17,7 @@
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/class_tables.h"
+#include "install_dirs.h"
 #include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/best_command.h"
 #include "tools/varnoth-cli/odds_command.h"
@@ -71,6 +72,8 @@ void RequireRead(Reading& reading, const TableFileStatus& status, const std::str
       reason = "not a file";
       break;
     case TableFileState::NotOpened:
+      reason = AfterColon(status.reason) + SampleTablesHint(INSTALLED_TABLES_DIR);
+      break;
     case TableFileState::ReadError:
       reason = AfterColon(status.reason);
       break;
@@ -462,6 +465,16 @@ void RefuseEmptyValues(const CLI::App& command) {
 }
 
 }  // namespace
+
+std::string SampleTablesHint(const std::string& folder) {
+  // Named only when they are there: a tool run from its build tree may never
+  // have been installed.
+  if (folder.empty()) return "";
+  for (const char* name : {CLASS_FILE_NAME, CVALUE_FILE_NAME}) {
+    if (access((folder + '/' + name).c_str(), R_OK) != 0) return "";
+  }
+  return " (the sample tables are in " + folder + ": --tables " + folder + ")";
+}
 
 std::string OutputFailureMessage(std::string_view reason) {
   return "varnoth-cli: cannot write standard output: " + std::string(reason) + "\n";

@@ -33,6 +33,11 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
 // The same, with the output collected in the result.
 CliResult RunCli(const std::vector<std::string>& args);
 
+// What a message about tables that cannot be opened adds when folder (the
+// installed sample tables' folder) holds both tables: where they are and how
+// to name them; "" otherwise.
+std::string SampleTablesHint(const std::string& folder);
+
 // The message for an output that could not be written, and why.
 std::string OutputFailureMessage(std::string_view reason);
 

@@ -98,10 +98,14 @@ OddsInput ReadOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   return input;
 }
 
+// Said once in each heading; the tables below it speak of rolls.
+std::string OverAllStates() {
+  return "over all " + std::to_string(RANDOM_STATES) + " of the random source's states";
+}
+
 std::string Distribution(const OddsInput& input, const StartOutcomes& outcomes) {
   Table summary;
-  summary.caption = input.caption + "; what each draw of Start gives over all " +
-                    std::to_string(RANDOM_STATES) + " states of the random source";
+  summary.caption = input.caption + "; what each draw of Start gives, " + OverAllStates();
   summary.columns = {{"draw", "draw"},
                      {"of", "of"},
                      {"lowest", "lowest"},
@@ -111,12 +115,12 @@ std::string Distribution(const OddsInput& input, const StartOutcomes& outcomes) 
                      {"highest", "highest"},
                      {"values", "values"},
                      {"commonest", "commonest"},
-                     {"its states", "commonest_states"},
-                     {"rarest value's states", "rarest_states"}};
+                     {"its rolls", "commonest_states"},
+                     {"rarest value's rolls", "rarest_states"}};
   Table histogram;
-  histogram.caption = "states by span of values";
-  histogram.columns = {{"draw", "draw"}, {"of", "of"},         {"from", "from"},
-                       {"to", "to"},     {"states", "states"}, {"percent", "percent"}};
+  histogram.caption = "rolls by span of values";
+  histogram.columns = {{"draw", "draw"}, {"of", "of"},        {"from", "from"},
+                       {"to", "to"},     {"rolls", "states"}, {"percent", "percent"}};
   nlohmann::ordered_json draws = nlohmann::ordered_json::array();
 
   auto add = [&](int64_t draw, const std::string& of, const std::vector<uint32_t>& byValue) {
@@ -162,7 +166,42 @@ std::string Distribution(const OddsInput& input, const StartOutcomes& outcomes) 
                 input.format);
 }
 
-std::string Answer(const OddsInput& input, const StartQuestion& question) {
+// A condition on what no draw of Start feeds is met by every roll or by
+// none; a bare 0% or 100% would not say why.
+std::vector<std::string> FixedNotes(const OddsInput& input, const StartOutcomes& outcomes) {
+  std::vector<std::string> notes;
+  for (const OddsCondition& condition : input.conditions) {
+    const bool drawn =
+        std::any_of(outcomes.draws.begin(), outcomes.draws.end(),
+                    [&](const DrawOutcomes& draw) { return draw.stat == condition.stat; });
+    const bool onStat = condition.subject == OddsSubject::Stat;
+    const std::string what = onStat
+                                 ? std::string(STAT_LABELS[condition.stat]) +
+                                       (input.steps.empty() ? " at level 1" : " at the road's end")
+                                 : std::string(STATPOINT_LABELS[condition.stat]);
+    const std::string note =
+        what + " does not vary at Start for a " + GenderWord(input.road.gender) + " of class " +
+        ClassEntryText(input.tables.classes.rows[input.road.startRow]) + ": every roll gives " +
+        std::to_string((onStat ? outcomes.stats : outcomes.statpoints)[condition.stat]);
+    if (!drawn && std::find(notes.begin(), notes.end(), note) == notes.end()) {
+      notes.push_back(note);
+    }
+  }
+  return notes;
+}
+
+// Lines below a table in text and Markdown.
+std::string NoteLines(const std::vector<std::string>& notes) {
+  std::string text;
+  for (const std::string& note : notes) text += DisplayText(note) + "\n";
+  return text;
+}
+
+// The chances a player plans presses for, in percent.
+constexpr std::array<uint64_t, 3> PLANNED_CHANCES = {50, 90, 99};
+
+std::string Answer(const OddsInput& input, const StartOutcomes& outcomes,
+                   const StartQuestion& question) {
   std::string where;
   for (const OddsCondition& condition : input.conditions) {
     where += (where.empty() ? "" : ",") + ConditionText(condition);
@@ -172,6 +211,9 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
                   [](const OddsCondition& c) { return c.subject == OddsSubject::Stat; });
   std::string caption = input.caption + ", where " + where;
   if (onStats && input.steps.empty()) caption += " (stats as Start leaves them, at level 1)";
+  caption += "; " + OverAllStates();
+  const std::vector<std::string> notes = FixedNotes(input, outcomes);
+  const bool noted = !notes.empty() && input.format != OutputFormat::Csv;
 
   ProgressBar bar("counting");
   OddsOptions options;
@@ -180,8 +222,8 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
   Table table;
   table.caption = caption;
   table.columns = {{"question", "question"},
-                   {"states", "states"},
-                   {"of", "total"},
+                   {"rolls", "states"},
+                   {"of all rolls", "total"},
                    {"fraction", "fraction"},
                    {"percent", "percent"}};
   auto row = [&](const std::string& what, uint64_t states) {
@@ -189,6 +231,10 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
                           Fraction(states, RANDOM_STATES), Percent(states)});
   };
   nlohmann::ordered_json document = {{"caption", Latin1ToUtf8(caption)}};
+  if (!notes.empty()) {
+    document["notes"] = nlohmann::ordered_json::array();
+    for (const std::string& note : notes) document["notes"].push_back(Latin1ToUtf8(note));
+  }
 
   if (!input.presses) {
     const uint64_t count = CountStarts(question, options);
@@ -198,7 +244,7 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
     document["fraction"] = Fraction(count, RANDOM_STATES);
     document["percent"] = Ratio(count * 100, RANDOM_STATES);
     if (input.format == OutputFormat::Json) return document.dump(2) + "\n";
-    return FormatTable(table, input.format);
+    return FormatTable(table, input.format) + (noted ? "\n" + NoteLines(notes) : "");
   }
 
   const PressOdds odds = WalkPresses(question, 0, RANDOM_STATES, *input.presses, options);
@@ -210,10 +256,10 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
   const uint64_t meeting = RANDOM_STATES - odds.neverMet;
 
   Table expected;
-  expected.caption = "presses until one meets it, from each state from which one ever does";
+  expected.caption = "presses until one meets it, from each roll from which one ever does";
   expected.columns = {{"expected presses", "expected_presses"},
                       {"exactly", "expected_presses_fraction"},
-                      {"over states", "over_states"}};
+                      {"over rolls", "over_states"}};
   document["presses"] = *input.presses;
   document["count"] = odds.met;
   document["total"] = RANDOM_STATES;
@@ -232,8 +278,34 @@ std::string Answer(const OddsInput& input, const StartQuestion& question) {
   }
   // A state that never meets is left out of the mean: its wait has no end.
   document["expected_over_states"] = meeting;
+
+  // From the same walk: the presses after which that share of all rolls has met.
+  Table planned;
+  planned.caption = "presses for a chance that one meets it";
+  planned.columns = {{"chance", "chance"},
+                     {"presses", "presses"},
+                     {"rolls met", "states"},
+                     {"percent", "percent"}};
+  document["presses_for_chance"] = nlohmann::ordered_json::array();
+  for (const uint64_t chance : PLANNED_CHANCES) {
+    nlohmann::ordered_json entry = {
+        {"chance_percent", chance}, {"presses", nullptr}, {"count", nullptr}};
+    const std::optional<uint64_t> needed = PressesForChance(odds, chance, 100);
+    if (needed) {
+      const uint64_t met = MetWithin(odds, *needed);
+      planned.rows.push_back(
+          {std::to_string(chance) + "%", Count(*needed), Count(met), Percent(met)});
+      entry["presses"] = *needed;
+      entry["count"] = met;
+    } else {
+      // Too many rolls never meet it, however long one presses.
+      planned.rows.push_back({std::to_string(chance) + "%", Cell(), Cell(), Cell()});
+    }
+    document["presses_for_chance"].push_back(std::move(entry));
+  }
   if (input.format == OutputFormat::Json) return document.dump(2) + "\n";
-  return Tables({FormatTable(table, input.format), FormatTable(expected, input.format)},
+  return Tables({FormatTable(table, input.format) + (noted ? "\n" + NoteLines(notes) : ""),
+                 FormatTable(expected, input.format), FormatTable(planned, input.format)},
                 input.format);
 }
 
@@ -250,7 +322,7 @@ std::string RunOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   CheckBug(!outcomes.roadTooLong, "a road longer than the odds walk that reading took");
   CheckBug(!outcomes.error, "a road the count refuses but plan takes");
   if (input.conditions.empty()) return Distribution(input, outcomes.outcomes);
-  return Answer(input, AskStart(outcomes.outcomes, input.conditions));
+  return Answer(input, outcomes.outcomes, AskStart(outcomes.outcomes, input.conditions));
 }
 
 }  // namespace
@@ -258,29 +330,37 @@ std::string RunOdds(const OddsArguments& a, const OddsTablesLoader& load) {
 OddsCommand AddOddsCommand(CLI::App& app, OddsTablesLoader load) {
   auto a = std::make_shared<OddsArguments>();
   CLI::App* odds = app.add_subcommand(
-      "odds", "Exact odds of a Start, counted over all 4294967296 states of the random source");
+      "odds", "Exact odds of a Start, counted over all 4294967296 of the random source's states");
   odds->add_option("--class", a->classCode, "Code of the starting class, as in classxp.txt")
+      ->type_name("CODE")
       ->required();
   odds->add_option("--gender", a->gender, "male, female, zodiac-beast or monster, in any case")
+      ->type_name("GENDER")
       ->required();
   odds->add_option("--where", a->where,
                    "Conditions a Start must meet, comma-separated, such as "
                    "\"hpp>=520000,mpp>=240000\": hpp mpp pap map spp as Start leaves them, hp mp "
                    "pa ma sp at the road's end, keys in any case, operators < <= = != >= >, "
-                   "numbers 0 to 4294967295 (without conditions: what each draw gives)");
+                   "numbers 0 to 4294967295 (without conditions: what each draw gives)")
+      ->type_name("CONDITIONS");
   odds->add_option("--road", a->road,
                    "Steps as plan takes them (CODE:LEVEL, CODE:= or CODE), at most " +
                        std::to_string(MAX_ODDS_ROAD_STEPS) +
-                       ", after which the stat conditions are read");
+                       ", after which the stat conditions are read")
+      ->type_name("STEP");
   odds->add_option("--presses", a->presses,
                    "Presses of Start in a row (1 to 4294967295): the odds that at least one "
-                   "meets --where, and the presses to expect");
+                   "meets --where, and the presses to expect")
+      ->type_name("N");
   odds->add_option("--threads", a->threads,
-                   "Threads to count on, 1 to 1024 (default: one per core the program may use)");
+                   "Threads to count on, 1 to 1024 (default: one per core the program may use)")
+      ->type_name("N");
   odds->add_option("--format", a->format,
-                   "Output form: text (default), csv, json or markdown, in any case");
+                   "Output form: text (default), csv, json or markdown, in any case")
+      ->type_name("FORM");
   odds->add_option("--tables", a->tables,
-                   "Directory holding classxp.txt and cvalue.txt (default: the current directory)");
+                   "Directory holding classxp.txt and cvalue.txt (default: the current directory)")
+      ->type_name("DIR");
   return {odds, [a, load = std::move(load)] { return RunOdds(*a, load); }};
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "road/best.h"
 #include "tests/tools/varnoth-cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
 
@@ -128,6 +130,56 @@ TEST(CliBest, WritesTextAndTheRoadsChart) {
   EXPECT_NE(result.out.find("answer: value 54, proven optimal"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("road: "), std::string::npos);
   EXPECT_NE(cli_test::ReadWhole(svg).find("<svg"), std::string::npos);
+}
+
+// A condition met exactly by the one road there is, and the largest budget
+// taken, are answered as any other question.
+TEST(CliBest, AnswersAtTheEdgesOfItsQuestion) {
+  // One class whose PA multiplier shows each PAP as it is: PAP 10 becomes 11
+  // at level 2, exactly the PA asked for.
+  const cli_test::TableDir oneClass("00 Name Second 100 100 1638400 100 100 0 0 base\n",
+                                    "00 Name Second 12 16 9 50 50\n");
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string tables;
+    std::optional<int> cost;  // when the answer is pinned
+  };
+  const std::vector<Case> cases = {
+      {"reach exactly at the threshold",
+       {"best", "--class", "00", "--gender", "male", "--statpoints", "1,1,10,1,1", "--reach",
+        "pa>=11", "--budget", "1", "--end-level", "2"},
+       oneClass.str(),
+       1},
+      {"maximize with the largest budget",
+       {"best", "--class", "00", "--gender", "male", "--seed", "1", "--maximize", "pa", "--budget",
+        std::to_string(MAX_BEST_BUDGET)},
+       VARNOTH_TABLES_DIR,
+       std::nullopt},
+      {"reach with the largest budget",
+       {"best", "--class", "00", "--gender", "male", "--seed", "1", "--reach", "pa>=99", "--budget",
+        std::to_string(MAX_BEST_BUDGET)},
+       VARNOTH_TABLES_DIR,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "varnoth-cli");
+    args.insert(args.end(), {"--format", "json", "--tables", c.tables});
+    const CliResult result = RunCli(args);
+    ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;
+    const nlohmann::json answer = nlohmann::json::parse(result.out);
+    EXPECT_EQ(answer["found"], true) << c.name;
+    EXPECT_EQ(answer["proven"], true) << c.name;
+    if (answer.contains("met")) {
+      EXPECT_EQ(answer["met"], true) << c.name;
+    }
+    if (c.cost) {
+      EXPECT_EQ(answer["cost"], *c.cost) << c.name;
+      EXPECT_EQ(answer["steps"], nlohmann::json::array({"00:2"})) << c.name;
+      EXPECT_EQ(answer["stats"]["pa"], 11) << c.name;
+    }
+  }
 }
 
 TEST(CliBest, RefusesUnclearQuestions) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "install_dirs.h"
 #include "tests/tools/varnoth-cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
 #include "tools/varnoth-cli/output_table.h"
@@ -345,6 +346,13 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "--seed: \"4294967296\" is out of range"},
       {{"start", "--class", "00", "--gender", "male", "--seed=-1"},
        "--seed: \"-1\" is not a number"},
+      // Far past the limit; read into 32 bits, each would wrap back into range.
+      {{"start", "--class", "00", "--gender", "male", "--seed", "42949672950"},
+       "--seed: \"42949672950\" is out of range"},
+      {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--count", "10000000"},
+       "--count: \"10000000\" is out of range"},
+      {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--count", "4294967297000000"},
+       "--count: \"4294967297000000\" is out of range"},
       {{"start", "--class", "00", "--gender", "male", "--seed", "1", "--range"},
        "--seed and --range: give only one of them (see varnoth-cli start --help)"},
       {{"start", "--gender", "male"}, "--class: required (see varnoth-cli start --help)"},
@@ -400,6 +408,9 @@ TEST(CliErrors, MessagesSpeakWithOneVoice) {
   odd.Write("cvalue.txt", cli_test::FIXTURE_CVALUES);
   const cli_test::TempDir fifo;
   ASSERT_EQ(mkfifo((fifo.path() / "classxp.txt").c_str(), 0600), 0);
+  // A file that opens and then fails to read: offset 0 of a process's memory is never mapped.
+  const cli_test::TempDir unreadable;
+  std::filesystem::create_symlink("/proc/self/mem", unreadable.path() / "classxp.txt");
   std::vector<std::string> manySteps = {"plot", "--class", "00", "--gender", "male", "--seed", "1"};
   for (int i = 0; i < 1001; ++i) manySteps.push_back(i % 2 == 0 ? "00:99" : "00:1");
   const std::vector<ErrorCase> cases = {
@@ -427,6 +438,9 @@ TEST(CliErrors, MessagesSpeakWithOneVoice) {
       // A FIFO would block the open; it is refused unopened.
       {{"classes", "--tables", fifo.str()},
        "varnoth-cli: --tables: cannot read classxp.txt in \"" + fifo.str() + "\": not a file\n"},
+      {{"classes", "--tables", unreadable.str()},
+       "varnoth-cli: --tables: cannot read classxp.txt in \"" + unreadable.str() +
+           "\": input/output error\n"},
       {{"plot", "--class", "00", "--gender", "male", "--seed", "1", "--format", "csv"},
        "varnoth-cli: --format: \"csv\" is not a form of chart, expected svg\n"},
       {manySteps,
@@ -460,8 +474,11 @@ TEST(CliInput, FormatAndGenderInAnyCase) {
   }
 }
 
+const std::vector<std::string> ALL_COMMANDS = {"stats", "start",   "plan", "rank",
+                                               "plot",  "classes", "odds", "best"};
+
 TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes", "odds"}) {
+  for (const std::string& command : ALL_COMMANDS) {
     const CliResult result = RunCommand({command, "--help"});
     EXPECT_EQ(result.status, 0) << command;
     EXPECT_NE(result.out.find("varnoth-cli " + command), std::string::npos) << result.out;
@@ -469,8 +486,31 @@ TEST(CliHelp, EveryCommandHasHelpAndExitsWithZero) {
   }
   const CliResult top = RunCommand({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const std::string command : {"stats", "start", "plan", "rank", "plot", "classes", "odds"}) {
+  for (const std::string& command : ALL_COMMANDS) {
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
+  }
+}
+
+// Every command names what an option takes the same way: a class is CODE, a
+// gender GENDER, a count N; no option falls back to CLI11's TEXT.
+TEST(CliHelp, OptionsNameWhatTheyTakeAlike) {
+  const std::vector<std::pair<std::string, std::string>> named = {
+      {"--class", "CODE"},    {"--gender", "GENDER"},    {"--seed", "N"},
+      {"--presses", "N"},     {"--threads", "N"},        {"--budget", "N"},
+      {"--format", "FORM"},   {"--tables", "DIR"},       {"--end-level", "LEVEL"},
+      {"--plot", "FILE"},     {"--where", "CONDITIONS"}, {"--reach", "CONDITIONS"},
+      {"--maximize", "EXPR"}, {"--road", "STEP"}};
+  for (const std::string& command : ALL_COMMANDS) {
+    const std::string help = RunCommand({command, "--help"}).out;
+    EXPECT_EQ(help.find(" TEXT", help.find("\n  --")), std::string::npos) << command << "\n"
+                                                                          << help;
+    for (const auto& [option, type] : named) {
+      const std::size_t at = help.find("  " + option + " ");
+      if (at == std::string::npos) continue;
+      EXPECT_EQ(help.compare(at + 3 + option.size(), type.size(), type), 0)
+          << command << " " << option << "\n"
+          << help;
+    }
   }
 }
 
@@ -494,7 +534,22 @@ TEST(CliProgram, ReadsTheCurrentDirectoryAndReportsOnTheRightStream) {
   // No --tables was given, so the message names the directory that was used.
   EXPECT_EQ(missing.err, "varnoth-cli: cannot read classxp.txt in the current directory (" +
                              std::filesystem::canonical(elsewhere.path()).string() +
-                             "): no such file or directory\n");
+                             "): no such file or directory" +
+                             SampleTablesHint(INSTALLED_TABLES_DIR) + "\n");
+}
+
+// Where the package put the sample tables is named only when both are there.
+TEST(CliProgram, AMissingTableNamesTheInstalledSampleTables) {
+  const TableDir installed;
+  const std::string folder = installed.str();
+  EXPECT_EQ(SampleTablesHint(folder),
+            " (the sample tables are in " + folder + ": --tables " + folder + ")");
+  const cli_test::TempDir half;
+  half.Write("classxp.txt", cli_test::FIXTURE_CLASSES);
+  EXPECT_EQ(SampleTablesHint(half.str()), "");
+  EXPECT_EQ(SampleTablesHint((installed.path() / "nowhere").string()), "");
+  // A build for a system without an installed folder.
+  EXPECT_EQ(SampleTablesHint(""), "");
 }
 
 // A full disk, a full device and a full non-blocking pipe must not pass for
@@ -629,6 +684,32 @@ TEST(CliFormats, OverlongCellsAreCutWithAnEllipsisInTextAndMarkdown) {
   const CliResult json = RunOn(tables, {"classes", "--format", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(nlohmann::json::parse(json.out)["rows"][0]["class"], code);
+}
+
+// Classes that show the same stat at the end rank by how much their statpoint
+// grew, not by where it ended: 02 starts higher and ends highest of the three.
+TEST(CliPlanAndRank, AnEqualStatRanksByTheChange) {
+  const CliResult result =
+      RunCli({"varnoth-cli", "rank", "--stat", "ma", "--gender", "male", "--to", "10", "--format",
+              "json", "--tables", VARNOTH_TABLES_DIR});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const nlohmann::json rows = nlohmann::json::parse(result.out)["rows"];
+  ASSERT_GE(rows.size(), 4u);
+  std::vector<std::string> classes;
+  for (std::size_t i = 1; i < 4; ++i) {
+    classes.push_back(rows[i]["class"]);
+    EXPECT_EQ(rows[i]["stat"], 7) << i;
+  }
+  EXPECT_EQ(classes, (std::vector<std::string>{"41", "56", "02"}));
+  EXPECT_GT(rows[3]["end"].get<int64_t>(), rows[1]["end"].get<int64_t>());
+  for (std::size_t i = 1; i < rows.size() && rows[i]["rank"].is_number(); ++i) {
+    const nlohmann::json& above = rows[i - 1];
+    const nlohmann::json& below = rows[i];
+    EXPECT_GE(above["stat"], below["stat"]) << i;
+    if (above["stat"] == below["stat"]) {
+      EXPECT_GE(above["change"], below["change"]) << i;
+    }
+  }
 }
 
 // A C value of 4294967295 makes the divisor of the step from level 1 wrap to 0.

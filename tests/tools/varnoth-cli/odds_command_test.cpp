@@ -32,9 +32,45 @@ TEST(CliOdds, CountsAQuestionOnTheStatpoints) {
       Odds(tables, {"--class", "00", "--gender", "male", "--where", "hpp>=520000,mpp>=240000"});
   EXPECT_EQ(done.status, 0) << done.err;
   EXPECT_EQ(done.out,
-            "odds: male, class 00 Apprentice Novice, where hpp>=520000,mpp>=240000\n"
-            "question             states          of  fraction            percent\n"
-            "a Start meets it  197510648  4294967296  24688831/536870912  4.598653%\n");
+            "odds: male, class 00 Apprentice Novice, where hpp>=520000,mpp>=240000; over all "
+            "4294967296 of the random source's states\n"
+            "question              rolls  of all rolls  fraction            percent\n"
+            "a Start meets it  197510648    4294967296  24688831/536870912  4.598653%\n");
+}
+
+// A statpoint Start does not draw for the class and gender is met by every
+// roll or by none; the answer says which value every roll gives.
+TEST(CliOdds, AStatpointThatDoesNotVaryIsNamedWithItsValue) {
+  const TableDir tables;
+  const std::string note =
+      "PAP does not vary at Start for a male of class 00 Apprentice Novice: every roll gives 81920";
+  const CliResult text =
+      Odds(tables, {"--class", "00", "--gender", "male", "--where", "pap>=90000,hpp>=1"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(
+      text.out.find("a Start meets it      0    4294967296  0         0.000000%\n\n" + note + "\n"),
+      std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("HPP does not vary"), std::string::npos) << text.out;
+  const nlohmann::json json = Json(Odds(
+      tables, {"--class", "00", "--gender", "male", "--where", "pap>=90000", "--format", "json"}));
+  EXPECT_EQ(json["notes"], nlohmann::json::array({note}));
+  EXPECT_EQ(json["count"], 0u);
+  // A drawn statpoint varies: no note. CSV holds the table alone.
+  EXPECT_FALSE(Json(Odds(tables, {"--class", "00", "--gender", "male", "--where", "hpp>=1",
+                                  "--format", "json"}))
+                   .contains("notes"));
+  EXPECT_EQ(Odds(tables,
+                 {"--class", "00", "--gender", "male", "--where", "pap>=90000", "--format", "csv"})
+                .out,
+            "question,states,total,fraction,percent\n"
+            "a Start meets it,0,4294967296,0,0.000000%\n");
+  // The same for a stat that follows such a statpoint.
+  const CliResult stat = Odds(tables, {"--class", "00", "--gender", "male", "--where", "pa>=6"});
+  EXPECT_NE(stat.out.find("PA at level 1 does not vary at Start for a male of class 00 "
+                          "Apprentice Novice: every roll gives 5"),
+            std::string::npos)
+      << stat.out;
 }
 
 // Keys and operators as people type them mean the same question.
@@ -60,6 +96,14 @@ TEST(CliOdds, ConditionsReadAsTyped) {
   EXPECT_EQ(count("hpp!=491521"), (uint64_t{1} << 32) - (1u << 17));
   EXPECT_EQ(count("hpp<491520"), 0u);
   EXPECT_EQ(count("spp=98304"), uint64_t{1} << 32);
+
+  // A Male's SPP and PAP are fixed: the failing condition decides, in either order.
+  for (const std::string where : {"spp>=100000,pap>=0", "pap>=0,spp>=100000"}) {
+    const CliResult sample =
+        RunCli({"varnoth-cli", "odds", "--class", "03", "--gender", "male", "--where", where,
+                "--format", "json", "--tables", VARNOTH_TABLES_DIR});
+    EXPECT_EQ(Json(sample)["count"], 0u) << where;
+  }
 }
 
 TEST(CliOdds, DistributionWithoutConditions) {
@@ -118,6 +162,12 @@ TEST(CliOdds, PressesAnswerInOneObject) {
   EXPECT_EQ(always["presses"], 3u);
   EXPECT_EQ(always["expected_presses"], 1.0);
   EXPECT_EQ(always["never_count"], 0u);
+  for (const nlohmann::json& planned : always["presses_for_chance"]) {
+    EXPECT_EQ(planned["presses"], 1u);
+    EXPECT_EQ(planned["count"], uint64_t{1} << 32);
+  }
+  ASSERT_EQ(always["presses_for_chance"].size(), 3u);
+  EXPECT_EQ(always["presses_for_chance"][2]["chance_percent"], 99u);
 
   const nlohmann::json never =
       Json(Odds(tables, {"--class", "00", "--gender", "male", "--where", "hpp>524286", "--presses",
@@ -125,6 +175,10 @@ TEST(CliOdds, PressesAnswerInOneObject) {
   EXPECT_EQ(never["count"], 0u);
   EXPECT_EQ(never["never_count"], uint64_t{1} << 32);
   EXPECT_TRUE(never["expected_presses"].is_null());
+  for (const nlohmann::json& planned : never["presses_for_chance"]) {
+    EXPECT_TRUE(planned["presses"].is_null());
+    EXPECT_TRUE(planned["count"].is_null());
+  }
 }
 
 TEST(CliOdds, RefusalsNameTheArgument) {
@@ -181,8 +235,9 @@ TEST(CliOdds, ARoadOfMoreThanAThousandStepsIsRefused) {
             "any number)\n");
 }
 
-// The real program over the whole cycle: ten presses, and no progress bar
-// when standard error is not a terminal.
+// The real program over the whole cycle: ten presses, the presses for each
+// chance from the same walk, and no progress bar when standard error is not
+// a terminal.
 TEST(CliOdds, ProgramCountsPressesQuietlyOffATerminal) {
   const TableDir tables;
   const cli_test::ChildResult done =
@@ -192,16 +247,24 @@ TEST(CliOdds, ProgramCountsPressesQuietlyOffATerminal) {
                          tables.path());
   EXPECT_EQ(done.status, 0) << done.err;
   EXPECT_EQ(done.err, "");
-  EXPECT_EQ(done.out,
-            "odds: male, class 00 Apprentice Novice, where hpp>=520000,mpp>=240000\n"
-            "question                        states          of  fraction             percent\n"
-            "one of 10 presses meets it  1612676824  4294967296  201584603/536870912  37.548058%\n"
-            "the first press meets it     197510648  4294967296  24688831/536870912   4.598653%\n"
-            "no press ever meets it               0  4294967296  0                    0.000000%\n"
-            "\n"
-            "presses until one meets it, from each state from which one ever does\n"
-            "expected presses  exactly                 over states\n"
-            "21.746189         23349792915/1073741824   4294967296\n");
+  EXPECT_EQ(
+      done.out,
+      "odds: male, class 00 Apprentice Novice, where hpp>=520000,mpp>=240000; over all "
+      "4294967296 of the random source's states\n"
+      "question                         rolls  of all rolls  fraction             percent\n"
+      "one of 10 presses meets it  1612676824    4294967296  201584603/536870912  37.548058%\n"
+      "the first press meets it     197510648    4294967296  24688831/536870912   4.598653%\n"
+      "no press ever meets it               0    4294967296  0                    0.000000%\n"
+      "\n"
+      "presses until one meets it, from each roll from which one ever does\n"
+      "expected presses  exactly                 over rolls\n"
+      "21.746189         23349792915/1073741824  4294967296\n"
+      "\n"
+      "presses for a chance that one meets it\n"
+      "chance  presses   rolls met  percent\n"
+      "50%          15  2175237408  50.646193%\n"
+      "90%          49  3867275520  90.042025%\n"
+      "99%          98  4252344352  99.007607%\n");
 }
 
 }  // namespace
