@@ -13,6 +13,10 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
                    const TablesLoader& load) {
   PlanInput input;
   input.request.gender = ParseGender(reading, names.gender, words.gender);
+  if (!words.level.empty()) {
+    input.request.startLevel = ParseLevel(reading, names.level, words.level);
+  }
+  const bool levelled = input.request.startLevel != 1;
   if (words.seed.empty() == words.statpoints.empty()) {
     reading.Refuse(names.seedOrStatpoints, names.exactlyOne);
   }
@@ -20,6 +24,16 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
   uint32_t seed = 0;
   if (seeded) {
     seed = ParseNumber(reading, names.seed, words.seed, 0, UINT32_MAX);
+    if (levelled) {
+      reading.Refuse(names.level, "a seed rolls Base Class and Start, which leave level 1; give "
+                                  "the statpoints held at level " +
+                                      std::to_string(input.request.startLevel));
+    }
+  } else if (levelled) {
+    // A committed level-up may leave a statpoint above the cap, a
+    // level-down one at 0: any a character can hold.
+    input.request.startStatpoints =
+        ParseStatpoints(reading, names.statpoints, words.statpoints, 0, UINT32_MAX);
   } else {
     // What a statpoint field of the dialog takes.
     input.request.startStatpoints =
@@ -43,7 +57,8 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
     input.request.startStatpoints = BaseClassAndStart(input.request.gender, start, source);
     input.start += "Base Class and Start with seed " + std::to_string(seed);
   } else {
-    input.start += "statpoints " + FormatRow(input.request.startStatpoints) + " at level 1";
+    input.start += "statpoints " + FormatRow(input.request.startStatpoints) + " at level " +
+                   std::to_string(input.request.startLevel);
   }
   input.caption = "plan: " + input.start;
   return input;

@@ -111,6 +111,7 @@ std::optional<RoadError> WalkRoad(const ClassTable& classes, const CValueTable& 
            "a starting row outside the class table");
   RoadPoint point;
   point.classRow = request.startRow;
+  point.level = request.startLevel;
   point.statpoints = request.startStatpoints;
   point.stats = StatsOnRoad(classes, cValues, request, request.startRow, point.statpoints);
   visit(point);

@@ -39,6 +39,7 @@ struct Arguments {
   std::string multipliers;
   std::string gender;
   std::string seed;
+  std::string level;
   bool range = false;
   std::string count;
   std::vector<std::string> steps;
@@ -108,7 +109,8 @@ const PlanFieldNames PLAN_FIELDS{"--gender",
                                  "--seed",
                                  "--statpoints",
                                  "--seed/--statpoints",
-                                 "give exactly one of --seed N and --statpoints LIST"};
+                                 "give exactly one of --seed N and --statpoints LIST",
+                                 "--level"};
 const RankFieldNames RANK_FIELDS{"--stat", "--gender", "--from", "--to", "--statpoints"};
 
 // the command line -----------------------------------------------------------
@@ -160,6 +162,11 @@ void AddRoadStartOptions(CLI::App& command, Arguments& a) {
 
 void AddPlanOptions(CLI::App& command, Arguments& a) {
   AddRoadStartOptions(command, a);
+  command
+      .add_option("--level", a.level,
+                  "The level the --statpoints are held at, 1 to 99 (default 1, where Start "
+                  "leaves them; above 1 each statpoint may be 0 to 4294967295)")
+      ->type_name("LEVEL");
   command.add_option("STEP", a.steps,
                      "CODE:LEVEL picks class CODE (the starting class, or for male and female a "
                      "class of the job window), then LEVEL, then Update; CODE:= or CODE alone "
@@ -209,7 +216,7 @@ TablesLoader ToolTables(const std::shared_ptr<Arguments>& a, bool withCValues) {
 }
 
 PlanWords PlanWordsOf(const Arguments& a) {
-  return PlanWords{a.gender, a.classCode, a.seed, a.statpoints, a.steps};
+  return PlanWords{a.gender, a.classCode, a.seed, a.statpoints, a.steps, a.level};
 }
 
 Command AddStats(CLI::App& app) {
