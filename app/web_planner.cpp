@@ -103,9 +103,17 @@ std::string Said(const std::vector<std::string>& lines, const Table* table,
 const PlanFieldNames PLAN_FIELDS{"Gender",
                                  "Starting class",
                                  "Seed of Base Class and Start",
-                                 "Level 1 statpoints",
-                                 "Seed or level 1 statpoints",
-                                 "give exactly one of a seed and the level 1 statpoints"};
+                                 "Statpoints",
+                                 "Seed or statpoints",
+                                 "give exactly one of a seed and the statpoints",
+                                 "At level"};
+// best sets out from level 1, as its form says.
+const PlanFieldNames BEST_START_FIELDS{"Gender",
+                                       "Starting class",
+                                       "Seed of Base Class and Start",
+                                       "Level 1 statpoints",
+                                       "Seed or level 1 statpoints",
+                                       "give exactly one of a seed and the level 1 statpoints"};
 const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
                                  "Statpoints at the first level"};
 // One field holds the stats whichever the question.
@@ -117,8 +125,9 @@ const StatsFieldNames STATS_FIELDS{"Statpoints",  "Gender",
 const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
-                        const char* statpoints, const char* steps) {
-  return PlanWords{Text(gender), Text(classCode), Text(seed), Text(statpoints), Words(Text(steps))};
+                        const char* statpoints, const char* level, const char* steps) {
+  return PlanWords{Text(gender),     Text(classCode),   Text(seed),
+                   Text(statpoints), Words(Text(steps)), Text(level)};
 }
 
 char* Refused(const Refusal& refusal) { return Answer('E', RefusalText(refusal)); }
@@ -134,11 +143,13 @@ char* Tabled(const TableAnswer& answer) {
 
 extern "C" {
 
+// level: the level the statpoints are held at, "" for 1.
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* classCode,
                                                 const char* seed, const char* statpoints,
-                                                const char* steps, int everyLevel) {
+                                                const char* level, const char* steps,
+                                                int everyLevel) {
   const varnoth::PlanWords words =
-      varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps);
+      varnoth::PagePlanWords(gender, classCode, seed, statpoints, level, steps);
   // The table takes any number of steps; the chart as many as plot draws.
   const bool chart = words.steps.size() <= varnoth::MAX_CHART_STEPS;
   const varnoth::PlanAnswer answer =
@@ -172,8 +183,8 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   using varnoth::Text;
   varnoth::Reading reading;
   const varnoth::PlanInput input =
-      varnoth::ReadPlan(reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, ""),
-                        varnoth::PLAN_FIELDS, varnoth::Tables);
+      varnoth::ReadPlan(reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
+                        varnoth::BEST_START_FIELDS, varnoth::Tables);
   const varnoth::BestWords words{Text(maximize), Text(reach), Text(budget), Text(cost),
                                  Text(endLevel)};
   const varnoth::BestAnswer answer =

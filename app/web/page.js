@@ -214,9 +214,9 @@ var START_FIELDS = ['gender', 'class', 'roll', 'statpoints'];
 var QUESTIONS = {
   plan: {
     form: 'plan-form',
-    fields: START_FIELDS.concat(['steps', 'every']),
+    fields: START_FIELDS.concat(['level', 'steps', 'every']),
     run: function(v) {
-      var words = [v.gender, v['class'], v.roll, v.statpoints, v.steps];
+      var words = [v.gender, v['class'], v.roll, v.statpoints, v.level, v.steps];
       return ask('varnoth_planner_plan', words, [v.every ? 1 : 0]).then(showAnswer);
     }
   },
@@ -259,6 +259,31 @@ var QUESTIONS = {
     run: function() { return ask('varnoth_planner_classes', []).then(showAnswer); }
   }
 };
+
+// The dialog's character as the plan's start: its gender, starting class,
+// level and statpoints, and a pick of the class it stands in when that is
+// another. Table bytes come one a character, as the planner takes them.
+function planFromDialog() {
+  var note = document.getElementById('plan-from-dialog-note');
+  var ptr = Module._varnoth_dialog_character();
+  var words = '';
+  for (var at = ptr; Module.HEAPU8[at] !== 0; ++at) words += String.fromCharCode(Module.HEAPU8[at]);
+  Module._free(ptr);
+  if (words === '') {
+    note.textContent = 'The dialog holds no character yet: press Base Class and Start there first.';
+    return;
+  }
+  var parts = words.split('\t');
+  var form = document.getElementById('plan-form');
+  form.elements.gender.value = parts[0];
+  form.elements['class'].value = parts[1];
+  form.elements.roll.value = '';
+  form.elements.level.value = parts[2];
+  form.elements.statpoints.value = parts[3];
+  form.elements.steps.value = parts[4] !== parts[1] ? parts[4] + ':=' : '';
+  note.textContent = 'Filled from the dialog: level ' + parts[2] + '. Add the steps and plan.';
+  form.elements.steps.focus();
+}
 
 function formValues(question) {
   var form = document.getElementById(question.form);
@@ -609,5 +634,8 @@ pageParsed.then(function() {
       event.preventDefault();
       if (Module.ready) askQuestion(name, true);
     });
+  });
+  document.getElementById('plan-from-dialog').addEventListener('click', function() {
+    if (Module.ready) planFromDialog();
   });
 });

@@ -184,6 +184,43 @@ def planner(browser, server):
     check(not errors, 'no script errors in the planner: %s' % errors)
 
 
+def plan_from_dialog(browser, server):
+    """The dialog's character fills the plan's start, and the road from there is
+    varnoth-cli's plan from the same level."""
+    page = Page(browser, server, '?seed=7')
+    form = page.el('#plan-form')
+    page.el('#plan-from-dialog').click()
+    note = page.el('#plan-from-dialog-note').text
+    check('no character' in note and form.find_element(By.NAME, 'class').get_attribute('value') == '',
+          'before Start there is nothing to fill: %r' % note)
+    page.el('#c1036').click()  # Base Class
+    page.el('#c1017').click()  # Start
+    page.pick(1027, 10)
+    page.el('#c1029').click()  # Update
+    held = ','.join(page.field(i) for i in range(1003, 1008))
+    page.el('#plan-from-dialog').click()
+    filled = {name: form.find_element(By.NAME, name).get_attribute('value')
+              for name in ('gender', 'class', 'roll', 'statpoints', 'level', 'steps')}
+    check(filled == {'gender': 'male', 'class': '00', 'roll': '', 'statpoints': held,
+                     'level': '10', 'steps': ''}, 'the plan is filled from the dialog: %s' % filled)
+    form.find_element(By.NAME, 'steps').send_keys('4B:30')
+    page.ask(form)
+    cells = shown_cells(page)
+    check(len(cells) == 3 and cells[1][1] == '10' and cells[2][1] == '30',
+          'the road sets out from level 10: %s' % cells)
+    printed = cli('plan', '--class', '00', '--gender', 'male', '--level', '10', '--statpoints',
+                  held, '4B:30', '--format', 'json')
+    if printed is not None:
+        answer = json.loads(printed)
+        check(answer_lines(page) == [answer['caption']],
+              'the caption as varnoth-cli prints it: %s' % answer_lines(page))
+        check([[json_cell(row[key]) for key in row] for row in answer['rows']] == cells[1:],
+              'every cell as varnoth-cli prints it')
+    page.shot('06b-plan-from-dialog')
+    errors = page.errors()
+    check(not errors, 'no script errors in plan from the dialog: %s' % errors)
+
+
 def cli(*args):
     """varnoth-cli's answer on the same tables, or None without the program."""
     if not CLI:
@@ -371,6 +408,7 @@ def main():
         started = time.time()
         dialog_session(browser, server)
         planner(browser, server)
+        plan_from_dialog(browser, server)
         rank(browser, server)
         class_questions(browser, server)
         best(browser, server)
