@@ -67,9 +67,9 @@ OddsCondition ParseCondition(Reading& reading, const std::string& field, const s
     const std::string_view op = c.text;
     if (rest.compare(0, op.size(), op) != 0) continue;
     condition.comparison = c.comparison;
-    condition.value = ParseNumber(reading, field + " " + Quoted(text),
-                                  Trimmed(std::string_view(rest).substr(op.size())), 0,
-                                  4294967295u);
+    condition.value =
+        ParseNumber(reading, field + " " + Quoted(text),
+                    Trimmed(std::string_view(rest).substr(op.size())), 0, 4294967295u);
     return condition;
   }
   reading.Refuse(field, Quoted(text) + " has no operator after its key; " + expected);

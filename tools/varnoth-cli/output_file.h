@@ -17,7 +17,8 @@ namespace varnoth {
 //   straight, every write checked; it is never replaced;
 // - anything else (a socket, a block device) is refused.
 // A reader of a FIFO that goes away throws ReaderGone instead.
-void WriteOutputFile(const std::string& argument, const std::string& path, std::string_view content);
+void WriteOutputFile(const std::string& argument, const std::string& path,
+                     std::string_view content);
 
 // The temporary name a file is written under before the rename: path with
 // ".XXXXXX" for mkstemp, its last part shortened so that the whole name

@@ -9,7 +9,8 @@ namespace varnoth {
 
 ProgressBar::ProgressBar(std::string what)
     : ProgressBar(
-          std::move(what), isatty(STDERR_FILENO) == 1, [] { return std::chrono::steady_clock::now(); },
+          std::move(what), isatty(STDERR_FILENO) == 1,
+          [] { return std::chrono::steady_clock::now(); },
           [](std::string_view text) {
             // A bar that cannot be drawn is no reason to fail the task.
             std::fwrite(text.data(), 1, text.size(), stderr);

@@ -615,9 +615,8 @@ TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
   const std::vector<std::string> large = {"plan",          "--class", "00",       "--gender",
                                           "male",          "--seed",  "1",        "00:99",
                                           "--every-level", "00:1",    "--format", "json"};
-  const std::vector<std::string> manyStarts = {"start",   "--class", "00",      "--gender",
-                                               "male",    "--seed",  "1",       "--count",
-                                               "1000000"};
+  const std::vector<std::string> manyStarts = {"start",  "--class", "00",      "--gender", "male",
+                                               "--seed", "1",       "--count", "1000000"};
   std::vector<std::string> manyStartsJson = manyStarts;
   manyStartsJson.insert(manyStartsJson.end(), {"--format", "json"});
   struct Case {
@@ -637,7 +636,9 @@ TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
       {"a full disk", disk, "file too large", {small, large}},
       // A write that would have to wait is a failure too: the rows after it
       // would be lost, and JSON cut short is no JSON.
-      {"a full non-blocking pipe", fullPipe, "resource temporarily unavailable",
+      {"a full non-blocking pipe",
+       fullPipe,
+       "resource temporarily unavailable",
        {manyStarts, manyStartsJson}},
   };
   for (const Case& c : cases) {
@@ -655,6 +656,27 @@ TEST(CliProgram, AFailedStandardOutputEndsWithItsReasonAndExitOne) {
   EXPECT_EQ(help.status, 1);
 }
 
+// A write that fails for the moment (EAGAIN) ends the output for good: a
+// later piece that would go through must not follow, or the output would
+// arrive with a hole in it and the status say nothing.
+TEST(CliProgram, NothingIsWrittenAfterAFailedWrite) {
+  const TableDir tables;
+  for (const std::string format : {"text", "json"}) {
+    std::size_t pieces = 0;
+    const CliResult result =
+        RunCli({"varnoth-cli", "start", "--class", "00", "--gender", "male", "--seed", "1",
+                "--count", "1000000", "--format", format, "--tables", tables.str()},
+               [&](std::string_view) -> std::optional<std::string> {
+                 if (++pieces == 3) return "resource temporarily unavailable";
+                 return std::nullopt;
+               });
+    EXPECT_EQ(result.status, 1) << format;
+    EXPECT_EQ(result.err,
+              "varnoth-cli: cannot write standard output: resource temporarily unavailable\n");
+    EXPECT_EQ(pieces, 3u) << format;
+  }
+}
+
 // A reader that stops early (head has read enough) is no failure to report:
 // the tool ends without a word, and its status still says the output did not
 // all arrive, whether it went to standard output or to a FIFO named by
@@ -663,13 +685,19 @@ TEST(CliProgram, AReaderThatGoesAwayEndsTheToolQuietly) {
   const TableDir tables;
   cli_test::ChildSetup gone;
   gone.stdoutClosedPipe = true;
+  // The child's own standard output by a link of the test's own, as
+  // /dev/stdout names it: a tool that replaced what it is given could harm
+  // nothing outside the test's folder.
+  const cli_test::TempDir links;
+  const std::string standardOutput = (links.path() / "stdout").string();
+  std::filesystem::create_symlink("/proc/self/fd/1", standardOutput);
   const std::vector<std::vector<std::string>> commands = {
       {"classes"},
       {"start", "--class", "00", "--gender", "male", "--seed", "1"},
       {"plan", "--class", "00", "--gender", "male", "--seed", "1", "--every-level", "00:99",
        "00:1"},
       {"plot", "--class", "00", "--gender", "male", "--seed", "1", "00:99", "--output",
-       "/dev/stdout"},
+       standardOutput},
       {"--help"},
   };
   for (const auto& args : commands) {

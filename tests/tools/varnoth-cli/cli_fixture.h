@@ -123,8 +123,8 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
         toPipe ? pipeEnds[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-    if (dropToNormalUser && (setgroups(0, nullptr) != 0 || setgid(NORMAL_USER) != 0 ||
-                             setuid(NORMAL_USER) != 0)) {
+    if (dropToNormalUser &&
+        (setgroups(0, nullptr) != 0 || setgid(NORMAL_USER) != 0 || setuid(NORMAL_USER) != 0)) {
       _exit(126);
     }
     if (setup.fileSizeLimit >= 0) {

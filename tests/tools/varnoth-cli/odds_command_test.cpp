@@ -220,8 +220,8 @@ TEST(CliOdds, RefusalsNameTheArgument) {
 // refused before anything is walked, as plot refuses it.
 TEST(CliOdds, ARoadOfMoreThanAThousandStepsIsRefused) {
   const TableDir tables;
-  std::vector<std::string> args = {"--class", "00", "--gender", "male", "--where", "hp>=1",
-                                   "--format", "json", "--road"};
+  std::vector<std::string> args = {"--class", "00",       "--gender", "male",  "--where",
+                                   "hp>=1",   "--format", "json",     "--road"};
   for (int i = 0; i < 1000; ++i) args.push_back(i % 2 == 0 ? "4B:3" : "4B:2");
   const CliResult longest = Odds(tables, args);
   EXPECT_EQ(longest.status, 0) << longest.err;

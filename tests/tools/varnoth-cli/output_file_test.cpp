@@ -2,8 +2,11 @@
 // file is replaced whole with its mode, a link's file is replaced and the
 // link kept, a FIFO or a terminal is written straight and never replaced,
 // anything else is refused; and a reader that goes away ends the tool quietly.
+#include "tools/varnoth-cli/output_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,7 +23,6 @@
 
 #include "tests/tools/varnoth-cli/cli_fixture.h"
 #include "tools/varnoth-cli/cli_app.h"
-#include "tools/varnoth-cli/output_file.h"
 
 namespace varnoth {
 namespace {
@@ -30,8 +32,8 @@ using cli_test::TableDir;
 using cli_test::TempDir;
 
 std::vector<std::string> PlotArgs(const TableDir& tables, const std::string& output) {
-  return {"plot",     "--class",    "00",       "--gender", "male", "--seed", "1", "4B:20",
-          "--tables", tables.str(), "--output", output};
+  return {"plot", "--class", "00",       "--gender",   "male",     "--seed",
+          "1",    "4B:20",   "--tables", tables.str(), "--output", output};
 }
 
 CliResult Plot(const TableDir& tables, const std::string& output) {
@@ -105,8 +107,8 @@ TEST(OutputFile, FilesAndTheFilesLinksNameAreReplacedWithTheirMode) {
   umask(mask);
   EXPECT_TRUE(fs::is_symlink(dir / "link.svg"));
   EXPECT_TRUE(fs::is_symlink(dir / "dangling.svg"));
-  std::vector<std::string> kept = {"dangling.svg", "link.svg", longName,    "new.svg",
-                                    "private.svg",  "shared.svg", "sub", "target.svg"};
+  std::vector<std::string> kept = {"dangling.svg", "link.svg",   longName, "new.svg",
+                                   "private.svg",  "shared.svg", "sub",    "target.svg"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Names(dir), kept);
   EXPECT_EQ(Names(dir / "sub"), std::vector<std::string>{"named.svg"});
@@ -156,12 +158,15 @@ TEST(OutputFile, AFileTheUserCannotWriteIsRefusedAndKept) {
   EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"link.svg", "locked.svg"}));
 }
 
-// Reads fd until it has want bytes or it ends.
+// Reads fd until it has want bytes, it ends, or nothing more comes for ten
+// seconds (a tool that never writes must fail the test, not hang it).
 std::string ReadUpTo(int fd, std::size_t want) {
   std::string got;
   char buffer[4096];
   while (got.size() < want) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 10000) != 1) break;
+    const ssize_t n = read(fd, buffer, std::min(sizeof buffer, want - got.size()));
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
   }
@@ -169,7 +174,8 @@ std::string ReadUpTo(int fd, std::size_t want) {
 }
 
 // A FIFO and a terminal of the test's own are written straight: the reader
-// gets the chart, and the FIFO and the terminal are still what they were.
+// gets the chart, and the FIFO, the terminal and the link to it are still
+// what they were.
 TEST(OutputFile, AFifoAndATerminalAreWrittenStraightAndKept) {
   const TableDir tables;
   const std::string chart = Chart(tables);
@@ -185,6 +191,9 @@ TEST(OutputFile, AFifoAndATerminalAreWrittenStraightAndKept) {
     close(fd);
   });
   const CliResult toFifo = Plot(tables, fifo.string());
+  // A reader still waiting for a writer is let go: the tool did not open it.
+  const int letGo = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (letGo >= 0) close(letGo);
   reader.join();
   EXPECT_EQ(toFifo.status, 0) << toFifo.err;
   EXPECT_TRUE(fromFifo == chart) << fromFifo.size() << " of " << chart.size() << " bytes";
@@ -203,15 +212,19 @@ TEST(OutputFile, AFifoAndATerminalAreWrittenStraightAndKept) {
   ASSERT_EQ(tcgetattr(held, &raw), 0);
   cfmakeraw(&raw);
   ASSERT_EQ(tcsetattr(held, TCSANOW, &raw), 0);
+  // Named by a link in the test's folder, as /dev/stdout names a terminal:
+  // a tool that replaced what it is given could harm nothing outside it.
+  fs::create_symlink(terminal, out.path() / "terminal");
   std::string fromTerminal;
   std::thread screen([&] { fromTerminal = ReadUpTo(master, chart.size()); });
-  const CliResult toTerminal = Plot(tables, terminal);
+  const CliResult toTerminal = Plot(tables, (out.path() / "terminal").string());
   screen.join();
   close(held);
   close(master);
   EXPECT_EQ(toTerminal.status, 0) << toTerminal.err;
   EXPECT_TRUE(fromTerminal == chart) << fromTerminal.size() << " of " << chart.size() << " bytes";
-  EXPECT_EQ(Names(out.path()), std::vector<std::string>{"chart.fifo"});
+  EXPECT_TRUE(fs::is_symlink(out.path() / "terminal"));
+  EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"chart.fifo", "terminal"}));
 }
 
 // What is neither a file nor a stream is refused and left alone; a folder
@@ -239,8 +252,8 @@ TEST(OutputFile, SocketsAndFoldersAreRefusedAndNothingIsLeftBehind) {
     const std::string path = (out.path() / c.name).string();
     const CliResult result = Plot(tables, path);
     EXPECT_EQ(result.status, 2) << c.name;
-    EXPECT_EQ(result.err, "varnoth-cli: --output: cannot write \"" + path + "\": " + c.problem +
-                              "\n");
+    EXPECT_EQ(result.err,
+              "varnoth-cli: --output: cannot write \"" + path + "\": " + c.problem + "\n");
   }
   close(listener);
   EXPECT_TRUE(S_ISSOCK(ModeOf(socketPath)));
