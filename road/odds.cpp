@@ -82,9 +82,9 @@ uint64_t FailingIn(uint64_t run, uint64_t presses) {
 }
 uint64_t PressesIn(uint64_t run) { return run * (run + 3) / 2; }
 
-// How many runs of misses between two hits have each length. Short runs are
-// the many, so they are counted in place; long ones are few, at most 2^32
-// over their length.
+// How many runs of misses between two hits have each length. Most runs are
+// short, so they are counted in place; long ones are few, at most 2^32 over
+// their length.
 struct RunHistogram {
   static constexpr uint64_t SHORT = 1024;
   std::array<uint64_t, SHORT> shortRuns{};
