@@ -25,9 +25,10 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
   if (seeded) {
     seed = ParseNumber(reading, names.seed, words.seed, 0, UINT32_MAX);
     if (levelled) {
-      reading.Refuse(names.level, "a seed rolls Base Class and Start, which leave level 1; give "
-                                  "the statpoints held at level " +
-                                      std::to_string(input.request.startLevel));
+      reading.Refuse(names.level,
+                     "a seed rolls Base Class and Start, which leave level 1; give "
+                     "the statpoints held at level " +
+                         std::to_string(input.request.startLevel));
     }
   } else if (levelled) {
     // A committed level-up may leave a statpoint above the cap, a

@@ -28,7 +28,7 @@ struct PlanWords {
   std::string seed;  // one of seed and statpoints is given
   std::string statpoints;
   std::vector<std::string> steps;  // CODE:LEVEL each
-  std::string level{};  // the statpoints' level; empty: 1, where Start leaves them
+  std::string level{};             // the statpoints' level; empty: 1, where Start leaves them
 };
 
 // How a front end names the plan's inputs in its refusals.

@@ -100,13 +100,10 @@ std::string Said(const std::vector<std::string>& lines, const Table* table,
 
 // The names of the planner's fields, as the page labels them (index.html),
 // so that a refusal points at the field the player sees.
-const PlanFieldNames PLAN_FIELDS{"Gender",
-                                 "Starting class",
-                                 "Seed of Base Class and Start",
-                                 "Statpoints",
-                                 "Seed or statpoints",
-                                 "give exactly one of a seed and the statpoints",
-                                 "At level"};
+const PlanFieldNames PLAN_FIELDS{
+    "Gender",     "Starting class",     "Seed of Base Class and Start",
+    "Statpoints", "Seed or statpoints", "give exactly one of a seed and the statpoints",
+    "At level"};
 // best sets out from level 1, as its form says.
 const PlanFieldNames BEST_START_FIELDS{"Gender",
                                        "Starting class",
@@ -118,15 +115,17 @@ const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
                                  "Statpoints at the first level"};
 // One field holds the stats whichever the question.
 const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level"};
-const StatsFieldNames STATS_FIELDS{"Statpoints",  "Gender",
-                                   "Class",       "Multipliers",
+const StatsFieldNames STATS_FIELDS{"Statpoints",
+                                   "Gender",
+                                   "Class",
+                                   "Multipliers",
                                    "Class or multipliers",
                                    "give exactly one of a class and the multipliers"};
 const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
                         const char* statpoints, const char* level, const char* steps) {
-  return PlanWords{Text(gender),     Text(classCode),   Text(seed),
+  return PlanWords{Text(gender),     Text(classCode),    Text(seed),
                    Text(statpoints), Words(Text(steps)), Text(level)};
 }
 
@@ -182,9 +181,9 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
                                                 const char* endLevel) {
   using varnoth::Text;
   varnoth::Reading reading;
-  const varnoth::PlanInput input =
-      varnoth::ReadPlan(reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
-                        varnoth::BEST_START_FIELDS, varnoth::Tables);
+  const varnoth::PlanInput input = varnoth::ReadPlan(
+      reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
+      varnoth::BEST_START_FIELDS, varnoth::Tables);
   const varnoth::BestWords words{Text(maximize), Text(reach), Text(budget), Text(cost),
                                  Text(endLevel)};
   const varnoth::BestAnswer answer =
@@ -202,18 +201,18 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_stats(const char* statpoints, const char* gender,
                                                  const char* classCode, const char* multipliers) {
   using varnoth::Text;
-  return varnoth::Tabled(varnoth::AnswerStats(
-      {Text(statpoints), Text(gender), Text(classCode), Text(multipliers)}, varnoth::STATS_FIELDS,
-      varnoth::Tables));
+  return varnoth::Tabled(
+      varnoth::AnswerStats({Text(statpoints), Text(gender), Text(classCode), Text(multipliers)},
+                           varnoth::STATS_FIELDS, varnoth::Tables));
 }
 
 // range: the lowest and highest draws instead of presses.
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_start(const char* gender, const char* classCode,
                                                  const char* seed, const char* count, int range) {
   using varnoth::Text;
-  return varnoth::Tabled(varnoth::AnswerStart(
-      {Text(gender), Text(classCode), Text(seed), Text(count), range != 0}, varnoth::START_FIELDS,
-      varnoth::Tables, [] { return false; }));
+  return varnoth::Tabled(
+      varnoth::AnswerStart({Text(gender), Text(classCode), Text(seed), Text(count), range != 0},
+                           varnoth::START_FIELDS, varnoth::Tables, [] { return false; }));
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {

@@ -271,10 +271,9 @@ Command AddStart(CLI::App& app) {
   AddTables(*start, *a);
   return {start, [a](Output& out) {
             const OutputFormat format = TableFormat(*a);
-            TableAnswer answer =
-                AnswerStart({a->gender, a->classCode, a->seed, a->count, a->range},
-                            {"--gender", "--class", "--seed", "--count"}, ToolTables(a, false),
-                            [&out] { return out.Failed(); });
+            TableAnswer answer = AnswerStart({a->gender, a->classCode, a->seed, a->count, a->range},
+                                             {"--gender", "--class", "--seed", "--count"},
+                                             ToolTables(a, false), [&out] { return out.Failed(); });
             RequireAnswer(answer.refusal);
             ProgressBar bar("pressing Start");
             ShowRowProgress(answer.table, bar, a->count.empty() ? 1 : std::stoull(a->count),
@@ -309,7 +308,8 @@ Command AddRank(CLI::App& app) {
   rank->add_option("--gender", a->gender,
                    "male (default), female, zodiac-beast or monster, in any case")
       ->type_name("GENDER");
-  rank->add_option("--from", a->from, "Level to start from, 1 to 99 (default 1)")->type_name("LEVEL");
+  rank->add_option("--from", a->from, "Level to start from, 1 to 99 (default 1)")
+      ->type_name("LEVEL");
   rank->add_option("--to", a->to, "Level to reach, 1 to 99 (default 99)")->type_name("LEVEL");
   rank->add_option("--statpoints", a->statpoints,
                    "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
@@ -326,7 +326,6 @@ Command AddRank(CLI::App& app) {
             WriteTable(answer.table, format, out);
           }};
 }
-
 
 Command AddPlot(CLI::App& app) {
   auto a = std::make_shared<Arguments>();

@@ -216,8 +216,8 @@ TEST(CliGolden, PlanFromALaterLevelGoesOnAsTheWholeRoadDoes) {
                            "--statpoints", held, "4B:30", "4B:5"});
   ASSERT_EQ(later["rows"].size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
-    for (const char* key : {"level", "class", "hpp", "mpp", "pap", "map", "spp", "hp", "mp", "pa",
-                            "ma", "sp"}) {
+    for (const char* key :
+         {"level", "class", "hpp", "mpp", "pap", "map", "spp", "hp", "mp", "pa", "ma", "sp"}) {
       EXPECT_EQ(later["rows"][i][key], whole["rows"][i + 1][key]) << i << " " << key;
     }
   }
@@ -225,12 +225,12 @@ TEST(CliGolden, PlanFromALaterLevelGoesOnAsTheWholeRoadDoes) {
             std::string::npos)
       << later["caption"];
   // Level 1 given is the default, word for word.
-  EXPECT_EQ(RunOn(tables, {"plan", "--class", "00", "--gender", "male", "--level", "1",
-                           "--statpoints", TYPICAL, "4B:30"})
-                .out,
-            RunOn(tables, {"plan", "--class", "00", "--gender", "male", "--statpoints", TYPICAL,
-                           "4B:30"})
-                .out);
+  EXPECT_EQ(
+      RunOn(tables, {"plan", "--class", "00", "--gender", "male", "--level", "1", "--statpoints",
+                     TYPICAL, "4B:30"})
+          .out,
+      RunOn(tables, {"plan", "--class", "00", "--gender", "male", "--statpoints", TYPICAL, "4B:30"})
+          .out);
   // A level change may leave a statpoint at 0 or past the cap.
   EXPECT_EQ(rows({"plan", "--class", "00", "--gender", "male", "--level", "40", "--statpoints",
                   "0,16777216,4294967295,1,1", "4B:20"})["rows"]
