@@ -1,5 +1,5 @@
-// The planner beside the page's dialog: the plan, rank, best, stats, start
-// and classes questions, asked of the tables in the page's working folder
+// The planner beside the page's dialog: the plan, rank, best, stats, start,
+// classes and odds questions, asked of the tables in the page's working folder
 // with the words the player typed, answered by the answers room as varnoth-cli's are.
 //
 // Each entry point takes the form's texts as table bytes and returns a
@@ -7,8 +7,10 @@
 // message for input that cannot be taken, or "T" and the answer: its lines of
 // text, an empty line, then its table (a heading line, a line of the columns'
 // alignments, "<" left or ">" right, then a line a row; cells separated by
-// tabs), and when the question has a chart, a form feed
-// and the chart as SVG. Shown texts hold no tab, line end or form feed: the
+// tabs), then for an answer of several tables, each further one after a
+// vertical tab, framed alike; and when the question has a chart, a form feed
+// and the chart as SVG. The first table may have lines after it, after an
+// empty line. Shown texts hold no tab, line end or form feed: the
 // tables' words hold no blanks, and every table text is shown with its
 // control bytes replaced.
 #include <emscripten/emscripten.h>
@@ -24,6 +26,7 @@
 #include "answers/answer_table.h"
 #include "answers/best_answer.h"
 #include "answers/class_answers.h"
+#include "answers/odds_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
@@ -122,6 +125,24 @@ const StatsFieldNames STATS_FIELDS{"Statpoints",
                                    "Class or multipliers",
                                    "give exactly one of a class and the multipliers"};
 const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
+const OddsFieldNames ODDS_FIELDS{"Gender", "Starting class", "Conditions",
+                                 "Road",   "Presses",        "Threads"};
+
+// Each table of an answer after the first, with its caption as its line;
+// the first is framed by Said.
+std::string MoreTables(const std::vector<Table>& tables) {
+  std::string text;
+  for (std::size_t i = 1; i < tables.size(); ++i) {
+    text += "\v" + Said({tables[i].caption}, &tables[i]);
+  }
+  return text;
+}
+
+// The worker's page hears how far the odds are, a stage at a time.
+void PostProgress(int stage, uint64_t done, uint64_t total) {
+  EM_ASM({ postMessage({progress: {stage: $0, done: $1, total: $2}}); }, stage,
+         static_cast<double>(done), static_cast<double>(total));
+}
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
                         const char* statpoints, const char* level, const char* steps) {
@@ -213,6 +234,37 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_start(const char* gender, const char*
   return varnoth::Tabled(
       varnoth::AnswerStart({Text(gender), Text(classCode), Text(seed), Text(count), range != 0},
                            varnoth::START_FIELDS, varnoth::Tables, [] { return false; }));
+}
+
+// where: the conditions, comma separated; road: the steps, as plan's.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_odds(const char* gender, const char* classCode,
+                                                const char* where, const char* road,
+                                                const char* presses) {
+  using varnoth::Text;
+  const std::string conditions = Text(where);
+  int stage = 0;
+  varnoth::OddsProgress progress;
+  progress.begin = [&stage](varnoth::OddsStage begun) {
+    stage = begun == varnoth::OddsStage::Walk ? 0 : 1;
+    varnoth::PostProgress(stage, 0, 1);
+  };
+  progress.report = [&stage](uint64_t done, uint64_t total) {
+    varnoth::PostProgress(stage, done, total);
+  };
+  const varnoth::OddsAnswer answer = varnoth::AnswerOdds(
+      {Text(gender), Text(classCode),
+       conditions.empty() ? std::vector<std::string>{} : std::vector<std::string>{conditions},
+       varnoth::Words(Text(road)), Text(presses), ""},
+      varnoth::ODDS_FIELDS, varnoth::Tables, progress);
+  if (answer.refusal) return varnoth::Refused(*answer.refusal);
+  const varnoth::Table& first = answer.tables.front();
+  std::string text = varnoth::Said({first.caption}, &first);
+  // Notes, under the first table as the tool prints them.
+  if (!answer.notes.empty()) {
+    text += "\n";
+    for (const std::string& note : answer.notes) text += "\n" + varnoth::DisplayText(note);
+  }
+  return varnoth::Answer('T', text + varnoth::MoreTables(answer.tables));
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {

@@ -151,11 +151,17 @@ function showSeedNotice(text) {
 var planner = null;
 var plannerAnswers = {};  // by question number: the function that takes its answer
 var questionCount = 0;
+// Takes the worker's word of how far the question being asked has come.
+var plannerProgress = null;
 
 function startPlanner() {
   if (!planner) {
     planner = new Worker('planner_worker.js');
     planner.onmessage = function(event) {
+      if (event.data.progress) {
+        if (plannerProgress) plannerProgress(event.data.progress);
+        return;
+      }
       var take = plannerAnswers[event.data.id];
       delete plannerAnswers[event.data.id];
       if (take) take(event.data);
@@ -250,6 +256,14 @@ var QUESTIONS = {
     fields: ['gender', 'class', 'roll', 'count', 'range'],
     run: function(v) {
       return ask('varnoth_planner_start', [v.gender, v['class'], v.roll, v.count], [v.range ? 1 : 0])
+        .then(showAnswer);
+    }
+  },
+  odds: {
+    form: 'odds-form',
+    fields: ['gender', 'class', 'where', 'road', 'presses'],
+    run: function(v) {
+      return ask('varnoth_planner_odds', [v.gender, v['class'], v.where, v.road, v.presses])
         .then(showAnswer);
     }
   },
@@ -349,14 +363,20 @@ function showAnswer(answer) {
     return;
   }
   var parts = answer.text.split('\f');
-  var said = parts[0].split('\n\n');
-  said[0].split('\n').forEach(function(line) {
-    var item = document.createElement('p');
-    item.className = 'answer-line';
-    item.textContent = line;
-    host.appendChild(item);
+  var lines = function(text) {
+    text.split('\n').forEach(function(line) {
+      var item = document.createElement('p');
+      item.className = 'answer-line';
+      item.textContent = line;
+      host.appendChild(item);
+    });
+  };
+  parts[0].split('\v').forEach(function(section) {
+    var said = section.split('\n\n');
+    lines(said[0]);
+    if (said[1]) host.appendChild(answerTable(said[1].split('\n')));
+    if (said[2]) lines(said[2]);
   });
-  if (said[1]) host.appendChild(answerTable(said[1].split('\n')));
   if (parts[1]) showChart(parts[1]);
 }
 
@@ -464,15 +484,23 @@ function showBusy(name) {
   host.appendChild(busy);
   var started = performance.now();
   var state = {cancelled: null};
+  var stage = '';
+  plannerProgress = function(progress) {
+    var part = progress.total > 0 ? Math.floor(progress.done * 100 / progress.total) : 0;
+    stage = ', ' + (progress.stage === 0 ? 'walking the road' : 'counting') + ' ' + part + '%';
+  };
   var timer = setInterval(function() {
     var seconds = (performance.now() - started) / 1000;
-    if (seconds >= 0.5) words.textContent = 'Working on ' + name + '\u2026 ' + seconds.toFixed(1) + ' s';
+    if (seconds >= 0.5) {
+      words.textContent = 'Working on ' + name + '\u2026 ' + seconds.toFixed(1) + ' s' + stage;
+    }
   }, 250);
   stop.addEventListener('click', function() {
     if (state.cancelled) state.cancelled();
   });
   state.stop = function() {
     clearInterval(timer);
+    plannerProgress = null;
     state.cancelled = null;
   };
   return state;

@@ -277,7 +277,7 @@ def chart_cap(browser, server):
     for count, charted in ((1000, True), (1001, False)):
         steps = ' '.join('03:%d' % (2 + k % 2) for k in range(count))
         answer = page.driver.execute_async_script(
-            "ask('varnoth_planner_plan', ['male', '03', '5', '', arguments[0]], [0])"
+            "ask('varnoth_planner_plan', ['male', '03', '5', '', '', arguments[0]], [0])"
             ".then(arguments[arguments.length - 1]);", steps)
         text = answer['text']
         check(answer['kind'] == 'T' and ('<svg' in text) == charted and
