@@ -33,6 +33,9 @@
 #include "data/class_tables.h"
 #include "road/road.h"
 
+// planner_progress.js
+extern "C" void varnoth_planner_progress(int stage, double done, double total);
+
 namespace varnoth {
 
 namespace {
@@ -138,10 +141,10 @@ std::string MoreTables(const std::vector<Table>& tables) {
   return text;
 }
 
-// The worker's page hears how far the odds are, a stage at a time.
+// The worker's page hears how far the odds are, a stage at a time; the
+// counts pass as doubles, exact up to 2^53.
 void PostProgress(int stage, uint64_t done, uint64_t total) {
-  EM_ASM({ postMessage({progress: {stage: $0, done: $1, total: $2}}); }, stage,
-         static_cast<double>(done), static_cast<double>(total));
+  varnoth_planner_progress(stage, static_cast<double>(done), static_cast<double>(total));
 }
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,

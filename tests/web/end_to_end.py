@@ -376,9 +376,9 @@ def markdown_answer(text):
         if not line.startswith('|'):
             said.append(line)
             continue
+        if set(line) <= set('|-:'):
+            continue  # the columns' alignments
         cells = [cell.strip() for cell in line[1:-1].split(' | ')]
-        if all(set(cell) <= set('-:') for cell in cells):
-            continue
         said.append([cell or '-' for cell in cells])
     return said
 
