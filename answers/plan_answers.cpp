@@ -9,6 +9,36 @@
 
 namespace varnoth {
 
+namespace {
+
+// A cell for a value known only as lowest..highest: one number where they agree.
+Cell RangeCell(uint32_t lowest, uint32_t highest) {
+  if (lowest == highest) return int64_t{lowest};
+  return std::to_string(lowest) + ".." + std::to_string(highest);
+}
+
+}  // namespace
+
+Table RangePlanTable(const ClassTable& classes, const std::string& caption,
+                     const std::vector<RangePoint>& points) {
+  Table table;
+  table.caption = caption + "; each as its exact lowest..highest over every candidate";
+  table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
+  AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
+  AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
+  for (const RangePoint& point : points) {
+    Row cells{int64_t{point.step}, int64_t{point.level}, classes.rows[point.classRow].code};
+    for (int i = 0; i < 5; ++i) {
+      cells.push_back(RangeCell(point.lowestStatpoints[i], point.highestStatpoints[i]));
+    }
+    for (int i = 0; i < 5; ++i) {
+      cells.push_back(RangeCell(point.lowestStats[i], point.highestStats[i]));
+    }
+    table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
 PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldNames& names,
                    const TablesLoader& load) {
   PlanInput input;
@@ -115,6 +145,38 @@ PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const
   return answer;
 }
 
+PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& names,
+                                const TablesLoader& load, bool everyLevel) {
+  Reading reading;
+  PlanWords lowest = words;
+  // Held at a later level, a statpoint may be anything a level change leaves,
+  // as ReadPlan takes it; a bad level is refused there.
+  Reading levelReading;
+  const bool levelled =
+      !words.level.empty() && ParseLevel(levelReading, names.level, words.level) != 1;
+  const StatpointSets sets =
+      levelled
+          ? ParseStatpointRanges(reading, names.statpoints, words.statpoints, 0, UINT32_MAX)
+          : ParseStatpointRanges(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
+  if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
+  // The road is read, and refused, as plan reads it from the lowest candidate.
+  lowest.statpoints = FormatRow(LowestCandidate(sets));
+  PlanInput input = ReadPlan(reading, lowest, names, load);
+  RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
+  if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
+  input.request.everyLevel = everyLevel;
+  const RangePlanResult plan =
+      PlanRoadFromSets(input.tables.classes, input.tables.cValues, input.request, sets);
+  PlanAnswer answer;
+  answer.table = RangePlanTable(
+      input.tables.classes,
+      "plan: " + GenderWord(input.request.gender) + ", starting class " +
+          ClassEntryText(input.tables.classes.rows[input.request.startRow]) + ", statpoints " +
+          words.statpoints + " at level " + std::to_string(input.request.startLevel),
+      plan.points);
+  return answer;
+}
+
 RankRequest ReadRank(Reading& reading, const RankWords& words, const RankFieldNames& names) {
   RankRequest request;
   request.stat = ParseStat(reading, names.stat, words.stat);
@@ -137,12 +199,63 @@ RankRequest ReadRank(Reading& reading, const RankWords& words, const RankFieldNa
 RankAnswer AnswerRank(const RankWords& words, const RankFieldNames& names,
                       const TablesLoader& load) {
   Reading reading;
-  const RankRequest request = ReadRank(reading, words, names);
+  const bool ranges = HoldsRanges(words.statpoints);
+  RankWords single = words;
+  if (ranges) single.statpoints.clear();
+  const RankRequest request = ReadRank(reading, single, names);
+  StatpointSets sets;
+  if (ranges) {
+    sets = ParseStatpointRanges(reading, names.statpoints, words.statpoints, 0, UINT32_MAX);
+  }
   if (reading.Refused()) return RankAnswer{reading.refusal, {}};
   const TablePair tables = load(reading);
   if (reading.Refused()) return RankAnswer{reading.refusal, {}};
+  if (ranges) {
+    const StatpointSet& set = sets[request.stat];
+    return RankAnswer{
+        std::nullopt,
+        RangeRankTable(
+            tables.classes, request,
+            "statpoints " + words.statpoints + " at level " + std::to_string(request.from), set,
+            RankClassesFromSet(tables.classes, tables.cValues, request, set))};
+  }
   return RankAnswer{std::nullopt, RankTable(tables.classes, request,
                                             RankClasses(tables.classes, tables.cValues, request))};
+}
+
+Table RangeRankTable(const ClassTable& classes, const RankRequest& request,
+                     const std::string& start, const StatpointSet& set,
+                     const std::vector<RankRangeEntry>& entries) {
+  const std::string statpoint = STATPOINT_LABELS[request.stat];
+  const std::string from = std::to_string(request.from);
+  const std::string to = std::to_string(request.to);
+  Table table;
+  table.caption = "rank: " + statpoint + " from level " + from + " to " + to + " as each class, " +
+                  GenderWord(request.gender) + ", the highest lowest " + STAT_LABELS[request.stat] +
+                  " at " + to + " over every candidate first, then the highest lowest " +
+                  statpoint + "; start: " + start;
+  table.columns = {{"rank", "rank"},
+                   {"class", "class"},
+                   {"name", "name"},
+                   {std::string("C ") + STAT_LABELS[request.stat], "c_value"},
+                   {statpoint + " at " + from, "start"},
+                   {statpoint + " at " + to, "end"},
+                   {std::string(STAT_LABELS[request.stat]) + " at " + to, "stat"},
+                   {"note", "note"}};
+  auto range = [](const std::optional<StatpointSpan>& span) -> Cell {
+    return span ? RangeCell(span->low, span->high) : Cell();
+  };
+  const Cell startCell = RangeCell(set.spans.front().low, set.spans.back().high);
+  int64_t rank = 0;
+  for (const RankRangeEntry& entry : entries) {
+    const ClassRecord& row = classes.rows[entry.classRow];
+    const bool ranked = entry.HasData() && entry.end;
+    std::string note = DataNote(entry.hasMultipliers, entry.hasCValues);
+    if (note.empty() && !entry.end) note = "no result";
+    table.rows.push_back({ranked ? Cell(++rank) : Cell(), row.code, row.name, int64_t{entry.cValue},
+                          startCell, range(entry.end), range(entry.stat), note});
+  }
+  return table;
 }
 
 Table RankTable(const ClassTable& classes, const RankRequest& request,

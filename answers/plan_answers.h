@@ -11,6 +11,7 @@
 #include "answers/answer_table.h"
 #include "answers/question_words.h"
 #include "data/class_tables.h"
+#include "road/infer.h"
 #include "road/road.h"
 
 namespace varnoth {
@@ -79,6 +80,15 @@ struct PlanAnswer {
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
                       bool everyLevel, bool chart);
 
+// A road from level 1 where the statpoints are known as ranges (LOW..HIGH,
+// or one value, for each of HPP MPP PAP MAP SPP): each statpoint and stat as
+// its exact lowest and highest over every candidate.
+PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& names,
+                                const TablesLoader& load, bool everyLevel);
+// Such a road's points as a table, a value where lowest and highest agree.
+Table RangePlanTable(const ClassTable& classes, const std::string& caption,
+                     const std::vector<RangePoint>& points);
+
 // rank --------------------------------------------------------------------
 
 struct RankWords {
@@ -86,7 +96,7 @@ struct RankWords {
   std::string gender;
   std::string from;
   std::string to;
-  std::string statpoints;  // empty: each class's lowest start
+  std::string statpoints;  // empty: each class's lowest start; ranges LOW..HIGH rank the worst case
 };
 
 struct RankFieldNames {
@@ -111,6 +121,12 @@ struct RankAnswer {
 };
 RankAnswer AnswerRank(const RankWords& words, const RankFieldNames& names,
                       const TablesLoader& load);
+
+// The ranking from a statpoint known only as a set at request.from, its
+// text as the caption's start (ranges as typed, or where they come from).
+Table RangeRankTable(const ClassTable& classes, const RankRequest& request,
+                     const std::string& start, const StatpointSet& set,
+                     const std::vector<RankRangeEntry>& entries);
 
 // What a class's entry lacks, or "" when it has its data.
 std::string DataNote(bool hasMultipliers, bool hasCValues);

@@ -99,6 +99,38 @@ StatRow ParseStatpoints(Reading& reading, std::string_view argument, std::string
   return ParseFive(reading, argument, text, lowest, highest, STATPOINT_LABELS);
 }
 
+StatpointSets ParseStatpointRanges(Reading& reading, std::string_view argument,
+                                   std::string_view text, uint32_t lowest, uint32_t highest) {
+  StatpointSets sets;
+  std::size_t begin = 0;
+  for (int i = 0; i < 5 && !reading.Refused(); ++i) {
+    const std::size_t comma = i == 4 ? text.size() : text.find(',', begin);
+    if (comma == std::string_view::npos) {
+      reading.Refuse(std::string(argument), Quoted(text) +
+                                                " holds fewer than five statpoints, expected "
+                                                "HPP,MPP,PAP,MAP,SPP, each N or LOW..HIGH");
+      return sets;
+    }
+    const std::string_view item = text.substr(begin, comma - begin);
+    const std::size_t dots = item.find("..");
+    const std::string field = std::string(argument) + " " + STATPOINT_LABELS[i];
+    const uint32_t low = ParseNumber(reading, field, item.substr(0, dots), lowest, highest);
+    const uint32_t high = dots == std::string_view::npos
+                              ? low
+                              : ParseNumber(reading, field, item.substr(dots + 2), lowest, highest);
+    if (!reading.Refused() && low > high) {
+      reading.Refuse(field, Quoted(item) + " runs downwards; a range is LOW..HIGH");
+    }
+    sets[i] = StatpointsBetween(low, high);
+    begin = comma + 1;
+  }
+  return sets;
+}
+
+bool HoldsRanges(std::string_view statpoints) {
+  return statpoints.find("..") != std::string_view::npos;
+}
+
 Gender ParseGender(Reading& reading, std::string_view argument, std::string_view text) {
   if (reading.Refused()) return Male;
   const std::string word = LowerCase(text);

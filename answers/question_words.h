@@ -9,6 +9,7 @@
 
 #include "answers/refusal.h"
 #include "model/stat_row.h"
+#include "road/infer.h"
 #include "road/road.h"
 
 namespace varnoth {
@@ -43,6 +44,13 @@ StatRow ParseStatRow(Reading& reading, std::string_view argument, std::string_vi
 // The same for statpoints, whose messages name HPP MPP PAP MAP SPP.
 StatRow ParseStatpoints(Reading& reading, std::string_view argument, std::string_view text,
                         uint32_t lowest, uint32_t highest);
+
+// The same, each statpoint a value N or a range LOW..HIGH of values, as the
+// sets of candidates it stands for.
+StatpointSets ParseStatpointRanges(Reading& reading, std::string_view argument,
+                                   std::string_view text, uint32_t lowest, uint32_t highest);
+// Whether statpoints are given as ranges.
+bool HoldsRanges(std::string_view statpoints);
 
 // male, female, zodiac-beast or monster, in any case.
 Gender ParseGender(Reading& reading, std::string_view argument, std::string_view text);

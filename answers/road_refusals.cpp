@@ -46,6 +46,11 @@ std::string Problem(const ClassTable& classes, const PlanRequest& request, const
 
 }  // namespace
 
+std::string RoadProblemText(const ClassTable& classes, const PlanRequest& request,
+                            const RoadError& error) {
+  return Problem(classes, request, error);
+}
+
 int32_t RequireClassCode(Reading& reading, const ClassTable& classes, std::string_view argument,
                          std::string_view code) {
   if (reading.Refused()) return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace varnoth {
 // argument, and row 0.
 int32_t RequireClassCode(Reading& reading, const ClassTable& classes, std::string_view argument,
                          std::string_view code);
+
+// Why the dialog could not take the step of request that error names, in the
+// words RequireRoad refuses it with.
+std::string RoadProblemText(const ClassTable& classes, const PlanRequest& request,
+                            const RoadError& error);
 
 // The road's points; or a refusal naming the step (as typed in steps, one for
 // each of the request's steps) that the dialog could not take, and no points.

@@ -26,6 +26,7 @@
 #include "answers/answer_table.h"
 #include "answers/best_answer.h"
 #include "answers/class_answers.h"
+#include "answers/infer_answer.h"
 #include "answers/odds_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
@@ -69,6 +70,20 @@ std::vector<std::string> Words(std::string_view text) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',')) ++at;
     const size_t begin = at;
     while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != ',') ++at;
+    if (at > begin) words.emplace_back(text.substr(begin, at - begin));
+  }
+  return words;
+}
+
+// The sightings field holds sightings and steps separated by blanks, as a
+// sighting holds commas.
+std::vector<std::string> BlankWords(std::string_view text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+    const size_t begin = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\n') ++at;
     if (at > begin) words.emplace_back(text.substr(begin, at - begin));
   }
   return words;
@@ -146,6 +161,7 @@ std::string MoreTables(const std::vector<Table>& tables) {
 void PostProgress(int stage, uint64_t done, uint64_t total) {
   varnoth_planner_progress(stage, static_cast<double>(done), static_cast<double>(total));
 }
+const InferFieldNames INFER_FIELDS{"Gender", "Class", "Sightings and steps"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
                         const char* statpoints, const char* level, const char* steps) {
@@ -272,6 +288,19 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_odds(const char* gender, const char* 
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {
   return varnoth::Tabled(varnoth::AnswerClasses(varnoth::Tables));
+}
+
+// fromStart: the character was rolled by Start as the class. The page shows
+// the sets at Start but does not count the source's states that fit, a count
+// on every core that varnoth-cli infer --start makes.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_infer(const char* gender, const char* classCode,
+                                                 const char* sightings, int fromStart) {
+  using varnoth::Text;
+  const varnoth::InferReply reply = varnoth::AnswerInfer(
+      {Text(gender), Text(classCode), fromStart != 0, varnoth::BlankWords(Text(sightings))},
+      varnoth::INFER_FIELDS, varnoth::Tables);
+  if (reply.refusal) return varnoth::Refused(*reply.refusal);
+  return varnoth::Answer('T', varnoth::Said({reply.table.caption}, &reply.table));
 }
 
 }  // extern "C"

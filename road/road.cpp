@@ -109,9 +109,11 @@ std::optional<RoadError> WalkRoad(const ClassTable& classes, const CValueTable& 
                                   const std::function<void(const RoadPoint&)>& visit) {
   CheckBug(request.startRow >= 0 && request.startRow < static_cast<int32_t>(classes.rows.size()),
            "a starting row outside the class table");
+  CheckBug(request.startLevel >= 1 && request.startLevel <= MAX_LEVEL,
+           "a starting level outside 1 to MAX_LEVEL");
   RoadPoint point;
-  point.classRow = request.startRow;
   point.level = request.startLevel;
+  point.classRow = request.startRow;
   point.statpoints = request.startStatpoints;
   point.stats = StatsOnRoad(classes, cValues, request, request.startRow, point.statpoints);
   visit(point);

@@ -69,10 +69,10 @@ struct RoadPoint {
 struct PlanRequest {
   Gender gender = Male;
   int32_t startRow = 0;
-  StatRow startStatpoints{};  // at startLevel; at level 1, as Start left them
+  StatRow startStatpoints{};  // at startLevel: at level 1, as Start left them
   std::vector<RoadStep> steps;
   bool everyLevel = false;
-  int32_t startLevel = 1;  // where the road sets out: Start leaves level 1
+  int32_t startLevel = 1;  // 1 to MAX_LEVEL
 };
 
 // Why the dialog could not take a step.

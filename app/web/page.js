@@ -271,6 +271,14 @@ var QUESTIONS = {
     form: 'classes-form',
     fields: [],
     run: function() { return ask('varnoth_planner_classes', []).then(showAnswer); }
+  },
+  infer: {
+    form: 'infer-form',
+    fields: ['gender', 'class', 'sightings', 'start'],
+    run: function(v) {
+      return ask('varnoth_planner_infer', [v.gender, v['class'], v.sightings], [v.start ? 1 : 0])
+        .then(showAnswer);
+    }
   }
 };
 

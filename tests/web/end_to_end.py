@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """The page end to end in headless Chromium, as a player uses it: the dialog
 (Base Class, Start, a preview, Update, typed statpoints, the keys), the
-planner's road with its chart, its ranking, best road, stats, starts, odds and
-class table (each as varnoth-cli prints it, when CLI names the program), the missing-file path,
+planner's road with its chart, its ranking, best road, stats, starts, odds,
+class table and read-back (each as varnoth-cli prints it, when CLI names the program), the missing-file path,
 and a malformed table opened through "Open tables...". Screenshots go to
 SHOTS for a person to look at.
 
 usage: end_to_end.py WEB_BUILD_DIR TABLES_DIR SHOTS_DIR [CLI]"""
 
+import csv
+import io
 import json
 import os
 import shutil
@@ -427,6 +429,26 @@ def odds(browser, server):
     check(not errors, 'no script errors in odds: %s' % errors)
 
 
+def infer(browser, server):
+    words = ['12=62,24,4,6,6', '4B:13', '13=65,24,4,6,6']
+    page = Page(browser, server)
+    fill(page.el('#infer-form'), {'gender': 'female', 'class': '4B', 'sightings': ' '.join(words)})
+    page.ask(page.el('#infer-form'))
+    lines = answer_lines(page)
+    cells = shown_cells(page)
+    check(len(lines) == 1 and 'exact' in lines[0] and len(cells) == 11,
+          'the read-back gives each statpoint at the first and last sighting: %s' % lines)
+    printed = cli('infer', '--class', '4B', '--gender', 'female', '--format', 'csv', *words)
+    if printed is not None:
+        rows = list(csv.reader(io.StringIO(printed)))[1:]
+        check([[cell or '-' for cell in row] for row in rows] == cells[1:],
+              'the read-back as varnoth-cli prints it')
+    check('ask=infer' in page.driver.current_url, 'the address keeps the read-back')
+    page.shot('12-infer')
+    errors = page.errors()
+    check(not errors, 'no script errors in the read-back: %s' % errors)
+
+
 def missing_file(browser, tables_dir):
     folder = tempfile.mkdtemp(prefix='varnoth-e2e-')
     shutil.copyfile(os.path.join(tables_dir, 'classxp.txt'), os.path.join(folder, 'classxp.txt'))
@@ -486,6 +508,7 @@ def main():
         class_questions(browser, server)
         best(browser, server)
         odds(browser, server)
+        infer(browser, server)
         missing_file(browser, TABLES)
         print('end to end: %.1f s' % (time.time() - started))
     finally:

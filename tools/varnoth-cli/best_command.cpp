@@ -124,7 +124,8 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
 const BestFieldNames BEST_FIELDS{"--maximize", "--reach", "--budget", "--cost", "--end-level"};
 
 BestOutput RunBest(const BestOptions& options, const TablePair& tables, const PlanRequest& start,
-                   const std::string& caption, OutputFormat format) {
+                   const std::string& startCaption, OutputFormat format,
+                   const std::function<std::string(const BestAnswer&)>& note) {
   const ClassTable& classes = tables.classes;
   if (!start.steps.empty()) {
     throw BadInput("STEP", "best finds the steps itself; give none");
@@ -135,6 +136,7 @@ BestOutput RunBest(const BestOptions& options, const TablePair& tables, const Pl
   Reading reading;
   const BestAnswer a = AnswerBest(reading, options.words, BEST_FIELDS, tables, start);
   RequireAnswer(reading.refusal);
+  const std::string caption = note ? startCaption + note(a) : startCaption;
 
   BestOutput output;
   switch (format) {

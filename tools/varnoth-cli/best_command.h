@@ -2,6 +2,7 @@
 // tool's output forms.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "answers/best_answer.h"
@@ -29,7 +30,9 @@ struct BestOutput {
 };
 
 // start: the start as plan reads it, without steps; caption: what it is.
+// note, when given, adds to the caption what it says of the answer found.
 BestOutput RunBest(const BestOptions& options, const TablePair& tables, const PlanRequest& start,
-                   const std::string& caption, OutputFormat format);
+                   const std::string& caption, OutputFormat format,
+                   const std::function<std::string(const BestAnswer&)>& note = {});
 
 }  // namespace varnoth

@@ -14,12 +14,14 @@
 #include <sstream>
 
 #include "answers/class_answers.h"
+#include "answers/infer_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/class_tables.h"
 #include "install_dirs.h"
 #include "tools/varnoth-cli/bad_input.h"
 #include "tools/varnoth-cli/best_command.h"
+#include "tools/varnoth-cli/infer_command.h"
 #include "tools/varnoth-cli/odds_command.h"
 #include "tools/varnoth-cli/output_file.h"
 #include "tools/varnoth-cli/output_table.h"
@@ -48,6 +50,7 @@ struct Arguments {
   std::string from = "1";
   std::string to = std::to_string(MAX_LEVEL);
   std::string output;
+  std::string fromFile;
 };
 
 // Messages about the tables name --tables only when it was given.
@@ -115,8 +118,8 @@ const RankFieldNames RANK_FIELDS{"--stat", "--gender", "--from", "--to", "--stat
 
 // the command line -----------------------------------------------------------
 
-const std::vector<std::string> COMMANDS = {"stats", "start",   "plan", "rank",
-                                           "plot",  "classes", "odds", "best"};
+const std::vector<std::string> COMMANDS = {"stats",   "start", "plan", "rank", "plot",
+                                           "classes", "odds",  "best", "infer"};
 
 std::string CommandList() {
   std::string list;
@@ -282,17 +285,46 @@ Command AddStart(CLI::App& app) {
           }};
 }
 
+const char* const PLAN_REQUIRED = "required (see varnoth-cli plan --help)";
+
 Command AddPlan(CLI::App& app) {
   auto a = std::make_shared<Arguments>();
   CLI::App* plan = app.add_subcommand(
       "plan", "A road of level changes and class changes, a row per step or per level");
   AddPlanOptions(*plan, *a);
   AddFormat(*plan, *a);
-  plan->footer("One of --seed and --statpoints is required.");
+  CLI::Option* from =
+      plan->add_option("--from", a->fromFile,
+                       "An answer infer --format json wrote: the road goes on from its last "
+                       "sighting, each value the lowest and highest over every candidate")
+          ->type_name("FILE");
+  // The answer names the class and gender itself.
+  for (const char* name : {"--class", "--gender", "--seed", "--statpoints", "--level"}) {
+    from->excludes(plan->get_option(name));
+    plan->get_option(name)->required(false);
+  }
+  plan->footer(
+      "One of --seed, --statpoints and --from is required, and without --from --class and "
+      "--gender. --statpoints takes ranges LOW..HIGH too.");
   return {plan, [a](Output& out) {
             const OutputFormat format = TableFormat(*a);
-            const PlanAnswer answer =
-                AnswerPlan(PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true), a->everyLevel, false);
+            PlanAnswer answer;
+            if (!a->fromFile.empty()) {
+              const InferQuestionWords asked = ReadInferAnswerFile("--from", a->fromFile);
+              answer =
+                  AnswerPlanFromSightings({asked.gender, asked.classCode, asked.start, asked.words},
+                                          {"--from gender", "--from class", "--from words"},
+                                          a->steps, a->everyLevel, ToolTables(a, true));
+            } else {
+              // Not required of CLI11, so that --from may stand for them.
+              if (a->classCode.empty()) throw BadInput("--class", PLAN_REQUIRED);
+              if (a->gender.empty()) throw BadInput("--gender", PLAN_REQUIRED);
+              answer = HoldsRanges(a->statpoints)
+                           ? AnswerPlanFromRanges(PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true),
+                                                  a->everyLevel)
+                           : AnswerPlan(PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true),
+                                        a->everyLevel, false);
+            }
             RequireAnswer(answer.refusal);
             WriteTable(answer.table, format, out);
           }};
@@ -311,17 +343,34 @@ Command AddRank(CLI::App& app) {
   rank->add_option("--from", a->from, "Level to start from, 1 to 99 (default 1)")
       ->type_name("LEVEL");
   rank->add_option("--to", a->to, "Level to reach, 1 to 99 (default 99)")->type_name("LEVEL");
-  rank->add_option("--statpoints", a->statpoints,
-                   "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
-                   "class's lowest start)")
-      ->type_name("LIST");
+  CLI::Option* statpoints =
+      rank->add_option("--statpoints", a->statpoints,
+                       "Statpoints HPP,MPP,PAP,MAP,SPP at --from for every class (default: each "
+                       "class's lowest start); ranges LOW..HIGH rank the worst case")
+          ->type_name("LIST");
+  // rank's --from is a level, so the answer of infer comes by another name.
+  rank->add_option("--answer", a->fromFile,
+                   "An answer infer --format json wrote: the statpoint as its last sighting "
+                   "leaves it, ranked by the worst case from that level")
+      ->type_name("FILE")
+      ->excludes(statpoints)
+      ->excludes(rank->get_option("--from"))
+      ->excludes(rank->get_option("--gender"));
   AddFormat(*rank, *a);
   AddTables(*rank, *a);
   return {rank, [a](Output& out) {
             const OutputFormat format = TableFormat(*a);
-            const RankAnswer answer =
-                AnswerRank({a->stat, GenderOrMale(a->gender), a->from, a->to, a->statpoints},
-                           RANK_FIELDS, ToolTables(a, true));
+            RankAnswer answer;
+            if (!a->fromFile.empty()) {
+              const InferQuestionWords asked = ReadInferAnswerFile("--answer", a->fromFile);
+              answer =
+                  AnswerRankFromSightings({asked.gender, asked.classCode, asked.start, asked.words},
+                                          {"--answer gender", "--answer class", "--answer words"},
+                                          a->stat, a->to, RANK_FIELDS, ToolTables(a, true));
+            } else {
+              answer = AnswerRank({a->stat, GenderOrMale(a->gender), a->from, a->to, a->statpoints},
+                                  RANK_FIELDS, ToolTables(a, true));
+            }
             RequireAnswer(answer.refusal);
             WriteTable(answer.table, format, out);
           }};
@@ -385,6 +434,12 @@ Command AddOdds(CLI::App& app) {
   return {odds.command, [run = odds.run](Output& out) { out.Write(run()); }};
 }
 
+Command AddInfer(CLI::App& app) {
+  const InferCommand infer = AddInferCommand(
+      app, [](Reading& reading, const std::string& dir) { return LoadTables(reading, dir, true); });
+  return {infer.command, [run = infer.run](Output& out) { out.Write(run()); }};
+}
+
 Command AddBest(CLI::App& app) {
   auto a = std::make_shared<Arguments>();
   auto options = std::make_shared<BestOptions>();
@@ -397,11 +452,30 @@ Command AddBest(CLI::App& app) {
   return {best, [a, options](Output& out) {
             const OutputFormat format = TableFormat(*a);
             Reading reading;
-            const PlanInput input =
-                ReadPlan(reading, PlanWordsOf(*a), PLAN_FIELDS, ToolTables(a, true));
+            PlanWords words = PlanWordsOf(*a);
+            // Ranges search from their lowest candidate, and say what that
+            // means for the others.
+            const bool ranges = HoldsRanges(words.statpoints);
+            StatpointSets sets;
+            if (ranges) {
+              sets =
+                  ParseStatpointRanges(reading, "--statpoints", words.statpoints, 1, STATPOINT_CAP);
+              RequireAnswer(reading.refusal);
+              words.statpoints = FormatRow(LowestCandidate(sets));
+            }
+            PlanInput input = ReadPlan(reading, words, PLAN_FIELDS, ToolTables(a, true));
             RequireAnswer(reading.refusal);
+            std::function<std::string(const BestAnswer&)> note;
+            if (ranges) {
+              // The start as typed, not as the candidate searched for.
+              input.start.replace(input.start.find(words.statpoints), words.statpoints.size(),
+                                  a->statpoints);
+              note = [&](const BestAnswer& answer) {
+                return WorstCaseNote(input.tables, input.request, sets, answer);
+              };
+            }
             const BestOutput output =
-                RunBest(*options, input.tables, input.request, input.start, format);
+                RunBest(*options, input.tables, input.request, input.start, format, note);
             if (!options->plot.empty()) WriteOutputFile("--plot", options->plot, output.svg);
             out.Write(output.text);
           }};
@@ -500,7 +574,7 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   // In the order --help lists them.
   const std::vector<Command> commands = {AddStats(app), AddStart(app), AddPlan(app),
                                          AddRank(app),  AddPlot(app),  AddClasses(app),
-                                         AddOdds(app),  AddBest(app)};
+                                         AddOdds(app),  AddBest(app),  AddInfer(app)};
 
   CliResult result;
   Output out{writer, std::nullopt};

@@ -1,5 +1,5 @@
-// varnoth-cli's commands: stats, start, plan, rank, plot, classes, odds and
-// best, on the dialog's own model and class data.
+// varnoth-cli's commands: stats, start, plan, rank, plot, classes, odds, best and
+// infer, on the dialog's own model and class data.
 #pragma once
 
 #include <string>

@@ -435,9 +435,9 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
       {{"rank", "--stat", "hp", "--tables", noCValues.str()},
        "cvalue.txt in \"" + noCValues.str() + "\" holds no C value rows"},
       {{"fly"},
-       "unknown command \"fly\", expected stats, start, plan, rank, plot, classes, odds or best"},
+       "unknown command \"fly\", expected stats, start, plan, rank, plot, classes, odds, best or infer"},
       {{},
-       "give a command: stats, start, plan, rank, plot, classes, odds or best (see varnoth-cli "
+       "give a command: stats, start, plan, rank, plot, classes, odds, best or infer (see varnoth-cli "
        "--help)"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--multipliers", "1,1,1,1,1", "--colour", "red"},
        "--colour"},
