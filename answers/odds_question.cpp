@@ -2,7 +2,7 @@
 // with a message naming its field.
 #include "answers/odds_question.h"
 
-#include <sstream>
+#include <cstddef>
 
 #include "answers/road_refusals.h"
 #include "answers/stat_conditions.h"
@@ -16,11 +16,16 @@ namespace {
 std::vector<PlanStep> ParseRoad(Reading& reading, const std::string& field,
                                 const std::vector<std::string>& road) {
   std::vector<PlanStep> steps;
+  // The blanks a stream's >> skips, without a stream's weight in the page.
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   for (const std::string& option : road) {
-    std::istringstream words(option);
-    for (std::string word; words >> word && !reading.Refused();) {
-      steps.push_back(
-          ParsePlanStep(reading, field + " step " + std::to_string(steps.size() + 1), word));
+    for (std::size_t at = 0; at < option.size() && !reading.Refused();) {
+      while (at < option.size() && blank(option[at])) ++at;
+      const std::size_t begin = at;
+      while (at < option.size() && !blank(option[at])) ++at;
+      if (at == begin) break;
+      steps.push_back(ParsePlanStep(reading, field + " step " + std::to_string(steps.size() + 1),
+                                    option.substr(begin, at - begin)));
     }
   }
   return steps;

@@ -43,6 +43,10 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
                    const TablesLoader& load) {
   PlanInput input;
   input.request.gender = ParseGender(reading, names.gender, words.gender);
+  if (!words.level.empty()) {
+    input.request.startLevel = ParseLevel(reading, names.level, words.level);
+  }
+  const bool levelled = input.request.startLevel != 1;
   if (words.seed.empty() == words.statpoints.empty()) {
     reading.Refuse(names.seedOrStatpoints, names.exactlyOne);
   }
@@ -50,6 +54,17 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
   uint32_t seed = 0;
   if (seeded) {
     seed = ParseNumber(reading, names.seed, words.seed, 0, UINT32_MAX);
+    if (levelled) {
+      reading.Refuse(names.level,
+                     "a seed rolls Base Class and Start, which leave level 1; give "
+                     "the statpoints held at level " +
+                         std::to_string(input.request.startLevel));
+    }
+  } else if (levelled) {
+    // A committed level-up may leave a statpoint above the cap, a
+    // level-down one at 0: any a character can hold.
+    input.request.startStatpoints =
+        ParseStatpoints(reading, names.statpoints, words.statpoints, 0, UINT32_MAX);
   } else {
     // What a statpoint field of the dialog takes.
     input.request.startStatpoints =
@@ -74,7 +89,8 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
     input.request.startStatpoints = BaseClassAndStart(input.request.gender, start, source);
     input.start += "Base Class and Start with seed " + std::to_string(seed);
   } else {
-    input.start += "statpoints " + FormatRow(input.request.startStatpoints) + " at level 1";
+    input.start += "statpoints " + FormatRow(input.request.startStatpoints) + " at level " +
+                   std::to_string(input.request.startLevel);
   }
   input.caption = "plan: " + input.start;
   return input;
@@ -134,8 +150,15 @@ PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& na
                                 const TablesLoader& load, bool everyLevel) {
   Reading reading;
   PlanWords lowest = words;
+  // Held at a later level, a statpoint may be anything a level change leaves,
+  // as ReadPlan takes it; a bad level is refused there.
+  Reading levelReading;
+  const bool levelled =
+      !words.level.empty() && ParseLevel(levelReading, names.level, words.level) != 1;
   const StatpointSets sets =
-      ParseStatpointRanges(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
+      levelled
+          ? ParseStatpointRanges(reading, names.statpoints, words.statpoints, 0, UINT32_MAX)
+          : ParseStatpointRanges(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
   if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
   // The road is read, and refused, as plan reads it from the lowest candidate.
   lowest.statpoints = FormatRow(LowestCandidate(sets));
@@ -146,12 +169,12 @@ PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& na
   const RangePlanResult plan =
       PlanRoadFromSets(input.tables.classes, input.tables.cValues, input.request, sets);
   PlanAnswer answer;
-  answer.table =
-      RangePlanTable(input.tables.classes,
-                     "plan: " + GenderWord(input.request.gender) + ", starting class " +
-                         ClassEntryText(input.tables.classes.rows[input.request.startRow]) +
-                         ", statpoints " + words.statpoints + " at level 1",
-                     plan.points);
+  answer.table = RangePlanTable(
+      input.tables.classes,
+      "plan: " + GenderWord(input.request.gender) + ", starting class " +
+          ClassEntryText(input.tables.classes.rows[input.request.startRow]) + ", statpoints " +
+          words.statpoints + " at level " + std::to_string(input.request.startLevel),
+      plan.points);
   return answer;
 }
 

@@ -29,6 +29,7 @@ struct PlanWords {
   std::string seed;  // one of seed and statpoints is given
   std::string statpoints;
   std::vector<std::string> steps;  // CODE:LEVEL each
+  std::string level{};             // the statpoints' level; empty: 1, where Start leaves them
 };
 
 // How a front end names the plan's inputs in its refusals.
@@ -39,6 +40,7 @@ struct PlanFieldNames {
   std::string statpoints;
   std::string seedOrStatpoints;
   std::string exactlyOne;  // the problem when both or neither are given
+  std::string level = "level";
 };
 
 struct PlanInput {
@@ -49,7 +51,8 @@ struct PlanInput {
   std::string caption;          // "plan: " and the start
 };
 
-// A seed rolls Base Class and Start, or the level 1 statpoints are given.
+// A seed rolls Base Class and Start, or the statpoints are given: at level 1,
+// or at the level given, as a character the dialog has levelled holds them.
 // The words are checked before the tables are loaded, the class code after;
 // the road itself is not walked. A refusal leaves the input partly read.
 PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldNames& names,

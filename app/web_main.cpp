@@ -3,8 +3,11 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/class_tables.h"
@@ -36,6 +39,25 @@ std::optional<uint32_t> ReadSeed(std::string_view text) {
   return static_cast<uint32_t>(value);
 }
 
+// The character the dialog holds, in the planner's words: gender, starting
+// class, level, the statpoints, and the class it stands in now, tab
+// separated; "" before Start has run.
+std::string CharacterWords(const SimState& state) {
+  if (state.currentLevel < 1 || state.currentStatpoints[HP] <= 1) return "";
+  const std::optional<int32_t> start = FindClassRow(state.tables.classes, state.chosenClassText);
+  if (!start || !state.classRowIndex) return "";
+  static constexpr const char* GENDERS[] = {"male", "female", "zodiac-beast", "monster"};
+  const int32_t gender = state.gender >= 0 && state.gender < 4 ? state.gender : 0;
+  std::string statpoints;
+  for (const uint32_t value : state.currentStatpoints) {
+    statpoints += (statpoints.empty() ? "" : ",") + std::to_string(value);
+  }
+  const auto& rows = state.tables.classes.rows;
+  return std::string(GENDERS[gender]) + "\t" + rows[static_cast<size_t>(*start)].code + "\t" +
+         std::to_string(state.currentLevel) + "\t" + statpoints + "\t" +
+         rows[static_cast<size_t>(*state.classRowIndex)].code;
+}
+
 }  // namespace
 
 }  // namespace varnoth
@@ -61,4 +83,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int varnoth_start(const char* seedText) {
 extern "C" EMSCRIPTEN_KEEPALIVE int varnoth_table_read_limit() {
   static_assert(varnoth::TABLE_READ_LIMIT <= INT32_MAX, "the limit fits an int");
   return static_cast<int>(varnoth::TABLE_READ_LIMIT);
+}
+
+// The dialog's character for "Plan from the dialog": a malloc'd, zero-ended
+// text for the page to free, "" when there is none yet.
+extern "C" EMSCRIPTEN_KEEPALIVE char* varnoth_dialog_character() {
+  const std::string words = varnoth::run ? varnoth::CharacterWords(varnoth::run->state) : "";
+  auto* text = static_cast<char*>(std::malloc(words.size() + 1));
+  if (!text) return nullptr;
+  std::memcpy(text, words.c_str(), words.size() + 1);
+  return text;
 }

@@ -1,5 +1,5 @@
-// The planner beside the page's dialog: the plan, rank, best, stats, start
-// and classes questions, asked of the tables in the page's working folder
+// The planner beside the page's dialog: the plan, rank, best, stats, start,
+// classes and odds questions, asked of the tables in the page's working folder
 // with the words the player typed, answered by the answers room as varnoth-cli's are.
 //
 // Each entry point takes the form's texts as table bytes and returns a
@@ -7,8 +7,10 @@
 // message for input that cannot be taken, or "T" and the answer: its lines of
 // text, an empty line, then its table (a heading line, a line of the columns'
 // alignments, "<" left or ">" right, then a line a row; cells separated by
-// tabs), and when the question has a chart, a form feed
-// and the chart as SVG. Shown texts hold no tab, line end or form feed: the
+// tabs), then for an answer of several tables, each further one after a
+// vertical tab, framed alike; and when the question has a chart, a form feed
+// and the chart as SVG. The first table may have lines after it, after an
+// empty line. Shown texts hold no tab, line end or form feed: the
 // tables' words hold no blanks, and every table text is shown with its
 // control bytes replaced.
 #include <emscripten/emscripten.h>
@@ -25,11 +27,15 @@
 #include "answers/best_answer.h"
 #include "answers/class_answers.h"
 #include "answers/infer_answer.h"
+#include "answers/odds_answer.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
 #include "data/class_tables.h"
 #include "road/road.h"
+
+// planner_progress.js
+extern "C" void varnoth_planner_progress(int stage, double done, double total);
 
 namespace varnoth {
 
@@ -115,26 +121,52 @@ std::string Said(const std::vector<std::string>& lines, const Table* table,
 
 // The names of the planner's fields, as the page labels them (index.html),
 // so that a refusal points at the field the player sees.
-const PlanFieldNames PLAN_FIELDS{"Gender",
-                                 "Starting class",
-                                 "Seed of Base Class and Start",
-                                 "Level 1 statpoints",
-                                 "Seed or level 1 statpoints",
-                                 "give exactly one of a seed and the level 1 statpoints"};
+const PlanFieldNames PLAN_FIELDS{
+    "Gender",     "Starting class",     "Seed of Base Class and Start",
+    "Statpoints", "Seed or statpoints", "give exactly one of a seed and the statpoints",
+    "At level"};
+// best sets out from level 1, as its form says.
+const PlanFieldNames BEST_START_FIELDS{"Gender",
+                                       "Starting class",
+                                       "Seed of Base Class and Start",
+                                       "Level 1 statpoints",
+                                       "Seed or level 1 statpoints",
+                                       "give exactly one of a seed and the level 1 statpoints"};
 const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
                                  "Statpoints at the first level"};
 // One field holds the stats whichever the question.
 const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level"};
-const StatsFieldNames STATS_FIELDS{"Statpoints",  "Gender",
-                                   "Class",       "Multipliers",
+const StatsFieldNames STATS_FIELDS{"Statpoints",
+                                   "Gender",
+                                   "Class",
+                                   "Multipliers",
                                    "Class or multipliers",
                                    "give exactly one of a class and the multipliers"};
 const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
+const OddsFieldNames ODDS_FIELDS{"Gender", "Starting class", "Conditions",
+                                 "Road",   "Presses",        "Threads"};
+
+// Each table of an answer after the first, with its caption as its line;
+// the first is framed by Said.
+std::string MoreTables(const std::vector<Table>& tables) {
+  std::string text;
+  for (std::size_t i = 1; i < tables.size(); ++i) {
+    text += "\v" + Said({tables[i].caption}, &tables[i]);
+  }
+  return text;
+}
+
+// The worker's page hears how far the odds are, a stage at a time; the
+// counts pass as doubles, exact up to 2^53.
+void PostProgress(int stage, uint64_t done, uint64_t total) {
+  varnoth_planner_progress(stage, static_cast<double>(done), static_cast<double>(total));
+}
 const InferFieldNames INFER_FIELDS{"Gender", "Class", "Sightings and steps"};
 
 PlanWords PagePlanWords(const char* gender, const char* classCode, const char* seed,
-                        const char* statpoints, const char* steps) {
-  return PlanWords{Text(gender), Text(classCode), Text(seed), Text(statpoints), Words(Text(steps))};
+                        const char* statpoints, const char* level, const char* steps) {
+  return PlanWords{Text(gender),     Text(classCode),    Text(seed),
+                   Text(statpoints), Words(Text(steps)), Text(level)};
 }
 
 char* Refused(const Refusal& refusal) { return Answer('E', RefusalText(refusal)); }
@@ -150,11 +182,13 @@ char* Tabled(const TableAnswer& answer) {
 
 extern "C" {
 
+// level: the level the statpoints are held at, "" for 1.
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* classCode,
                                                 const char* seed, const char* statpoints,
-                                                const char* steps, int everyLevel) {
+                                                const char* level, const char* steps,
+                                                int everyLevel) {
   const varnoth::PlanWords words =
-      varnoth::PagePlanWords(gender, classCode, seed, statpoints, steps);
+      varnoth::PagePlanWords(gender, classCode, seed, statpoints, level, steps);
   // The table takes any number of steps; the chart as many as plot draws.
   const bool chart = words.steps.size() <= varnoth::MAX_CHART_STEPS;
   const varnoth::PlanAnswer answer =
@@ -187,9 +221,9 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
                                                 const char* endLevel) {
   using varnoth::Text;
   varnoth::Reading reading;
-  const varnoth::PlanInput input =
-      varnoth::ReadPlan(reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, ""),
-                        varnoth::PLAN_FIELDS, varnoth::Tables);
+  const varnoth::PlanInput input = varnoth::ReadPlan(
+      reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
+      varnoth::BEST_START_FIELDS, varnoth::Tables);
   const varnoth::BestWords words{Text(maximize), Text(reach), Text(budget), Text(cost),
                                  Text(endLevel)};
   const varnoth::BestAnswer answer =
@@ -207,18 +241,49 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_stats(const char* statpoints, const char* gender,
                                                  const char* classCode, const char* multipliers) {
   using varnoth::Text;
-  return varnoth::Tabled(varnoth::AnswerStats(
-      {Text(statpoints), Text(gender), Text(classCode), Text(multipliers)}, varnoth::STATS_FIELDS,
-      varnoth::Tables));
+  return varnoth::Tabled(
+      varnoth::AnswerStats({Text(statpoints), Text(gender), Text(classCode), Text(multipliers)},
+                           varnoth::STATS_FIELDS, varnoth::Tables));
 }
 
 // range: the lowest and highest draws instead of presses.
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_start(const char* gender, const char* classCode,
                                                  const char* seed, const char* count, int range) {
   using varnoth::Text;
-  return varnoth::Tabled(varnoth::AnswerStart(
-      {Text(gender), Text(classCode), Text(seed), Text(count), range != 0}, varnoth::START_FIELDS,
-      varnoth::Tables, [] { return false; }));
+  return varnoth::Tabled(
+      varnoth::AnswerStart({Text(gender), Text(classCode), Text(seed), Text(count), range != 0},
+                           varnoth::START_FIELDS, varnoth::Tables, [] { return false; }));
+}
+
+// where: the conditions, comma separated; road: the steps, as plan's.
+EMSCRIPTEN_KEEPALIVE char* varnoth_planner_odds(const char* gender, const char* classCode,
+                                                const char* where, const char* road,
+                                                const char* presses) {
+  using varnoth::Text;
+  const std::string conditions = Text(where);
+  int stage = 0;
+  varnoth::OddsProgress progress;
+  progress.begin = [&stage](varnoth::OddsStage begun) {
+    stage = begun == varnoth::OddsStage::Walk ? 0 : 1;
+    varnoth::PostProgress(stage, 0, 1);
+  };
+  progress.report = [&stage](uint64_t done, uint64_t total) {
+    varnoth::PostProgress(stage, done, total);
+  };
+  const varnoth::OddsAnswer answer = varnoth::AnswerOdds(
+      {Text(gender), Text(classCode),
+       conditions.empty() ? std::vector<std::string>{} : std::vector<std::string>{conditions},
+       varnoth::Words(Text(road)), Text(presses), ""},
+      varnoth::ODDS_FIELDS, varnoth::Tables, progress);
+  if (answer.refusal) return varnoth::Refused(*answer.refusal);
+  const varnoth::Table& first = answer.tables.front();
+  std::string text = varnoth::Said({first.caption}, &first);
+  // Notes, under the first table as the tool prints them.
+  if (!answer.notes.empty()) {
+    text += "\n";
+    for (const std::string& note : answer.notes) text += "\n" + varnoth::DisplayText(note);
+  }
+  return varnoth::Answer('T', text + varnoth::MoreTables(answer.tables));
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {

@@ -16,12 +16,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"

@@ -151,11 +151,17 @@ function showSeedNotice(text) {
 var planner = null;
 var plannerAnswers = {};  // by question number: the function that takes its answer
 var questionCount = 0;
+// Takes the worker's word of how far the question being asked has come.
+var plannerProgress = null;
 
 function startPlanner() {
   if (!planner) {
     planner = new Worker('planner_worker.js');
     planner.onmessage = function(event) {
+      if (event.data.progress) {
+        if (plannerProgress) plannerProgress(event.data.progress);
+        return;
+      }
       var take = plannerAnswers[event.data.id];
       delete plannerAnswers[event.data.id];
       if (take) take(event.data);
@@ -214,9 +220,9 @@ var START_FIELDS = ['gender', 'class', 'roll', 'statpoints'];
 var QUESTIONS = {
   plan: {
     form: 'plan-form',
-    fields: START_FIELDS.concat(['steps', 'every']),
+    fields: START_FIELDS.concat(['level', 'steps', 'every']),
     run: function(v) {
-      var words = [v.gender, v['class'], v.roll, v.statpoints, v.steps];
+      var words = [v.gender, v['class'], v.roll, v.statpoints, v.level, v.steps];
       return ask('varnoth_planner_plan', words, [v.every ? 1 : 0]).then(showAnswer);
     }
   },
@@ -253,6 +259,14 @@ var QUESTIONS = {
         .then(showAnswer);
     }
   },
+  odds: {
+    form: 'odds-form',
+    fields: ['gender', 'class', 'where', 'road', 'presses'],
+    run: function(v) {
+      return ask('varnoth_planner_odds', [v.gender, v['class'], v.where, v.road, v.presses])
+        .then(showAnswer);
+    }
+  },
   classes: {
     form: 'classes-form',
     fields: [],
@@ -267,6 +281,31 @@ var QUESTIONS = {
     }
   }
 };
+
+// The dialog's character as the plan's start: its gender, starting class,
+// level and statpoints, and a pick of the class it stands in when that is
+// another. Table bytes come one a character, as the planner takes them.
+function planFromDialog() {
+  var note = document.getElementById('plan-from-dialog-note');
+  var ptr = Module._varnoth_dialog_character();
+  var words = '';
+  for (var at = ptr; Module.HEAPU8[at] !== 0; ++at) words += String.fromCharCode(Module.HEAPU8[at]);
+  Module._free(ptr);
+  if (words === '') {
+    note.textContent = 'The dialog holds no character yet: press Base Class and Start there first.';
+    return;
+  }
+  var parts = words.split('\t');
+  var form = document.getElementById('plan-form');
+  form.elements.gender.value = parts[0];
+  form.elements['class'].value = parts[1];
+  form.elements.roll.value = '';
+  form.elements.level.value = parts[2];
+  form.elements.statpoints.value = parts[3];
+  form.elements.steps.value = parts[4] !== parts[1] ? parts[4] + ':=' : '';
+  note.textContent = 'Filled from the dialog: level ' + parts[2] + '. Add the steps and plan.';
+  form.elements.steps.focus();
+}
 
 function formValues(question) {
   var form = document.getElementById(question.form);
@@ -332,14 +371,20 @@ function showAnswer(answer) {
     return;
   }
   var parts = answer.text.split('\f');
-  var said = parts[0].split('\n\n');
-  said[0].split('\n').forEach(function(line) {
-    var item = document.createElement('p');
-    item.className = 'answer-line';
-    item.textContent = line;
-    host.appendChild(item);
+  var lines = function(text) {
+    text.split('\n').forEach(function(line) {
+      var item = document.createElement('p');
+      item.className = 'answer-line';
+      item.textContent = line;
+      host.appendChild(item);
+    });
+  };
+  parts[0].split('\v').forEach(function(section) {
+    var said = section.split('\n\n');
+    lines(said[0]);
+    if (said[1]) host.appendChild(answerTable(said[1].split('\n')));
+    if (said[2]) lines(said[2]);
   });
-  if (said[1]) host.appendChild(answerTable(said[1].split('\n')));
   if (parts[1]) showChart(parts[1]);
 }
 
@@ -447,15 +492,23 @@ function showBusy(name) {
   host.appendChild(busy);
   var started = performance.now();
   var state = {cancelled: null};
+  var stage = '';
+  plannerProgress = function(progress) {
+    var part = progress.total > 0 ? Math.floor(progress.done * 100 / progress.total) : 0;
+    stage = ', ' + (progress.stage === 0 ? 'walking the road' : 'counting') + ' ' + part + '%';
+  };
   var timer = setInterval(function() {
     var seconds = (performance.now() - started) / 1000;
-    if (seconds >= 0.5) words.textContent = 'Working on ' + name + '\u2026 ' + seconds.toFixed(1) + ' s';
+    if (seconds >= 0.5) {
+      words.textContent = 'Working on ' + name + '\u2026 ' + seconds.toFixed(1) + ' s' + stage;
+    }
   }, 250);
   stop.addEventListener('click', function() {
     if (state.cancelled) state.cancelled();
   });
   state.stop = function() {
     clearInterval(timer);
+    plannerProgress = null;
     state.cancelled = null;
   };
   return state;
@@ -617,5 +670,8 @@ pageParsed.then(function() {
       event.preventDefault();
       if (Module.ready) askQuestion(name, true);
     });
+  });
+  document.getElementById('plan-from-dialog').addEventListener('click', function() {
+    if (Module.ready) planFromDialog();
   });
 });

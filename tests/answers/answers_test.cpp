@@ -7,6 +7,7 @@
 
 #include "answers/best_answer.h"
 #include "answers/class_answers.h"
+#include "answers/odds_answer.h"
 #include "answers/odds_question.h"
 #include "answers/plan_answers.h"
 #include "tests/road/fixture_tables.h"
@@ -167,6 +168,42 @@ TEST(OtherAnswers, RefuseInTheFrontEndsWordsAndAskNoTablesForBadWords) {
     Tables tables;
     EXPECT_EQ(Text(c.ask(tables.Loader())), c.refusal) << c.what;
     EXPECT_EQ(tables.asked, c.tablesAsked) << c.what;
+  }
+}
+
+// The stages a front end shows are the ones the question has: a spread
+// only walks the road, a condition is counted after it, a refusal does
+// neither; and the tables hold the counts the answer gives.
+TEST(OddsAnswers, EachQuestionReportsItsStagesAndTablesItsCounts) {
+  struct Case {
+    const char* what;
+    OddsWords words;
+    std::vector<OddsStage> stages;
+    std::size_t tables;
+  };
+  const Case cases[] = {
+      {"a spread", {"male", "00", {}, {"4B:30"}, "", "1"}, {OddsStage::Walk}, 2},
+      {"a condition", {"male", "00", {"hpp>=500000"}, {}, "", "1"},
+       {OddsStage::Walk, OddsStage::Count}, 1},
+      {"a refusal", {"male", "00", {"hpp>=500000"}, {}, "", "0"}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Tables tables;
+    std::vector<OddsStage> stages;
+    OddsProgress progress;
+    progress.begin = [&](OddsStage stage) { stages.push_back(stage); };
+    const OddsAnswer answer = AnswerOdds(c.words, ODDS_NAMES, tables.Loader(), progress);
+    EXPECT_EQ(stages, c.stages) << c.what;
+    ASSERT_EQ(answer.tables.size(), c.tables) << c.what << " " << Text(answer.refusal);
+    if (c.tables == 1) {
+      EXPECT_EQ(std::get<int64_t>(answer.tables[0].rows[0][1]),
+                static_cast<int64_t>(answer.count))
+          << c.what;
+      EXPECT_GT(answer.count, 0u) << c.what;
+    }
+    if (c.tables == 2) {
+      EXPECT_EQ(answer.spreads.size(), answer.tables[0].rows.size()) << c.what;
+    }
   }
 }
 

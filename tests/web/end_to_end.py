@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The page end to end in headless Chromium, as a player uses it: the dialog
 (Base Class, Start, a preview, Update, typed statpoints, the keys), the
-planner's road with its chart, its ranking, best road, stats, starts, class
-table and read-back (each as varnoth-cli prints it, when CLI names the program), the missing-file path,
+planner's road with its chart, its ranking, best road, stats, starts, odds,
+class table and read-back (each as varnoth-cli prints it, when CLI names the program), the missing-file path,
 and a malformed table opened through "Open tables...". Screenshots go to
 SHOTS for a person to look at.
 
@@ -186,6 +186,43 @@ def planner(browser, server):
     check(not errors, 'no script errors in the planner: %s' % errors)
 
 
+def plan_from_dialog(browser, server):
+    """The dialog's character fills the plan's start, and the road from there is
+    varnoth-cli's plan from the same level."""
+    page = Page(browser, server, '?seed=7')
+    form = page.el('#plan-form')
+    page.el('#plan-from-dialog').click()
+    note = page.el('#plan-from-dialog-note').text
+    check('no character' in note and form.find_element(By.NAME, 'class').get_attribute('value') == '',
+          'before Start there is nothing to fill: %r' % note)
+    page.el('#c1036').click()  # Base Class
+    page.el('#c1017').click()  # Start
+    page.pick(1027, 10)
+    page.el('#c1029').click()  # Update
+    held = ','.join(page.field(i) for i in range(1003, 1008))
+    page.el('#plan-from-dialog').click()
+    filled = {name: form.find_element(By.NAME, name).get_attribute('value')
+              for name in ('gender', 'class', 'roll', 'statpoints', 'level', 'steps')}
+    check(filled == {'gender': 'male', 'class': '00', 'roll': '', 'statpoints': held,
+                     'level': '10', 'steps': ''}, 'the plan is filled from the dialog: %s' % filled)
+    form.find_element(By.NAME, 'steps').send_keys('4B:30')
+    page.ask(form)
+    cells = shown_cells(page)
+    check(len(cells) == 3 and cells[1][1] == '10' and cells[2][1] == '30',
+          'the road sets out from level 10: %s' % cells)
+    printed = cli('plan', '--class', '00', '--gender', 'male', '--level', '10', '--statpoints',
+                  held, '4B:30', '--format', 'json')
+    if printed is not None:
+        answer = json.loads(printed)
+        check(answer_lines(page) == [answer['caption']],
+              'the caption as varnoth-cli prints it: %s' % answer_lines(page))
+        check([[json_cell(row[key]) for key in row] for row in answer['rows']] == cells[1:],
+              'every cell as varnoth-cli prints it')
+    page.shot('06b-plan-from-dialog')
+    errors = page.errors()
+    check(not errors, 'no script errors in plan from the dialog: %s' % errors)
+
+
 def cli(*args):
     """varnoth-cli's answer on the same tables, or None without the program."""
     if not CLI:
@@ -319,6 +356,79 @@ def best(browser, server):
     check(not errors, 'no script errors in best: %s' % errors)
 
 
+def shown_answer(page):
+    """The answer as it reads, top to bottom: its lines, and its tables' rows."""
+    said = []
+    for item in page.driver.find_elements(By.CSS_SELECTOR, '#answer .answer-line, #answer tr'):
+        if item.tag_name == 'p':
+            said.append(item.get_attribute('textContent'))
+        else:
+            said.append([cell.get_attribute('textContent')
+                         for cell in item.find_elements(By.CSS_SELECTOR, 'th, td')])
+    return said
+
+
+def markdown_answer(text):
+    """varnoth-cli's Markdown read as shown_answer reads the page; an empty cell
+    reads as the page's '-'."""
+    said = []
+    for line in text.splitlines():
+        if not line:
+            continue
+        if not line.startswith('|'):
+            said.append(line)
+            continue
+        if set(line) <= set('|-:'):
+            continue  # the columns' alignments
+        cells = [cell.strip() for cell in line[1:-1].split(' | ')]
+        said.append([cell or '-' for cell in cells])
+    return said
+
+
+# The odds, asked by address, against varnoth-cli's Markdown of the same
+# question: each line and every cell, the notes under the first table.
+ODDS_QUESTIONS = [
+    ('?ask=odds&class=00&road=4B%3A30',
+     ['odds', '--class', '00', '--gender', 'male', '--road', '4B:30']),
+    ('?ask=odds&class=00&where=pap%3E%3D81920%2Chpp%3E%3D500000',
+     ['odds', '--class', '00', '--gender', 'male', '--where', 'pap>=81920,hpp>=500000']),
+]
+
+
+def odds(browser, server):
+    for query, args in ODDS_QUESTIONS:
+        page = Page(browser, server, query)
+        said = shown_answer(page)
+        check(len(said) > 3 and not page.driver.find_elements(By.CSS_SELECTOR, '#answer .refusal'),
+              '%s: answered with tables: %s' % (query, said[:2]))
+        printed = cli(*(args + ['--format', 'markdown']))
+        if printed is not None:
+            check(said == markdown_answer(printed),
+                  '%s: line for line as varnoth-cli prints it:\n%s\n%s' %
+                  (query, said, markdown_answer(printed)))
+    page.shot('13-odds')
+
+    # A count over every state takes its time: it shows how far it is, and
+    # Stop ends it, leaving the planner ready for the next question.
+    page = Page(browser, server)
+    form = page.el('#odds-form')
+    fill(form, {'class': '00', 'where': 'hp>=31', 'presses': '10'})
+    form.find_element(By.CSS_SELECTOR, 'button[type=submit]').click()
+    busy = WebDriverWait(page.driver, 60).until(
+        lambda d: '%' in d.find_element(By.CSS_SELECTOR, '#answer .answer-busy').text and
+        d.find_element(By.CSS_SELECTOR, '#answer .answer-busy').text)
+    check('Working on odds' in busy, 'the count shows its progress: %r' % busy)
+    page.shot('14-odds-progress')
+    page.el('#stop-question').click()
+    page.answered()
+    check(page.el('#answer').text == 'Stopped.', 'Stop ends the count: %r' % page.el('#answer').text)
+    fill(form, {'where': '', 'presses': ''})
+    page.ask(form)
+    check(len(shown_answer(page)) > 3, 'the next question is answered after a Stop')
+    errors = page.errors()
+    check(not errors, 'no script errors in odds: %s' % errors)
+
+
 def infer(browser, server):
     words = ['12=62,24,4,6,6', '4B:13', '13=65,24,4,6,6']
     page = Page(browser, server)
@@ -393,9 +503,11 @@ def main():
         started = time.time()
         dialog_session(browser, server)
         planner(browser, server)
+        plan_from_dialog(browser, server)
         rank(browser, server)
         class_questions(browser, server)
         best(browser, server)
+        odds(browser, server)
         infer(browser, server)
         missing_file(browser, TABLES)
         print('end to end: %.1f s' % (time.time() - started))

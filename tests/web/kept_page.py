@@ -239,10 +239,11 @@ def refusal_names(browser, server):
     """A refusal names its field as the form labels it."""
     cases = [
         ('?ask=plan&class=03&roll=x5', 'plan-form', 'Seed of Base Class and Start'),
-        ('?ask=plan&class=03&statpoints=1%2C2', 'plan-form', 'Level 1 statpoints'),
+        ('?ask=plan&class=03&statpoints=1%2C2', 'plan-form', 'Statpoints'),
         # Both fields at once: named by both labels.
         ('?ask=plan&class=03&roll=5&statpoints=1%2C2%2C3%2C4%2C5', 'plan-form',
-         ('Seed or level 1 statpoints', 'Seed of Base Class and Start', 'Level 1 statpoints')),
+         ('Seed or statpoints', 'Seed of Base Class and Start', 'Statpoints')),
+        ('?ask=plan&class=03&statpoints=1%2C1%2C1%2C1%2C1&level=0', 'plan-form', 'At level'),
         ('?ask=plan&class=03&roll=5&gender=male', None, None),
         ('?ask=rank&from=0', 'rank-form', 'From level'),
         ('?ask=rank&to=100', 'rank-form', 'To level'),
@@ -276,7 +277,7 @@ def chart_cap(browser, server):
     for count, charted in ((1000, True), (1001, False)):
         steps = ' '.join('03:%d' % (2 + k % 2) for k in range(count))
         answer = page.driver.execute_async_script(
-            "ask('varnoth_planner_plan', ['male', '03', '5', '', arguments[0]], [0])"
+            "ask('varnoth_planner_plan', ['male', '03', '5', '', '', arguments[0]], [0])"
             ".then(arguments[arguments.length - 1]);", steps)
         text = answer['text']
         check(answer['kind'] == 'T' and ('<svg' in text) == charted and

@@ -41,6 +41,7 @@ struct Arguments {
   std::string multipliers;
   std::string gender;
   std::string seed;
+  std::string level;
   bool range = false;
   std::string count;
   std::vector<std::string> steps;
@@ -111,7 +112,8 @@ const PlanFieldNames PLAN_FIELDS{"--gender",
                                  "--seed",
                                  "--statpoints",
                                  "--seed/--statpoints",
-                                 "give exactly one of --seed N and --statpoints LIST"};
+                                 "give exactly one of --seed N and --statpoints LIST",
+                                 "--level"};
 const RankFieldNames RANK_FIELDS{"--stat", "--gender", "--from", "--to", "--statpoints"};
 
 // the command line -----------------------------------------------------------
@@ -163,6 +165,11 @@ void AddRoadStartOptions(CLI::App& command, Arguments& a) {
 
 void AddPlanOptions(CLI::App& command, Arguments& a) {
   AddRoadStartOptions(command, a);
+  command
+      .add_option("--level", a.level,
+                  "The level the --statpoints are held at, 1 to 99 (default 1, where Start "
+                  "leaves them; above 1 each statpoint may be 0 to 4294967295)")
+      ->type_name("LEVEL");
   command.add_option("STEP", a.steps,
                      "CODE:LEVEL picks class CODE (the starting class, or for male and female a "
                      "class of the job window), then LEVEL, then Update; CODE:= or CODE alone "
@@ -213,7 +220,7 @@ TablesLoader ToolTables(const std::shared_ptr<Arguments>& a, bool withCValues) {
 }
 
 PlanWords PlanWordsOf(const Arguments& a) {
-  return PlanWords{a.gender, a.classCode, a.seed, a.statpoints, a.steps};
+  return PlanWords{a.gender, a.classCode, a.seed, a.statpoints, a.steps, a.level};
 }
 
 Command AddStats(CLI::App& app) {
@@ -268,10 +275,9 @@ Command AddStart(CLI::App& app) {
   AddTables(*start, *a);
   return {start, [a](Output& out) {
             const OutputFormat format = TableFormat(*a);
-            TableAnswer answer =
-                AnswerStart({a->gender, a->classCode, a->seed, a->count, a->range},
-                            {"--gender", "--class", "--seed", "--count"}, ToolTables(a, false),
-                            [&out] { return out.Failed(); });
+            TableAnswer answer = AnswerStart({a->gender, a->classCode, a->seed, a->count, a->range},
+                                             {"--gender", "--class", "--seed", "--count"},
+                                             ToolTables(a, false), [&out] { return out.Failed(); });
             RequireAnswer(answer.refusal);
             ProgressBar bar("pressing Start");
             ShowRowProgress(answer.table, bar, a->count.empty() ? 1 : std::stoull(a->count),
@@ -294,7 +300,7 @@ Command AddPlan(CLI::App& app) {
                        "sighting, each value the lowest and highest over every candidate")
           ->type_name("FILE");
   // The answer names the class and gender itself.
-  for (const char* name : {"--class", "--gender", "--seed", "--statpoints"}) {
+  for (const char* name : {"--class", "--gender", "--seed", "--statpoints", "--level"}) {
     from->excludes(plan->get_option(name));
     plan->get_option(name)->required(false);
   }
@@ -335,7 +341,8 @@ Command AddRank(CLI::App& app) {
   rank->add_option("--gender", a->gender,
                    "male (default), female, zodiac-beast or monster, in any case")
       ->type_name("GENDER");
-  rank->add_option("--from", a->from, "Level to start from, 1 to 99 (default 1)")->type_name("LEVEL");
+  rank->add_option("--from", a->from, "Level to start from, 1 to 99 (default 1)")
+      ->type_name("LEVEL");
   rank->add_option("--to", a->to, "Level to reach, 1 to 99 (default 99)")->type_name("LEVEL");
   CLI::Option* statpoints =
       rank->add_option("--statpoints", a->statpoints,
@@ -369,7 +376,6 @@ Command AddRank(CLI::App& app) {
             WriteTable(answer.table, format, out);
           }};
 }
-
 
 Command AddPlot(CLI::App& app) {
   auto a = std::make_shared<Arguments>();

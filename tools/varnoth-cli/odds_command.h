@@ -1,5 +1,5 @@
 // varnoth-cli odds: the exact odds of a Start over every state of the random
-// source, a thin shell over road/odds.
+// source, as answers/ answers it, in the tool's forms.
 #pragma once
 
 #include <CLI/CLI.hpp>

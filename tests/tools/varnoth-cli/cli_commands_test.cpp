@@ -194,6 +194,50 @@ TEST(CliGolden, RankFromALaterLevelLevelsEachClassThereFirst) {
   EXPECT_NE(later.out.find("levelled as the class from 1 to 5"), std::string::npos);
 }
 
+// A character levelled in the dialog plans on from where it stands: the road
+// from level 10 with the statpoints held there ends where the whole road does.
+TEST(CliGolden, PlanFromALaterLevelGoesOnAsTheWholeRoadDoes) {
+  const TableDir tables;
+  auto rows = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--format", "json"});
+    const CliResult result = RunOn(tables, args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.status == 0 ? nlohmann::json::parse(result.out) : nlohmann::json();
+  };
+  const auto whole =
+      rows({"plan", "--class", "00", "--gender", "male", "--seed", "1", "00:10", "4B:30", "4B:5"});
+  ASSERT_EQ(whole["rows"].size(), 4u);
+  const auto& at10 = whole["rows"][1];
+  std::string held;
+  for (const char* key : {"hpp", "mpp", "pap", "map", "spp"}) {
+    held += (held.empty() ? "" : ",") + std::to_string(at10[key].get<int64_t>());
+  }
+  const auto later = rows({"plan", "--class", "00", "--gender", "male", "--level", "10",
+                           "--statpoints", held, "4B:30", "4B:5"});
+  ASSERT_EQ(later["rows"].size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (const char* key :
+         {"level", "class", "hpp", "mpp", "pap", "map", "spp", "hp", "mp", "pa", "ma", "sp"}) {
+      EXPECT_EQ(later["rows"][i][key], whole["rows"][i + 1][key]) << i << " " << key;
+    }
+  }
+  EXPECT_NE(later["caption"].get<std::string>().find("statpoints " + held + " at level 10"),
+            std::string::npos)
+      << later["caption"];
+  // Level 1 given is the default, word for word.
+  EXPECT_EQ(
+      RunOn(tables, {"plan", "--class", "00", "--gender", "male", "--level", "1", "--statpoints",
+                     TYPICAL, "4B:30"})
+          .out,
+      RunOn(tables, {"plan", "--class", "00", "--gender", "male", "--statpoints", TYPICAL, "4B:30"})
+          .out);
+  // A level change may leave a statpoint at 0 or past the cap.
+  EXPECT_EQ(rows({"plan", "--class", "00", "--gender", "male", "--level", "40", "--statpoints",
+                  "0,16777216,4294967295,1,1", "4B:20"})["rows"]
+                .size(),
+            2u);
+}
+
 TEST(CliFormats, CsvJsonAndMarkdownCarryTheSameRows) {
   const TableDir tables;
   const std::vector<std::string> plan = {"plan",   "--class", "00",    "--gender", "male",
@@ -379,6 +423,14 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
        "recipe: \"4B:2)*3\": a ) without its ("},
       {{"plan", "--class", "00", "--gender", "male", "--statpoints", "0,1,1,1,1"},
        "--statpoints (HPP): \"0\" is out of range, expected a whole number from 1 to 16777215"},
+      {{"plan", "--class", "00", "--gender", "male", "--seed", "1", "--level", "10", "4B:20"},
+       "--level: a seed rolls Base Class and Start, which leave level 1; give the statpoints held "
+       "at level 10"},
+      {{"plan", "--class", "00", "--gender", "male", "--level", "0", "--statpoints", TYPICAL},
+       "--level: \"0\" is out of range, expected a whole number from 1 to 99"},
+      {{"plan", "--class", "00", "--gender", "male", "--level", "10", "--statpoints", TYPICAL,
+        "4B:10"},
+       "step 1 \"4B:10\": the road is already at level 10"},
       {{"plot", "--class", "00", "--gender", "male", "--seed", "1", "4C:100"},
        "\"100\" is out of range"},
       {{"rank", "--stat", "xp"}, "--stat: \"xp\" is not a stat"},
