@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
+#include <string_view>
 
 #include "data/byte_text.h"
 #include "road/bug_check.h"
@@ -24,12 +25,24 @@ constexpr double BOTTOM = 40;  // the x ticks and the axis name
 constexpr std::array<const char*, 5> STAT_COLOURS = {"#c0392b", "#2e6fba", "#d68910", "#7d3c98",
                                                      "#1e8449"};
 
+// The document is built by appending, not with a string stream: a stream
+// brings the locale machinery into the page's download for nothing.
+struct SvgText {
+  std::string text;
+  SvgText& operator<<(std::string_view part) {
+    text += part;
+    return *this;
+  }
+};
+
+// One decimal, as printf rounds it.
 std::string Number(double value) {
-  std::ostringstream out;
-  out.setf(std::ios::fixed);
-  out.precision(1);
-  out << value;
-  return out.str();
+  const int length = std::snprintf(nullptr, 0, "%.1f", value);
+  CheckBug(length > 0, "a chart coordinate that cannot be written");
+  std::string text(std::size_t(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.1f", value);
+  text.pop_back();
+  return text;
 }
 
 // Text for element content and attribute values; bytes of the tables are
@@ -97,13 +110,13 @@ struct Scale {
   }
 };
 
-void Line(std::ostringstream& svg, double x1, double y1, double x2, double y2,
+void Line(SvgText& svg, double x1, double y1, double x2, double y2,
           const std::string& style) {
   svg << "<line x1=\"" << Number(x1) << "\" y1=\"" << Number(y1) << "\" x2=\"" << Number(x2)
       << "\" y2=\"" << Number(y2) << "\" " << style << "/>\n";
 }
 
-void Label(std::ostringstream& svg, double x, double y, const std::string& anchor,
+void Label(SvgText& svg, double x, double y, const std::string& anchor,
            const std::string& escapedText, const std::string& extra = "") {
   svg << "<text x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" text-anchor=\"" << anchor
       << "\"" << extra << ">" << escapedText << "</text>\n";
@@ -133,7 +146,7 @@ std::vector<std::size_t> LevelMarks(const std::vector<RoadPoint>& road, const Sc
   return placed;
 }
 
-void Panel(std::ostringstream& svg, const ClassTable& classes, const std::vector<RoadPoint>& road,
+void Panel(SvgText& svg, const ClassTable& classes, const std::vector<RoadPoint>& road,
            const std::vector<int32_t>& progress, int stat, double panelTop) {
   uint32_t most = 1;
   for (const RoadPoint& point : road) most = std::max(most, point.stats[stat]);
@@ -212,7 +225,7 @@ std::string RoadChartSvg(const ClassTable& classes, const std::vector<RoadPoint>
                          const std::string& title) {
   CheckBug(!road.empty(), "a chart of an empty road");
   const double height = TITLE_HEIGHT + 5 * PANEL_HEIGHT;
-  std::ostringstream svg;
+  SvgText svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << Number(WIDTH)
       << "\" height=\"" << Number(height) << "\" viewBox=\"0 0 " << Number(WIDTH) << " "
@@ -225,7 +238,7 @@ std::string RoadChartSvg(const ClassTable& classes, const std::vector<RoadPoint>
     Panel(svg, classes, road, progress, stat, TITLE_HEIGHT + stat * PANEL_HEIGHT);
   }
   svg << "</svg>\n";
-  return svg.str();
+  return svg.text;
 }
 
 }  // namespace varnoth
