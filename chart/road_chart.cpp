@@ -110,8 +110,7 @@ struct Scale {
   }
 };
 
-void Line(SvgText& svg, double x1, double y1, double x2, double y2,
-          const std::string& style) {
+void Line(SvgText& svg, double x1, double y1, double x2, double y2, const std::string& style) {
   svg << "<line x1=\"" << Number(x1) << "\" y1=\"" << Number(y1) << "\" x2=\"" << Number(x2)
       << "\" y2=\"" << Number(y2) << "\" " << style << "/>\n";
 }
