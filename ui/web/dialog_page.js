@@ -180,6 +180,16 @@ var VarnothDialogPage = {
       });
       drop.addEventListener('mousedown', function(event) {
         event.preventDefault();
+        // A press on the scroll bar's arrows is one row, as USER32 scrolls a
+        // list by a line. The browser animates the arrow's scroll over
+        // several frames, and how far it got by the first scroll event
+        // depends on how busy the machine is, so the row is decided here.
+        control.arrowStep = 0;
+        if (event.target === drop && event.offsetX >= drop.clientWidth) {
+          var arrow = drop.offsetWidth - drop.clientWidth;
+          if (event.offsetY < arrow) control.arrowStep = -1;
+          else if (event.offsetY >= drop.offsetHeight - arrow) control.arrowStep = 1;
+        }
         var entry = event.target.closest('.v-list-entry');
         if (entry) D.pickEntry(control, Number(entry.dataset.index));
       });
@@ -195,12 +205,24 @@ var VarnothDialogPage = {
         if (rows !== 0) D.scrollTo(control, control.top + rows);
       }, {passive: false});
       drop.addEventListener('scroll', function() {
+        if (control.arrowStep) {
+          var step = control.arrowStep;
+          control.arrowStep = 0;
+          control.arrowTop = control.top + step;
+        }
+        // The rest of an arrow's animation is not the player's: the list
+        // stays on the row the press gave.
+        if (control.arrowTop !== undefined) {
+          D.scrollTo(control, control.arrowTop, true);
+          return;
+        }
         // The scroll bar moves by pixels; the list moves by rows, towards
-        // where the bar went, so that one arrow click is one row.
+        // where the bar went.
         var at = drop.scrollTop / D.ROW_HEIGHT;
         var top = at > control.top ? Math.ceil(at - 0.01) : Math.floor(at + 0.01);
         D.scrollTo(control, top);
       });
+      drop.addEventListener('scrollend', function() { control.arrowTop = undefined; });
       return control;
     },
     // The first entry that begins with text, ignoring ASCII case; -1 for none.
@@ -257,7 +279,13 @@ var VarnothDialogPage = {
     },
     // Scrolls the dropped list so that entry `top` is its first row, as far
     // as the entries allow.
-    scrollTo: function(control, top) {
+    // keepArrow: called for the rest of an arrow's scroll, which keeps the
+    // row the press gave; any other scroll ends it.
+    scrollTo: function(control, top, keepArrow) {
+      if (!keepArrow) {
+        control.arrowStep = 0;
+        control.arrowTop = undefined;
+      }
       var last = Math.max(0, control.entries.length - control.rows);
       control.top = Math.min(Math.max(top, 0), last);
       var pixels = control.top * VARNOTH_DIALOG.ROW_HEIGHT;
