@@ -142,12 +142,19 @@ TEST(OutputFile, AFileTheUserCannotWriteIsRefusedAndKept) {
   const fs::path locked = out.path() / "locked.svg";
   WriteFile(locked, "old", 0444);
   fs::create_symlink("locked.svg", out.path() / "link.svg");
+  // The normal user must reach the program, which a checkout in a private
+  // folder keeps out of its reach: it runs a copy in a folder of the test's.
+  const TempDir bin;
+  ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
+  const fs::path program = bin.path() / "varnoth-cli";
+  fs::copy_file(VARNOTH_CLI_PROGRAM, program);
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   cli_test::ChildSetup user;
   user.asNormalUser = true;
   for (const std::string name : {"locked.svg", "link.svg"}) {
     const std::string path = (out.path() / name).string();
     const cli_test::ChildResult done =
-        cli_test::RunChild(VARNOTH_CLI_PROGRAM, PlotArgs(tables, path), out.path(), user);
+        cli_test::RunChild(program.string(), PlotArgs(tables, path), out.path(), user);
     EXPECT_EQ(done.status, 2) << name;
     EXPECT_EQ(done.err,
               "varnoth-cli: --output: cannot write \"" + path + "\": permission denied\n");
