@@ -100,13 +100,7 @@ InferQuestion ReadInfer(Reading& reading, const InferWords& words, const InferFi
     request.startLevel = request.sightings.front().level;
   }
   // The road is refused as plan refuses it, its steps counted through all sightings.
-  PlanRequest road;
-  road.gender = request.gender;
-  road.startRow = request.startRow;
-  road.startLevel = request.startLevel;
-  for (const Sighting& sighting : request.sightings) {
-    road.steps.insert(road.steps.end(), sighting.stepsBefore.begin(), sighting.stepsBefore.end());
-  }
+  const PlanRequest road = RoadOfSightings(request);
   const std::vector<RoadPoint> points =
       RequireRoad(reading, classes, question.tables.cValues, road, steps);
   if (reading.Refused()) return question;

@@ -411,13 +411,7 @@ StatpointSets StartStatpointSets(Gender gender, const ClassRecord& row) {
   return sets;
 }
 
-InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValues,
-                            const InferRequest& request) {
-  InferResult result;
-  if (request.sightings.empty()) {
-    result.refusal = InferRefusal{InferProblem::NoSighting, 0, 0, {}};
-    return result;
-  }
+PlanRequest RoadOfSightings(const InferRequest& request) {
   PlanRequest road;
   road.gender = request.gender;
   road.startRow = request.startRow;
@@ -425,6 +419,17 @@ InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValue
   for (const Sighting& sighting : request.sightings) {
     road.steps.insert(road.steps.end(), sighting.stepsBefore.begin(), sighting.stepsBefore.end());
   }
+  return road;
+}
+
+InferResult InferStatpoints(const ClassTable& classes, const CValueTable& cValues,
+                            const InferRequest& request) {
+  InferResult result;
+  if (request.sightings.empty()) {
+    result.refusal = InferRefusal{InferProblem::NoSighting, 0, 0, {}};
+    return result;
+  }
+  const PlanRequest road = RoadOfSightings(request);
   std::vector<RoadPoint> points;
   std::vector<LevelOp> ops;
   std::vector<std::size_t> opsAt;  // by point: the level changes before it

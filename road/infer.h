@@ -110,6 +110,10 @@ struct InferResult {
   std::optional<InferRefusal> refusal;
 };
 
+// The whole road the sightings were made along: every sighting's steps in
+// order, from the request's start.
+PlanRequest RoadOfSightings(const InferRequest& request);
+
 // Walks every candidate through the model's level changes and stat formula,
 // whole groups of them at a time where the model's order allows it. A stat
 // shown at 1 or at its limit fits every statpoint that the formula gives it
