@@ -103,7 +103,8 @@ std::array<std::optional<uint32_t>, 5> ReachConditions(Reading& reading,
 }  // namespace
 
 BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldNames& names,
-                      const TablePair& tables, const PlanRequest& start) {
+                      const TablePair& tables, const PlanRequest& start,
+                      const BestProgress& progress) {
   BestAnswer a;
   if (reading.Refused()) return a;
   if (words.maximize.empty() && words.reach.empty()) {
@@ -151,12 +152,12 @@ BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldN
     a.question += " keeping " + BestConditions(a.request);
   }
   if (a.request.maxPhases > 0) {
-    a.tradeOff = FindPhaseTradeOff(tables.classes, tables.cValues, a.request);
+    a.tradeOff = FindPhaseTradeOff(tables.classes, tables.cValues, a.request, progress);
     for (const PhaseTradeOff& entry : a.tradeOff) {
       if (entry.maxPhases == a.request.maxPhases) a.result = entry.result;
     }
   } else {
-    a.result = FindBestRoad(tables.classes, tables.cValues, a.request);
+    a.result = FindBestRoad(tables.classes, tables.cValues, a.request, progress);
   }
   // Every request was checked above; a problem here is the program's own fault.
   if (a.result.problem) reading.Refuse("best", "the search refused the question");

@@ -50,8 +50,10 @@ struct BestAnswer {
 
 // Reads the question for the start (as ReadPlan reads it, without steps) and
 // finds the best road; or records in reading why not, and searches nothing.
+// progress hears each part of the search as it begins.
 BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldNames& names,
-                      const TablePair& tables, const PlanRequest& start);
+                      const TablePair& tables, const PlanRequest& start,
+                      const BestProgress& progress = {});
 
 // The question's sum or conditions as the tool writes them back: 2*pa+sp, pa>=80,sp>=20.
 std::string BestExpression(const BestRequest& request);

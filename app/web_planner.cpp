@@ -226,8 +226,14 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
       varnoth::BEST_START_FIELDS, varnoth::Tables);
   const varnoth::BestWords words{Text(maximize), Text(reach), Text(budget), Text(cost),
                                  Text(endLevel)};
-  const varnoth::BestAnswer answer =
-      varnoth::AnswerBest(reading, words, varnoth::BEST_FIELDS, input.tables, input.request);
+  // The search's parts follow the odds' two stages in the page's list of
+  // stages; a part has no count of its own.
+  varnoth::BestProgress progress;
+  progress.begin = [](varnoth::BestStage stage) {
+    varnoth::PostProgress(2 + static_cast<int>(stage), 0, 0);
+  };
+  const varnoth::BestAnswer answer = varnoth::AnswerBest(
+      reading, words, varnoth::BEST_FIELDS, input.tables, input.request, progress);
   if (reading.refusal) return varnoth::Refused(*reading.refusal);
   const std::vector<std::string> lines = varnoth::BestLines(answer, input.start);
   if (!answer.result.road) return varnoth::Answer('T', varnoth::Said(lines, nullptr));

@@ -1858,7 +1858,12 @@ struct Searched {
   std::optional<Found> best;
   bool exact = false;
 };
-Searched SearchAll(const Instance& in, const Bounds& b, int32_t most) {
+void Begin(const BestProgress& progress, BestStage stage) {
+  if (progress.begin) progress.begin(stage);
+}
+
+Searched SearchAll(const Instance& in, const Bounds& b, int32_t most,
+                   const BestProgress& progress) {
   Searched s;
   const bool anyPhases = most == 0;
   auto fits = [&](const Found& f) { return anyPhases || CountedPhases(f.phases) <= most; };
@@ -1871,6 +1876,7 @@ Searched SearchAll(const Instance& in, const Bounds& b, int32_t most) {
 
   // The phase search first: quick, and for Reach it caps the cost the
   // searches over (cost, level) need to go to.
+  Begin(progress, BestStage::Phases);
   const std::vector<std::optional<Found>> byPhases =
       SearchPhases(in, anyPhases ? FREE_PHASES : most);
   for (const std::optional<Found>& f : byPhases) Keep(in, s.best, f);
@@ -1889,6 +1895,7 @@ Searched SearchAll(const Instance& in, const Bounds& b, int32_t most) {
   }
   const SearchShape whole{RowsFor(narrow, ups, downs), &b.needed, b.bound};
   if (whole.rows < FEWEST_ROWS) return s;  // too few rows to find what the phases miss
+  Begin(progress, BestStage::Search);
   SearchResult searched = Search(narrow, whole);
   if (searched.found) {
     searched.found->phases = PhasesOf(searched.found->steps);
@@ -1981,7 +1988,7 @@ std::optional<BestResult> NoRoadAtAll(const Instance& in) {
 }  // namespace
 
 BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
-                        const BestRequest& request) {
+                        const BestRequest& request, const BestProgress& progress) {
   Instance in = MakeInstance(classes, cValues, request);
   BestResult result;
   if (const std::optional<BestProblem> problem = Validate(in)) {
@@ -1989,33 +1996,37 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
     return result;
   }
   if (std::optional<BestResult> none = NoRoadAtAll(in)) return *none;
+  Begin(progress, BestStage::Bound);
   Prepare(in);
   const Bounds b = Bound(in);
-  Searched s = SearchAll(in, b, request.maxPhases);
+  Searched s = SearchAll(in, b, request.maxPhases, progress);
   // For one stat the fewest steps to the same worth are cheap to find.
   const bool oneStat = std::count(in.asked.begin(), in.asked.end(), true) == 1;
   if (in.maximize && oneStat && s.best) {
+    Begin(progress, BestStage::FewestSteps);
     std::optional<Found> fewest = FewestSteps(in, s.best->outcome.worth);
     if (fewest && (request.maxPhases == 0 || CountedPhases(fewest->phases) <= request.maxPhases)) {
       Keep(in, s.best, std::move(fewest));
     }
   }
+  Begin(progress, BestStage::Verify);
   return Verify(in, b, s);
 }
 
 std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CValueTable& cValues,
-                                             const BestRequest& request) {
+                                             const BestRequest& request,
+                                             const BestProgress& progress) {
   std::vector<PhaseTradeOff> table;
   const int32_t most = std::max(1, request.maxPhases);
   for (int32_t k = 1; k <= most; ++k) {
     BestRequest limited = request;
     limited.maxPhases = k;
-    table.push_back({k, FindBestRoad(classes, cValues, limited)});
+    table.push_back({k, FindBestRoad(classes, cValues, limited, progress)});
     if (table.back().result.problem) return table;
   }
   BestRequest free = request;
   free.maxPhases = 0;
-  table.push_back({0, FindBestRoad(classes, cValues, free)});
+  table.push_back({0, FindBestRoad(classes, cValues, free, progress)});
   return table;
 }
 

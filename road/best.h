@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -104,8 +105,23 @@ struct BestResult {
   std::array<std::optional<uint32_t>, 5> beyondReach{};
 };
 
+// The parts of a search, in the order they run; a question may skip some.
+enum class BestStage {
+  Bound,        // the proven bound on any road
+  Phases,       // roads of repeated phases
+  Search,       // every road by (cost, level)
+  FewestSteps,  // for one stat: the fewest steps to the same worth
+  Verify,       // the road found walked again by the dialog's rules
+};
+
+// What a front end hears while a search runs; empty: nothing.
+struct BestProgress {
+  // Called as each part begins (again for each search of a trade-off).
+  std::function<void(BestStage stage)> begin;
+};
+
 BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
-                        const BestRequest& request);
+                        const BestRequest& request, const BestProgress& progress = {});
 
 // The best road with at most 1, 2, 3 ... phases, up to request.maxPhases
 // (at least 1), and last the best road with any number of phases: how much
@@ -116,6 +132,7 @@ struct PhaseTradeOff {
   BestResult result;
 };
 std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CValueTable& cValues,
-                                             const BestRequest& request);
+                                             const BestRequest& request,
+                                             const BestProgress& progress = {});
 
 }  // namespace varnoth

@@ -40,6 +40,8 @@ var Module = {
     afterFirstDialog();
   },
   onDialogEnd: function() {
+    dialogView.near = false;
+    fitDialog();
     afterFirstDialog();
     document.getElementById('dialog-ended').hidden = false;
     document.getElementById('ended-open').focus();
@@ -474,8 +476,13 @@ function askQuestion(name, keepInAddress) {
   });
 }
 
+// The stages the planner's program reports, by number: the odds' two, then
+// the parts of the best road's search in the order they run.
+var PROGRESS_STAGES = ['walking the road', 'counting', 'bounding the best', 'trying roads of phases',
+                       'searching every road', 'finding the fewest steps', 'checking the road found'];
+
 // While a question is asked: a Stop button, and after half a second the
-// time it has taken so far.
+// time it has taken so far and the stage it is at.
 function showBusy(name) {
   var host = document.getElementById('answer');
   var busy = document.createElement('p');
@@ -494,8 +501,10 @@ function showBusy(name) {
   var state = {cancelled: null};
   var stage = '';
   plannerProgress = function(progress) {
-    var part = progress.total > 0 ? Math.floor(progress.done * 100 / progress.total) : 0;
-    stage = ', ' + (progress.stage === 0 ? 'walking the road' : 'counting') + ' ' + part + '%';
+    var words = PROGRESS_STAGES[progress.stage] || 'working';
+    // A part without a count of its own says only which part it is.
+    var part = progress.total > 0 ? ' ' + Math.floor(progress.done * 100 / progress.total) + '%' : '';
+    stage = ', ' + words + part;
   };
   var timer = setInterval(function() {
     var seconds = (performance.now() - started) / 1000;
@@ -560,19 +569,145 @@ function labelCells() {
 
 // The dialog keeps its layout and is shown as one picture of it, scaled
 // down to the width there is; its dialog units and positions never change.
+// Where that makes its controls smaller than a finger, a touch on the
+// picture shows the part touched magnified until every control there is a
+// finger tall, in a view of its own that pans by dragging (the page never
+// pans sideways); the touch itself presses nothing. A mouse and the keyboard
+// work the picture as it is.
+var FINGER = 44;
+var dialogView = {near: false, whole: 1, finger: 1, touched: false};
+
 function fitDialog() {
   var frame = document.querySelector('#dialog-host .v-window');
   var host = document.getElementById('dialog-host');
   if (!frame) return;
   frame.style.transform = '';
   host.style.height = '';
+  host.classList.remove('v-near');
   var room = host.parentElement.clientWidth;
   var width = frame.offsetWidth;
   var scale = width > room && room > 0 ? room / width : 1;
+  dialogView.whole = scale;
+  dialogView.finger = fingerScale(frame);
+  var near = dialogView.near && dialogView.finger > scale;
+  dialogView.near = near;
+  var shown = near ? dialogView.finger : scale;
   frame.style.transformOrigin = '0 0';
-  frame.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-  host.style.height = scale < 1 ? Math.ceil(frame.offsetHeight * scale) + 'px' : '';
-  host.dataset.scale = String(scale);
+  frame.style.transform = shown !== 1 ? 'scale(' + shown + ')' : '';
+  var tall = Math.ceil(frame.offsetHeight * shown);
+  if (near) {
+    host.classList.add('v-near');
+    // Most of the screen, so that a group of fields shows whole.
+    host.style.height = Math.min(tall, Math.max(Math.ceil(frame.offsetHeight * scale),
+                                                Math.round(innerHeight * 0.6))) + 'px';
+    // A dropped list's rows a finger tall too.
+    host.style.setProperty('--v-finger-row', Math.ceil(FINGER / shown) + 'px');
+  } else {
+    host.style.height = scale < 1 ? tall + 'px' : '';
+    host.style.removeProperty('--v-finger-row');
+  }
+  host.dataset.scale = String(shown);
+  showLens();
+}
+
+// The scale at which the dialog's least tall control is a finger tall.
+function fingerScale(frame) {
+  var least = Infinity;
+  frame.querySelectorAll('.v-client > .v-edit, .v-client > .v-note, .v-client > .v-list,' +
+                         '.v-client > .v-button').forEach(function(control) {
+    if (control.offsetHeight > 0) least = Math.min(least, control.offsetHeight);
+  });
+  // A little over, so that rounding never leaves a target short of it.
+  return least === Infinity ? 1 : (FINGER + 0.5) / least;
+}
+
+// Above the dialog where a finger works it: what a touch does, and the way
+// back to the whole picture.
+function showLens() {
+  var lens = document.getElementById('dialog-lens');
+  var wanted = dialogView.finger > dialogView.whole &&
+      document.querySelector('#dialog-host .v-window:not([hidden])') !== null &&
+      (dialogView.touched || matchMedia('(any-pointer: coarse)').matches);
+  if (!lens && !wanted) return;
+  if (!lens) {
+    lens = document.createElement('div');
+    lens.id = 'dialog-lens';
+    var hint = document.createElement('span');
+    hint.id = 'dialog-lens-hint';
+    var whole = document.createElement('button');
+    whole.type = 'button';
+    whole.id = 'dialog-whole';
+    whole.textContent = 'Whole dialog';
+    whole.addEventListener('click', function() { showNear(false); });
+    lens.appendChild(hint);
+    lens.appendChild(whole);
+    var host = document.getElementById('dialog-host');
+    host.parentElement.insertBefore(lens, host);
+  }
+  lens.hidden = !wanted;
+  document.getElementById('dialog-lens-hint').textContent = dialogView.near ?
+      'Drag to see more of the dialog.' : 'Tap the part of the dialog you want to use.';
+  document.getElementById('dialog-whole').hidden = !dialogView.near;
+}
+
+// near: the part around the page point (x, y) magnified, which stays under
+// the finger as far as the picture allows; else the whole picture.
+function showNear(near, x, y) {
+  var host = document.getElementById('dialog-host');
+  var box = host.getBoundingClientRect();
+  var at = near ? {x: (x - box.left + host.scrollLeft) / dialogView.whole,
+                   y: (y - box.top + host.scrollTop) / dialogView.whole} : null;
+  // The control touched, and the part of it (a list's arrow) that was.
+  var part = near ? document.elementFromPoint(x, y) : null;
+  var touched = part && part.closest('.v-list, .v-title button, .v-client > *');
+  dialogView.near = near;
+  fitDialog();
+  if (near) {
+    host.scrollLeft = at.x * dialogView.finger - (x - box.left);
+    host.scrollTop = at.y * dialogView.finger - (y - box.top);
+    if (touched) bringIntoView(host, touched);
+    if (touched && part !== touched) bringIntoView(host, part);
+  } else {
+    host.scrollLeft = 0;
+    host.scrollTop = 0;
+  }
+}
+
+// The least move of the view that shows the whole control, or as much of
+// it as fits, from its top left; the page itself stays where it is.
+function bringIntoView(host, control) {
+  var view = host.getBoundingClientRect();
+  var left = view.left + host.clientLeft, top = view.top + host.clientTop;
+  var right = left + host.clientWidth, bottom = top + host.clientHeight;
+  var b = control.getBoundingClientRect();
+  if (b.right > right) host.scrollLeft += Math.min(b.right - right, b.left - left);
+  else if (b.left < left) host.scrollLeft -= left - b.left;
+  if (b.bottom > bottom) host.scrollTop += Math.min(b.bottom - bottom, b.top - top);
+  else if (b.top < top) host.scrollTop -= top - b.top;
+}
+
+// A tap, not a drag that scrolls the page, on the whole picture magnifies
+// where it landed; cancelling its end keeps it from pressing a control.
+function watchTouches() {
+  var host = document.getElementById('dialog-host');
+  var start = null;
+  host.addEventListener('touchstart', function(event) {
+    dialogView.touched = true;
+    var touch = event.touches[0];
+    start = event.touches.length === 1 ? {x: touch.clientX, y: touch.clientY} : null;
+  }, {passive: true});
+  host.addEventListener('touchmove', function(event) {
+    var touch = event.touches[0];
+    if (start && Math.hypot(touch.clientX - start.x, touch.clientY - start.y) > 10) start = null;
+  }, {passive: true});
+  host.addEventListener('touchend', function(event) {
+    var tap = start;
+    start = null;
+    if (!tap || dialogView.near || dialogView.finger <= dialogView.whole) return;
+    if (!event.target.closest || !event.target.closest('.v-window')) return;
+    event.preventDefault();
+    showNear(true, tap.x, tap.y);
+  }, {passive: false});
 }
 
 // The dialog keeps Tab among its own controls as a dialog does; F6 and
@@ -659,6 +794,7 @@ pageParsed.then(function() {
   });
   window.addEventListener('popstate', askFromAddress);
   window.addEventListener('resize', fitDialog);
+  watchTouches();
   document.addEventListener('keydown', function(event) {
     if (event.key !== 'F6' || event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -451,6 +452,60 @@ TEST(FindBestRoad, TakesTheFewestStepsForOneStat) {
   in.cValues = cValues;
   in.start = request.startStatpoints;
   CheckReplay(in, request, *result.road, "pa, budget 1000");
+}
+
+// A front end hears each part of the search once, in the order they run,
+// and the answer is the same as without listening.
+TEST(FindBestRoad, SaysEachPartOfTheSearchAsItBegins) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  struct Case {
+    std::string name;
+    StatRow weights;
+    int32_t budget;
+    std::vector<BestStage> expectedAmong;  // besides Bound first and Verify last
+    bool fewestSteps;
+  };
+  const std::vector<Case> cases{
+      {"pa", {0, 0, 1, 0, 0}, 1000, {BestStage::Phases}, true},
+      {"pa+ma+sp", {0, 0, 1, 1, 1}, 200, {BestStage::Phases}, false},
+  };
+  for (const Case& c : cases) {
+    BestRequest request;
+    request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+    request.weights = c.weights;
+    request.budget = c.budget;
+    std::vector<BestStage> heard;
+    BestProgress progress;
+    progress.begin = [&heard](BestStage stage) { heard.push_back(stage); };
+    const BestResult listened = FindBestRoad(classes, cValues, request, progress);
+    const BestResult quiet = FindBestRoad(classes, cValues, request);
+    ASSERT_TRUE(listened.road && quiet.road) << c.name;
+    EXPECT_EQ(listened.road->steps.size(), quiet.road->steps.size()) << c.name;
+    EXPECT_EQ(listened.road->value, quiet.road->value) << c.name;
+    ASSERT_GE(heard.size(), 2u) << c.name;
+    EXPECT_EQ(heard.front(), BestStage::Bound) << c.name;
+    EXPECT_EQ(heard.back(), BestStage::Verify) << c.name;
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()) &&
+                std::adjacent_find(heard.begin(), heard.end()) == heard.end())
+        << c.name << ": each part once, in order";
+    for (const BestStage stage : c.expectedAmong) {
+      EXPECT_NE(std::find(heard.begin(), heard.end(), stage), heard.end()) << c.name;
+    }
+    EXPECT_EQ(std::find(heard.begin(), heard.end(), BestStage::FewestSteps) != heard.end(),
+              c.fewestSteps)
+        << c.name;
+  }
+  // A question refused, or one no road can answer, has no search to hear of.
+  BestRequest refused;
+  refused.budget = 10;
+  std::vector<BestStage> heard;
+  BestProgress progress;
+  progress.begin = [&heard](BestStage stage) { heard.push_back(stage); };
+  EXPECT_EQ(FindBestRoad(classes, cValues, refused, progress).problem, BestProblem::NoStat);
+  refused.weights[PA] = 1;
+  EXPECT_FALSE(FindBestRoad(classes, cValues, refused, progress).road);
+  EXPECT_TRUE(heard.empty());
 }
 
 TEST(FindBestRoad, NamesTheStatThatNoClassCanShowAsWanted) {

@@ -299,6 +299,13 @@ def long_question(browser, server):
     WebDriverWait(page.driver, 10).until(lambda d: 'Working on best' in d.find_element(
         By.ID, 'answer').text)
     check(' s' in page.el('#answer').text, 'a long question shows its time: %r' % page.el('#answer').text)
+    # and the part of the search it is at
+    stages = ('bounding the best', 'trying roads of phases', 'searching every road')
+    busy = WebDriverWait(page.driver, 30).until(lambda d: any(
+        stage in d.find_element(By.ID, 'answer').text for stage in stages) and
+        d.find_element(By.ID, 'answer').text)
+    check('Working on best' in busy, 'the search says which part it is at: %r' % busy)
+    page.shot('long-best-progress')
     page.el('#stop-question').click()
     page.answered()
     check(page.el('#answer').text == 'Stopped.', 'Stop ends the search: %r' % page.el('#answer').text)

@@ -3,7 +3,8 @@
 headless Chromium: a whole dialog session and a planner question worked by
 taps, and at each size a screenshot with what it shows checked: nothing to
 pan sideways, every control inside the viewport, and on the phone every
-planner target tall enough for a finger. Screenshots go to SHOTS.
+target tall enough for a finger: the planner's as they are, the dialog's
+magnified by a tap on its picture. Screenshots go to SHOTS.
 
 usage: phone_desktop.py WEB_BUILD_DIR TABLES_DIR SHOTS_DIR"""
 
@@ -66,7 +67,16 @@ def look(page, size, name, phone):
           '%s: nothing to pan sideways: %s' % (name, scroll))
     check(not scroll['wide'], '%s: no answer or chart scrolls sideways: %s' % (name, scroll['wide']))
     controls = page.script(CONTROLS)
-    outside = [c['name'] for c in controls if c['left'] < 0 or c['right'] > width + 0.5]
+    # Magnified, the dialog shows a part of itself in a view that pans: the
+    # view is inside the viewport, and the controls outside the page's.
+    near = page.script("var h = document.getElementById('dialog-host');"
+                       "var b = h.getBoundingClientRect();"
+                       "return h.classList.contains('v-near') && [b.left, b.right];")
+    if near:
+        check(near[0] >= 0 and near[1] <= width + 0.5, '%s: the magnified view inside the viewport: %s' %
+              (name, near))
+    outside = [c['name'] for c in controls if (c['left'] < 0 or c['right'] > width + 0.5) and
+               not (near and c['where'] == 'dialog')]
     check(not outside, '%s: every control inside the viewport: %s' % (name, outside))
     if phone:
         small = ['%s %.0f' % (c['name'], c['height']) for c in controls
@@ -76,24 +86,144 @@ def look(page, size, name, phone):
     return controls
 
 
-def tap(page, element):
-    """A finger's tap in the middle of the element, as touch events."""
-    box = page.script('var b = arguments[0].getBoundingClientRect();'
-                      'return [b.left + b.width / 2, b.top + b.height / 2];', element)
-    point = [{'x': box[0], 'y': box[1]}]
+def touch_at(page, x, y):
+    """A finger's tap at a point of the viewport, as touch events."""
+    point = [{'x': x, 'y': y}]
     page.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': point})
     page.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
 
 
-def tap_entry(page, control_id, index):
-    tap(page, page.el('[data-id="%d"] .v-list-arrow' % control_id))
+def tap(page, element):
+    """A finger's tap in the middle of the element."""
+    box = page.script('var b = arguments[0].getBoundingClientRect();'
+                      'return [b.left + b.width / 2, b.top + b.height / 2];', element)
+    touch_at(page, box[0], box[1])
+
+
+# Where a finger can tap a dialog control: its box as far as the dialog's
+# view shows it, and what a touch at that part's centre reaches.
+TARGET = """
+var e = arguments[0];
+var b = e.getBoundingClientRect();
+var v = document.getElementById('dialog-host').getBoundingClientRect();
+var left = Math.max(b.left, v.left, 0), right = Math.min(b.right, v.right, innerWidth);
+var top = Math.max(b.top, v.top, 0), bottom = Math.min(b.bottom, v.bottom, innerHeight);
+var x = (left + right) / 2, y = (top + bottom) / 2;
+var hit = right > left && bottom > top ? document.elementFromPoint(x, y) : null;
+return {x: x, y: y, width: Math.max(0, right - left), height: Math.max(0, bottom - top),
+        hit: hit === e || (hit !== null && e.contains(hit)),
+        near: document.getElementById('dialog-host').classList.contains('v-near')};
+"""
+
+
+def target(page, element):
+    return page.script(TARGET, element)
+
+
+def whole_view(page):
+    if page.script("return document.getElementById('dialog-host').classList.contains('v-near');"):
+        tap(page, page.el('#dialog-whole'))
+    check(page.el('#dialog-host').get_attribute('data-scale') == page.script(
+        'return String(dialogView.whole);'), 'the whole dialog is shown again')
+
+
+def touch_control(page, element):
+    """As a player works the scaled dialog by touch: a tap on the whole
+    picture magnifies the part tapped, and a second tap works the control;
+    a control out of the magnified view is reached by the whole picture."""
+    place = target(page, element)
+    if place['near'] and place['width'] == 0:
+        whole_view(page)
+        place = target(page, element)
+    if not place['near']:
+        before = page.snapshot()
+        focused = page.active_id()
+        touch_at(page, place['x'], place['y'])
+        place = target(page, element)
+        check(place['near'], 'a tap on the whole picture magnifies it: %s' % element.get_attribute('id'))
+        check(page.snapshot() == before and page.active_id() == focused,
+              'a tap that magnifies presses nothing: %s' % element.get_attribute('id'))
+    if place['height'] < FINGER - 0.5 or place['width'] < 10:
+        # Partly out of the magnified view: the player drags it in.
+        page.script('arguments[0].scrollIntoView({block: "nearest", inline: "nearest"});', element)
+        place = target(page, element)
+    check(place['hit'] and place['height'] >= FINGER - 0.5,
+          'the control is a finger tall where it is tapped: %s %s' % (element.get_attribute('id'), place))
+    touch_at(page, place['x'], place['y'])
+    return place
+
+
+def pans_alone(page):
+    """The magnified view is a scroller of its own, which a finger drags
+    (headless Chromium scrolls nothing by synthetic drags, so the test moves
+    it as a drag would); the page never pans sideways."""
+    view = page.script("var h = document.getElementById('dialog-host');"
+                       "return [getComputedStyle(h).overflowX, h.scrollWidth > h.clientWidth,"
+                       " document.scrollingElement.scrollWidth <= innerWidth];")
+    check(view == ['auto', True, True], 'the magnified dialog pans in its own view: %s' % view)
+
+
+def tap_entry(page, control_id, index, shot=None):
+    touch_control(page, page.el('[data-id="%d"] .v-list-arrow' % control_id))
     entries = page.driver.find_elements(By.CSS_SELECTOR, '[data-id="%d"] .v-list-entry' % control_id)
+    check(entries, 'a tap on the arrow drops the list %d' % control_id)
     page.driver.execute_script('arguments[0].scrollIntoView({block: "nearest"});', entries[index])
-    tap(page, entries[index])
+    if shot:
+        page.shot(shot)
+    place = target(page, entries[index])
+    print('dropped entry of list %d: %.1f x %.1f px' % (control_id, place['width'], place['height']))
+    check(place['hit'] and place['height'] >= FINGER - 0.5,
+          'a dropped entry is a finger tall: %d/%d %s' % (control_id, index, place))
+    touch_at(page, place['x'], place['y'])
 
 
 def scroll_to(page, element):
     page.script('arguments[0].scrollIntoView({block: "center"});', element)
+
+
+# Each control of the dialog a finger may tap, by its class of control.
+DIALOG_CONTROLS = """
+var found = [];
+document.querySelectorAll('.v-window button, .v-window input, .v-window textarea').forEach(function(e) {
+  if (e.hidden || e.getClientRects().length === 0) return;
+  var kind = e.id === 'dialog-close' ? 'close box' : e.classList.contains('v-list-arrow') ? 'list arrow' :
+      e.classList.contains('v-list-edit') ? 'list field' : e.tagName === 'TEXTAREA' ? 'note' :
+      e.tagName === 'BUTTON' ? 'button' : 'field';
+  found.push({element: e, kind: kind});
+});
+return found;
+"""
+
+
+def measure_targets(page):
+    """Every dialog control magnified by a tap on it, its target measured
+    and a touch at the target's centre seen to reach it and nothing else.
+    Fields and lists are touched; buttons are pressed in the session."""
+    sizes = {}
+    for entry in page.script(DIALOG_CONTROLS):
+        element, kind = entry['element'], entry['kind']
+        whole_view(page)
+        place = target(page, element)
+        check(place['hit'], 'on the whole picture a touch at its centre reaches %s' %
+              element.get_attribute('id'))
+        touch_at(page, place['x'], place['y'])
+        place = target(page, element)
+        check(place['near'] and place['hit'], 'magnified, a touch at the centre of %s reaches it: %s' %
+              (element.get_attribute('id') or kind, place))
+        sizes.setdefault(kind, []).append((place['width'], place['height']))
+        if kind in ('field', 'list field', 'note') and element.is_enabled():
+            touch_at(page, place['x'], place['y'])
+            check(page.script('return document.activeElement === arguments[0];', element),
+                  'a touch on the magnified %s takes the focus' % element.get_attribute('id'))
+    print('dialog targets magnified, CSS px (control, how many, least width x height, most height):')
+    for kind, boxes in sorted(sizes.items()):
+        print('  %-10s %3d  %5.1f x %5.1f  %5.1f' % (kind, len(boxes), min(b[0] for b in boxes),
+                                                      min(b[1] for b in boxes), max(b[1] for b in boxes)))
+    small = ['%s %.1f' % (kind, b[1]) for kind, boxes in sizes.items() for b in boxes if b[1] < FINGER - 0.5]
+    check(not small, 'every magnified dialog target at least %d px tall: %s' % (FINGER, small))
+    check(set(sizes) >= {'field', 'list field', 'list arrow', 'button', 'note', 'close box'},
+          'every kind of control measured: %s' % sorted(sizes))
+    whole_view(page)
 
 
 def phone(browser, server):
@@ -106,25 +236,33 @@ def phone(browser, server):
           'the phone is worked by touch')
     scale = float(page.el('#dialog-host').get_attribute('data-scale'))
     check(0.5 < scale < 1, 'the dialog is scaled down to the phone: %s' % scale)
+    check(page.el('#dialog-lens').is_displayed() and not page.el('#dialog-whole').is_displayed(),
+          'the phone says what a tap on the dialog does')
     controls = look(page, (390, 844), 'phone-01-opening', True)
     dialog = [c for c in controls if c['where'] == 'dialog']
-    print('dialog targets on the phone: %.1f to %.1f px tall' %
+    print('dialog controls on the whole picture: %.1f to %.1f px tall' %
           (min(c['height'] for c in dialog), max(c['height'] for c in dialog)))
+    measure_targets(page)
+    check(page.snapshot()['fields'].get('1019', '') == '', 'measuring the targets started nothing')
 
     # A whole session by touch: class, gender, Base Class, Start, a level, Update.
     tap_entry(page, 1015, 3)
     check(page.snapshot()['lists']['1015']['selected'] == 3, 'a tap picks a class')
+    look(page, (390, 844), 'phone-02-magnified', True)
+    pans_alone(page)
     tap_entry(page, 1016, 1)
     check(page.field(1016) == 'Female', 'a tap picks the gender: %r' % page.field(1016))
-    tap(page, page.el('#c1036'))
+    touch_control(page, page.el('#c1036'))
     check(page.snapshot()['enabled']['1017'], 'Base Class by touch enables Start')
-    tap(page, page.el('#c1017'))
+    touch_control(page, page.el('#c1017'))
     check(page.field(1019) == '1' and page.field(1003) != '', 'Start by touch rolls level 1')
-    tap_entry(page, 1027, 10)
+    tap_entry(page, 1027, 10, 'phone-03-dropped')
     check(page.field(1023) == '10', 'a tapped level previews it: %r' % page.field(1023))
-    tap(page, page.el('#c1029'))
+    touch_control(page, page.el('#c1029'))
     check(page.field(1019) == '10', 'Update by touch commits level 10')
-    look(page, (390, 844), 'phone-02-session', True)
+    look(page, (390, 844), 'phone-04-session', True)
+    whole_view(page)
+    look(page, (390, 844), 'phone-05-whole', True)
 
     # A planner question by touch, its answer laid out to fit.
     form = page.el('#plan-form')
@@ -148,10 +286,36 @@ def phone(browser, server):
     check('"lvl"=60' in labelled or any(cell.endswith('=60') for cell in labelled),
           'each value of a row is named on the phone: %s' % labelled)
     scroll_to(page, page.el('#answer'))
-    look(page, (390, 844), 'phone-03-plan', True)
+    look(page, (390, 844), 'phone-06-plan', True)
     scroll_to(page, page.el('#chart svg'))
-    look(page, (390, 844), 'phone-04-chart', True)
+    look(page, (390, 844), 'phone-07-chart', True)
+
+    # Exit by touch, and the dialog started again by touch.
+    page.script('window.scrollTo(0, 0);')
+    touch_control(page, page.el('#c1018'))
+    check(page.snapshot()['ended'], 'Exit by touch ends the dialog')
+    check(not page.el('#dialog-lens').is_displayed(), 'no word of magnifying an ended dialog')
+    tap(page, page.el('#ended-restart'))
+    check(not page.snapshot()['ended'] and page.el('#dialog-lens').is_displayed(),
+          'the dialog starts again by touch')
     driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
+    driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+
+def narrow_mouse(browser, server):
+    """A narrow window worked with a mouse: the scaled picture is clicked as
+    it is, with nothing magnified and no word of it."""
+    driver = browser.driver
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': 390, 'height': 844, 'deviceScaleFactor': 1, 'mobile': False})
+    page = Page(browser, server, '?seed=7', SHOTS)
+    check(float(page.el('#dialog-host').get_attribute('data-scale')) < 1, 'the narrow dialog is scaled')
+    check(not driver.find_elements(By.CSS_SELECTOR, '#dialog-lens:not([hidden])'),
+          'a mouse is told nothing of magnifying')
+    page.el('#c1036').click()
+    check(page.snapshot()['enabled']['1017'], 'a click on the scaled Base Class presses it')
+    check(page.el('#dialog-host').get_attribute('data-scale') ==
+          page.script('return String(dialogView.whole);'), 'a click magnifies nothing')
     driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
 
@@ -178,6 +342,7 @@ def main():
     browser = page_session.Browser()
     try:
         phone(browser, server)
+        narrow_mouse(browser, server)
         desktop(browser, server)
     finally:
         browser.close()

@@ -22,7 +22,8 @@ var VarnothDialogPage = {
     // A user can put at most this many characters into an edit field.
     FIELD_LIMIT: 32767,
     FONT: '11px "DejaVu Sans", Verdana, sans-serif',
-    // A dropped list's row, in whole pixels, so that whole rows fill it.
+    // A dropped list's row, in whole pixels, so that whole rows fill it;
+    // the page may ask for taller rows (--v-finger-row) where a finger taps.
     ROW_HEIGHT: 14,
     // A wheel notch is 120 units, and scrolls three rows, as on the desktop.
     WHEEL_NOTCH: 120,
@@ -155,7 +156,7 @@ var VarnothDialogPage = {
       var control = {kind: D.KIND_LIST, element: element, input: input, arrow: arrow, drop: drop,
                      entries: [], selected: -1, current: -1, highlighted: -1, id: id,
                      dropHeight: dropHeight,
-                     top: 0, rows: 1, wheel: 0};
+                     top: 0, rows: 1, row: D.ROW_HEIGHT, wheel: 0};
       arrow.addEventListener('mousedown', function(event) {
         event.preventDefault();
         if (input.disabled) return;
@@ -218,7 +219,7 @@ var VarnothDialogPage = {
         }
         // The scroll bar moves by pixels; the list moves by rows, towards
         // where the bar went.
-        var at = drop.scrollTop / D.ROW_HEIGHT;
+        var at = drop.scrollTop / control.row;
         var top = at > control.top ? Math.ceil(at - 0.01) : Math.floor(at + 0.01);
         D.scrollTo(control, top);
       });
@@ -244,7 +245,9 @@ var VarnothDialogPage = {
     renderDrop: function(control) {
       var D = VARNOTH_DIALOG;
       var drop = control.drop;
-      var row = D.ROW_HEIGHT;
+      var asked = parseInt(getComputedStyle(drop).getPropertyValue('--v-finger-row'), 10);
+      var row = asked > D.ROW_HEIGHT ? asked : D.ROW_HEIGHT;
+      control.row = row;
       drop.textContent = '';
       var canvas = document.createElement('canvas').getContext('2d');
       canvas.font = D.FONT;
@@ -288,7 +291,7 @@ var VarnothDialogPage = {
       }
       var last = Math.max(0, control.entries.length - control.rows);
       control.top = Math.min(Math.max(top, 0), last);
-      var pixels = control.top * VARNOTH_DIALOG.ROW_HEIGHT;
+      var pixels = control.top * control.row;
       if (control.drop.scrollTop !== pixels) control.drop.scrollTop = pixels;
     },
     // The least scrolling that brings entry `index` wholly into view.
