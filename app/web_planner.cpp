@@ -227,18 +227,20 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   const varnoth::BestWords words{Text(maximize), Text(reach), Text(budget), Text(cost),
                                  Text(endLevel)};
   // The search's parts follow the odds' two stages in the page's list of
-  // stages; a part has no count of its own.
+  // stages, and the chart comes last; a part has no count of its own.
   varnoth::BestProgress progress;
   progress.begin = [](varnoth::BestStage stage) {
     varnoth::PostProgress(2 + static_cast<int>(stage), 0, 0);
   };
-  const varnoth::BestAnswer answer = varnoth::AnswerBest(
-      reading, words, varnoth::BEST_FIELDS, input.tables, input.request, progress);
+  constexpr int PAGE_CHART_STAGE = 2 + static_cast<int>(varnoth::BestStage::Verify) + 1;
+  const varnoth::BestAnswer answer = varnoth::AnswerBest(reading, words, varnoth::BEST_FIELDS,
+                                                         input.tables, input.request, progress);
   if (reading.refusal) return varnoth::Refused(*reading.refusal);
   const std::vector<std::string> lines = varnoth::BestLines(answer, input.start);
   if (!answer.result.road) return varnoth::Answer('T', varnoth::Said(lines, nullptr));
   const varnoth::Table end =
       varnoth::BestEndTable(input.tables.classes, *answer.result.road, answer.request.endLevel);
+  varnoth::PostProgress(PAGE_CHART_STAGE, 0, 0);
   return varnoth::Answer(
       'T', varnoth::Said(lines, &end,
                          varnoth::BestChartSvg(input.tables, input.request, answer, input.start)));

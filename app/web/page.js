@@ -477,9 +477,10 @@ function askQuestion(name, keepInAddress) {
 }
 
 // The stages the planner's program reports, by number: the odds' two, then
-// the parts of the best road's search in the order they run.
+// the parts of the best road's search in the order they run, and its chart.
 var PROGRESS_STAGES = ['walking the road', 'counting', 'bounding the best', 'trying roads of phases',
-                       'searching every road', 'finding the fewest steps', 'checking the road found'];
+                       'searching every road', 'finding the fewest steps', 'checking the road found',
+                       'drawing the chart'];
 
 // While a question is asked: a Stop button, and after half a second the
 // time it has taken so far and the stage it is at.
@@ -627,20 +628,14 @@ function showLens() {
   var lens = document.getElementById('dialog-lens');
   var wanted = dialogView.finger > dialogView.whole &&
       document.querySelector('#dialog-host .v-window:not([hidden])') !== null &&
-      (dialogView.touched || matchMedia('(any-pointer: coarse)').matches);
+      (dialogView.touched || matchMedia('(pointer: coarse)').matches);
   if (!lens && !wanted) return;
   if (!lens) {
     lens = document.createElement('div');
     lens.id = 'dialog-lens';
-    var hint = document.createElement('span');
-    hint.id = 'dialog-lens-hint';
-    var whole = document.createElement('button');
-    whole.type = 'button';
-    whole.id = 'dialog-whole';
-    whole.textContent = 'Whole dialog';
-    whole.addEventListener('click', function() { showNear(false); });
-    lens.appendChild(hint);
-    lens.appendChild(whole);
+    lens.innerHTML = '<span id="dialog-lens-hint"></span>' +
+        '<button type="button" id="dialog-whole">Whole dialog</button>';
+    lens.lastChild.addEventListener('click', function() { showNear(false); });
     var host = document.getElementById('dialog-host');
     host.parentElement.insertBefore(lens, host);
   }

@@ -305,6 +305,7 @@ def long_question(browser, server):
         stage in d.find_element(By.ID, 'answer').text for stage in stages) and
         d.find_element(By.ID, 'answer').text)
     check('Working on best' in busy, 'the search says which part it is at: %r' % busy)
+    page.script("document.getElementById('answer').scrollIntoView({block: 'center'});")
     page.shot('long-best-progress')
     page.el('#stop-question').click()
     page.answered()
