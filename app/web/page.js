@@ -582,6 +582,8 @@ function fitDialog() {
   var frame = document.querySelector('#dialog-host .v-window');
   var host = document.getElementById('dialog-host');
   if (!frame) return;
+  // Measuring undoes the scale, which would pull a magnified view back.
+  var kept = [host.scrollLeft, host.scrollTop];
   frame.style.transform = '';
   host.style.height = '';
   host.classList.remove('v-near');
@@ -603,6 +605,8 @@ function fitDialog() {
                                                 Math.round(innerHeight * 0.6))) + 'px';
     // A dropped list's rows a finger tall too.
     host.style.setProperty('--v-finger-row', Math.ceil(FINGER / shown) + 'px');
+    host.scrollLeft = kept[0];
+    host.scrollTop = kept[1];
   } else {
     host.style.height = scale < 1 ? tall + 'px' : '';
     host.style.removeProperty('--v-finger-row');

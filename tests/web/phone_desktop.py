@@ -161,6 +161,11 @@ def pans_alone(page):
                        "return [getComputedStyle(h).overflowX, h.scrollWidth > h.clientWidth,"
                        " document.scrollingElement.scrollWidth <= innerWidth];")
     check(view == ['auto', True, True], 'the magnified dialog pans in its own view: %s' % view)
+    # A turn of the phone lays the page out again; the view stays where it was.
+    where = page.script("var h = document.getElementById('dialog-host');"
+                        "h.scrollLeft = 40; h.scrollTop = 30; dispatchEvent(new Event('resize'));"
+                        "return [h.scrollLeft, h.scrollTop, h.classList.contains('v-near')];")
+    check(where == [40, 30, True], 'a new layout keeps the magnified view where it was: %s' % where)
 
 
 def tap_entry(page, control_id, index, shot=None):
@@ -215,6 +220,8 @@ def measure_targets(page):
             touch_at(page, place['x'], place['y'])
             check(page.script('return document.activeElement === arguments[0];', element),
                   'a touch on the magnified %s takes the focus' % element.get_attribute('id'))
+    print('the whole picture at %.3f, magnified at %.3f of the dialog\'s own size' %
+          tuple(page.script('return [dialogView.whole, dialogView.finger];')))
     print('dialog targets magnified, CSS px (control, how many, least width x height, most height):')
     for kind, boxes in sorted(sizes.items()):
         print('  %-10s %3d  %5.1f x %5.1f  %5.1f' % (kind, len(boxes), min(b[0] for b in boxes),
