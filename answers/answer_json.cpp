@@ -8,11 +8,25 @@ namespace varnoth {
 
 namespace {
 
+// Table bytes, every one kept as the character of its number.
+void Bytes(JsonWriter& json, std::string_view bytes) { json.Text(Latin1ToUtf8(bytes)); }
+// Table bytes as a person reads them, control bytes shown as U+FFFD.
+void Shown(JsonWriter& json, std::string_view bytes) { json.Text(DisplayText(bytes)); }
+
 void WriteLines(const std::vector<std::string>& lines, JsonWriter& json) {
   json.Key("lines");
   json.BeginArray();
-  for (const std::string& line : lines) json.Text(DisplayText(line));
+  for (const std::string& line : lines) Shown(json, line);
   json.EndArray();
+}
+
+// Five values under their keys, as an object.
+void WriteRow(JsonWriter& json, const char* key, const StatRow& row,
+              const std::array<const char*, 5>& keys) {
+  json.Key(key);
+  json.BeginObject();
+  for (std::size_t i = 0; i < row.size(); ++i) json.Member(keys[i], row[i]);
+  json.EndObject();
 }
 
 void WriteCell(const Cell& cell, JsonWriter& json) {
@@ -20,7 +34,7 @@ void WriteCell(const Cell& cell, JsonWriter& json) {
     json.Integer(*number);
   } else if (const auto* text = std::get_if<std::string>(&cell)) {
     // JSON escapes control characters itself, so every byte is kept.
-    json.Text(Latin1ToUtf8(*text));
+    Bytes(json, *text);
   } else {
     json.Null();
   }
@@ -73,8 +87,10 @@ void WriteTableMembers(const Table& table, JsonWriter& json) {
   json.BeginArray();
   for (const Column& column : table.columns) {
     json.BeginObject();
-    json.Member("key", Latin1ToUtf8(column.key));
-    json.Member("label", Latin1ToUtf8(column.label));
+    json.Key("key");
+    Bytes(json, column.key);
+    json.Key("label");
+    Bytes(json, column.label);
     json.EndObject();
   }
   json.EndArray();
@@ -93,7 +109,8 @@ void WriteTableMembers(const Table& table, JsonWriter& json) {
 
 void WriteTableJson(const Table& table, JsonWriter& json, const ShownBeside& beside) {
   json.BeginObject();
-  json.Member("caption", Latin1ToUtf8(table.caption));
+  json.Key("caption");
+  Bytes(json, table.caption);
   if (!beside.lines.empty()) WriteLines(beside.lines, json);
   WriteTableMembers(table, json);
   if (!beside.chartSvg.empty()) json.Member("chart", beside.chartSvg);
@@ -114,7 +131,7 @@ void WriteBestJson(const ClassTable& classes, const BestAnswer& a, const std::st
   json.Key("steps");
   json.BeginArray();
   if (r.road) {
-    for (const RoadStep& step : r.road->steps) json.Text(DisplayText(BestStepText(step)));
+    for (const RoadStep& step : r.road->steps) Shown(json, BestStepText(step));
   }
   json.EndArray();
   json.Key("phases");
@@ -124,7 +141,7 @@ void WriteBestJson(const ClassTable& classes, const BestAnswer& a, const std::st
       json.BeginObject();
       json.Key("cycle");
       json.BeginArray();
-      for (const RoadStep& step : phase.cycle) json.Text(DisplayText(BestStepText(step)));
+      for (const RoadStep& step : phase.cycle) Shown(json, BestStepText(step));
       json.EndArray();
       json.Member("count", phase.count);
       json.EndObject();
@@ -132,18 +149,14 @@ void WriteBestJson(const ClassTable& classes, const BestAnswer& a, const std::st
   }
   json.EndArray();
   if (r.road) {
-    json.Member("recipe", DisplayText(BestRecipe(r.road->phases)));
+    json.Key("recipe");
+    Shown(json, BestRecipe(r.road->phases));
     json.Member("cost", r.road->cost);
     json.Member("value", r.road->value);
-    for (const auto& [key, row, keys] :
-         {std::tuple{"stats", &r.road->stats, &STAT_KEYS},
-          std::tuple{"statpoints", &r.road->statpoints, &STATPOINT_KEYS}}) {
-      json.Key(key);
-      json.BeginObject();
-      for (int i = 0; i < 5; ++i) json.Member((*keys)[i], (*row)[i]);
-      json.EndObject();
-    }
-    json.Member("end_class", DisplayText(classes.rows[r.road->endRow].code));
+    WriteRow(json, "stats", r.road->stats, STAT_KEYS);
+    WriteRow(json, "statpoints", r.road->statpoints, STATPOINT_KEYS);
+    json.Key("end_class");
+    Shown(json, classes.rows[r.road->endRow].code);
   } else {
     for (const char* key : {"recipe", "cost", "value", "stats", "statpoints", "end_class"}) {
       json.Member(key, nullptr);
@@ -208,9 +221,11 @@ void WriteInferJson(const InferWords& words, const InferReply& reply,
   const InferRequest& request = reply.question.request;
   const ClassTable& classes = reply.question.tables.classes;
   json.BeginObject();
-  json.Member("caption", Latin1ToUtf8(reply.table.caption));
+  json.Key("caption");
+  Bytes(json, reply.table.caption);
   json.Member("gender", GenderWord(request.gender));
-  json.Member("class", Latin1ToUtf8(classes.rows[request.startRow].code));
+  json.Key("class");
+  Bytes(json, classes.rows[request.startRow].code);
   json.Member("start", words.start);
   json.Member("exact", true);
   json.Key("words");
@@ -233,7 +248,8 @@ void WriteInferJson(const InferWords& words, const InferReply& reply,
   json.Key("last");
   json.BeginObject();
   WriteSets(reply.answer.last, LastLevel(request), &reply.answer, json);
-  json.Member("class", Latin1ToUtf8(classes.rows[reply.question.lastRow].code));
+  json.Key("class");
+  Bytes(json, classes.rows[reply.question.lastRow].code);
   json.EndObject();
   if (fit) {
     json.Key("states");

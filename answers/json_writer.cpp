@@ -1,9 +1,8 @@
 // The JSON writer: layout and escapes as the tool's documents always had them.
 #include "answers/json_writer.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 
 #include "road/bug_check.h"
 
@@ -49,36 +48,15 @@ std::string JsonString(std::string_view utf8) {
   return quoted + "\"";
 }
 
-std::string ShortestReal(double value) {
+std::string RealText(double value) {
   if (!std::isfinite(value)) return "null";
-  std::string sign = std::signbit(value) ? "-" : "";
-  value = std::fabs(value);
-  if (value == 0) return sign + "0.0";
+  // Seventeen significant digits always read back as the same value.
   char buffer[32];
-  const auto done =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  const std::string_view scientific(buffer, static_cast<std::size_t>(done.ptr - buffer));
-  const std::size_t e = scientific.find('e');
-  std::string digits;
-  for (const char c : scientific.substr(0, e)) {
-    if (c != '.') digits += c;
-  }
-  const int k = static_cast<int>(digits.size());
-  // Where the point goes, counted from the first digit.
-  const int n = std::atoi(std::string(scientific.substr(e + 1)).c_str()) + 1;
-  // Plain digits from 1e-4 up to 15 digits before the point, as %g would.
-  if (k <= n && n <= 15)
-    return sign + digits + std::string(static_cast<std::size_t>(n - k), '0') + ".0";
-  if (0 < n && n <= 15) {
-    return sign + digits.substr(0, static_cast<std::size_t>(n)) + "." +
-           digits.substr(static_cast<std::size_t>(n));
-  }
-  if (-4 < n && n <= 0)
-    return sign + "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
-  std::string text = sign + digits.substr(0, 1);
-  if (k > 1) text += "." + digits.substr(1);
-  const int exponent = std::abs(n - 1);
-  return text + (n - 1 < 0 ? "e-" : "e+") + (exponent < 10 ? "0" : "") + std::to_string(exponent);
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  std::string text = buffer;
+  // A whole number still reads as a real.
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
 }
 
 void JsonWriter::BeforeValue() {
@@ -87,20 +65,20 @@ void JsonWriter::BeforeValue() {
     return;
   }
   if (filled_.empty()) return;
-  write(filled_.back() ? ",\n" : "\n");
-  filled_.back() = true;
+  write(filled_.back() == 'y' ? ",\n" : "\n");
+  filled_.back() = 'y';
   write(std::string(2 * filled_.size(), ' '));
 }
 
 void JsonWriter::Open(char bracket) {
   BeforeValue();
   write(std::string_view(&bracket, 1));
-  filled_.push_back(false);
+  filled_.push_back('n');
 }
 
 void JsonWriter::Close(char bracket) {
   CheckBug(!filled_.empty() && !afterKey_, "a JSON container closed that was not open");
-  const bool filled = filled_.back();
+  const bool filled = filled_.back() == 'y';
   filled_.pop_back();
   if (filled) write("\n" + std::string(2 * filled_.size(), ' '));
   write(std::string_view(&bracket, 1));

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace varnoth {
 
@@ -17,9 +16,10 @@ namespace varnoth {
 // that UTF-8 passes whole.
 std::string JsonString(std::string_view utf8);
 
-// The shortest decimal that reads back as value, as the tool lays out a real:
-// 0.5, 100.0, 2.3283064365386963e-08.
-std::string ShortestReal(double value);
+// A real as %.17g writes it, so that it reads back as the same value, and
+// with ".0" when it is whole: 0.5, 100.0, 0.10000000000000001,
+// 2.3283064365386963e-08; null when not finite.
+std::string RealText(double value);
 
 // Writes a document a value at a time, handing each piece to write as it
 // goes, so that a table of any length costs the memory of one row. Values
@@ -28,7 +28,7 @@ std::string ShortestReal(double value);
 struct JsonWriter {
   std::function<void(std::string_view)> write;
   // How a real number is written; a front end may keep digits of its own.
-  std::function<std::string(double)> realText = ShortestReal;
+  std::function<std::string(double)> realText = RealText;
 
   void BeginObject();
   void EndObject();
@@ -49,8 +49,8 @@ struct JsonWriter {
   void Open(char bracket);
   void Close(char bracket);
   void BeforeValue();
-  // Per open container, whether it holds an element yet.
-  std::vector<bool> filled_;
+  // Per open container, 'y' once it holds an element, 'n' before.
+  std::string filled_;
   bool afterKey_ = false;
 };
 
