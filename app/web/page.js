@@ -396,32 +396,27 @@ function shownText(text) {
   return text.replace(/[\u0000-\u001f\u007f-\u009f]/g, '\ufffd');
 }
 
-// Numbers to the right, as the tool aligns them: a column holding any text
-// is a column of text.
+// A table's rows under its labels, an empty cell as '-'; numbers to the
+// right as the tool aligns them: a column holding any text is one of text.
 function answerTable(json) {
   var table = document.createElement('table');
   table.className = 'answer-table';
   var texts = json.columns.map(function(column) {
     return json.rows.some(function(row) { return typeof row[column.key] === 'string'; });
   });
-  var heading = document.createElement('tr');
-  json.columns.forEach(function(column) {
-    var item = document.createElement('th');
-    item.textContent = shownText(column.label);
-    heading.appendChild(item);
-  });
-  table.createTHead().appendChild(heading);
-  var body = table.createTBody();
-  json.rows.forEach(function(cells) {
-    var row = document.createElement('tr');
-    json.columns.forEach(function(column, i) {
-      var value = cells[column.key];
-      var item = document.createElement('td');
-      item.textContent = value === null ? '-' : shownText(String(value));
+  var addRow = function(part, tag, cells) {
+    var row = part.insertRow();
+    cells.forEach(function(cell, i) {
+      var item = document.createElement(tag);
+      item.textContent = cell == null ? '-' : shownText(String(cell));
       if (texts[i]) item.className = 'text';
       row.appendChild(item);
     });
-    body.appendChild(row);
+  };
+  addRow(table.createTHead(), 'th', json.columns.map(function(column) { return column.label; }));
+  var body = table.createTBody();
+  json.rows.forEach(function(cells) {
+    addRow(body, 'td', json.columns.map(function(column) { return cells[column.key]; }));
   });
   var scroll = document.createElement('div');
   scroll.className = 'answer-scroll';
