@@ -96,8 +96,8 @@ std::vector<std::string> FixedNotes(const OddsQuestion& question, const StartOut
                      (question.steps.empty() ? " at level 1" : " at the road's end")
                : std::string(STATPOINT_LABELS[condition.stat]);
     const std::string note =
-        what + " does not vary at Start for a " + GenderWord(question.road.gender) +
-        " of class " + ClassEntryText(question.tables.classes.rows[question.road.startRow]) +
+        what + " does not vary at Start for a " + GenderWord(question.road.gender) + " of class " +
+        ClassEntryText(question.tables.classes.rows[question.road.startRow]) +
         ": every roll gives " +
         std::to_string((onStat ? outcomes.stats : outcomes.statpoints)[condition.stat]);
     if (!drawn && std::find(notes.begin(), notes.end(), note) == notes.end()) {
@@ -173,8 +173,8 @@ void Counted(OddsAnswer& answer, const StartOutcomes& outcomes, const OddsOption
     OddsChance entry{chance, PressesForChance(odds, chance, 100), 0};
     if (entry.presses) {
       entry.met = MetWithin(odds, *entry.presses);
-      planned.rows.push_back({std::to_string(chance) + "%", Count(*entry.presses),
-                              Count(entry.met), Percent(entry.met)});
+      planned.rows.push_back({std::to_string(chance) + "%", Count(*entry.presses), Count(entry.met),
+                              Percent(entry.met)});
     } else {
       // Too many rolls never meet it, however long one presses.
       planned.rows.push_back({std::to_string(chance) + "%", Cell(), Cell(), Cell()});
@@ -197,8 +197,8 @@ std::string OverAllStates() {
   return "over all " + std::to_string(RANDOM_STATES) + " of the random source's states";
 }
 
-OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names,
-                      const TablesLoader& load, const OddsProgress& progress) {
+OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names, const TablesLoader& load,
+                      const OddsProgress& progress) {
   OddsAnswer answer;
   Reading reading;
   answer.question = ReadOdds(reading, words, names, load);
@@ -212,8 +212,9 @@ OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names,
   options.threads = answer.question.threads;
   options.progress = progress.report;
   if (progress.begin) progress.begin(OddsStage::Walk);
-  const StartOutcomesResult outcomes = StartOutcomesFor(
-      answer.question.tables.classes, answer.question.tables.cValues, answer.question.road, options);
+  const StartOutcomesResult outcomes =
+      StartOutcomesFor(answer.question.tables.classes, answer.question.tables.cValues,
+                       answer.question.road, options);
   CheckBug(!outcomes.roadTooLong, "a road longer than the odds walk that reading took");
   CheckBug(!outcomes.error, "a road the count refuses but plan takes");
   if (answer.question.conditions.empty()) {

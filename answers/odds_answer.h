@@ -59,7 +59,7 @@ std::string OddsFraction(uint64_t numerator, uint64_t denominator);
 // Said once in each heading; the tables below it speak of rolls.
 std::string OverAllStates();
 
-OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names,
-                      const TablesLoader& load, const OddsProgress& progress = {});
+OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names, const TablesLoader& load,
+                      const OddsProgress& progress = {});
 
 }  // namespace varnoth

@@ -3,31 +3,27 @@
 // with the words the player typed, answered by the answers room as varnoth-cli's are.
 //
 // Each entry point takes the form's texts as table bytes and returns a
-// malloc'd, zero-ended answer in UTF-8 for the page to free: "E" and a
-// message for input that cannot be taken, or "T" and the answer: its lines of
-// text, an empty line, then its table (a heading line, a line of the columns'
-// alignments, "<" left or ">" right, then a line a row; cells separated by
-// tabs), then for an answer of several tables, each further one after a
-// vertical tab, framed alike; and when the question has a chart, a form feed
-// and the chart as SVG. The first table may have lines after it, after an
-// empty line. Shown texts hold no tab, line end or form feed: the
-// tables' words hold no blanks, and every table text is shown with its
-// control bytes replaced.
+// malloc'd, zero-ended JSON document in UTF-8 for the page to free: the one
+// varnoth-cli --format json prints for the question, with the chart where
+// the question has one, or {"refusal": message} for input that cannot be
+// taken.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "answers/answer_json.h"
 #include "answers/answer_table.h"
 #include "answers/best_answer.h"
 #include "answers/class_answers.h"
 #include "answers/infer_answer.h"
 #include "answers/odds_answer.h"
+#include "answers/odds_json.h"
 #include "answers/plan_answers.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
@@ -41,12 +37,11 @@ namespace varnoth {
 
 namespace {
 
-char* Answer(char kind, const std::string& text) {
-  auto* answer = static_cast<char*>(std::malloc(text.size() + 2));
+char* Answer(const std::function<void(JsonWriter&)>& document) {
+  const std::string text = JsonText(document);
+  auto* answer = static_cast<char*>(std::malloc(text.size() + 1));
   if (!answer) return nullptr;
-  answer[0] = kind;
-  std::memcpy(answer + 1, text.data(), text.size());
-  answer[text.size() + 1] = '\0';
+  std::memcpy(answer, text.data(), text.size() + 1);
   return answer;
 }
 
@@ -89,36 +84,6 @@ std::vector<std::string> BlankWords(std::string_view text) {
   return words;
 }
 
-// The cells as the command line's text form shows them, empty ones as "-",
-// and aligned as it aligns them: a column of numbers to the right.
-std::string Said(const std::vector<std::string>& lines, const Table* table,
-                 const std::string& svg = "") {
-  std::string text;
-  for (const std::string& line : lines) text += DisplayText(line) + "\n";
-  text += "\n";
-  if (table) {
-    std::vector<bool> numbers(table->columns.size(), true);
-    std::string rows;
-    ForEachRow(*table, [&](const Row& row) {
-      rows += "\n";
-      for (size_t i = 0; i < row.size(); ++i) {
-        rows += (i ? "\t" : "") + CellText(row[i], "-");
-        if (std::holds_alternative<std::string>(row[i])) numbers[i] = false;
-      }
-    });
-    for (size_t i = 0; i < table->columns.size(); ++i) {
-      text += (i ? "\t" : "") + DisplayText(table->columns[i].label);
-    }
-    text += "\n";
-    for (size_t i = 0; i < numbers.size(); ++i) {
-      text += (i ? "\t" : "") + std::string(numbers[i] ? ">" : "<");
-    }
-    text += rows;
-  }
-  if (!svg.empty()) text += "\f" + svg;
-  return text;
-}
-
 // The names of the planner's fields, as the page labels them (index.html),
 // so that a refusal points at the field the player sees.
 const PlanFieldNames PLAN_FIELDS{
@@ -135,7 +100,7 @@ const PlanFieldNames BEST_START_FIELDS{"Gender",
 const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
                                  "Statpoints at the first level"};
 // One field holds the stats whichever the question.
-const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level"};
+const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level", "Most phases"};
 const StatsFieldNames STATS_FIELDS{"Statpoints",
                                    "Gender",
                                    "Class",
@@ -145,16 +110,6 @@ const StatsFieldNames STATS_FIELDS{"Statpoints",
 const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and Start", "Presses"};
 const OddsFieldNames ODDS_FIELDS{"Gender", "Starting class", "Conditions",
                                  "Road",   "Presses",        "Threads"};
-
-// Each table of an answer after the first, with its caption as its line;
-// the first is framed by Said.
-std::string MoreTables(const std::vector<Table>& tables) {
-  std::string text;
-  for (std::size_t i = 1; i < tables.size(); ++i) {
-    text += "\v" + Said({tables[i].caption}, &tables[i]);
-  }
-  return text;
-}
 
 // The worker's page hears how far the odds are, a stage at a time; the
 // counts pass as doubles, exact up to 2^53.
@@ -169,11 +124,21 @@ PlanWords PagePlanWords(const char* gender, const char* classCode, const char* s
                    Text(statpoints), Words(Text(steps)), Text(level)};
 }
 
-char* Refused(const Refusal& refusal) { return Answer('E', RefusalText(refusal)); }
+char* Refused(const Refusal& refusal) {
+  return Answer([&](JsonWriter& json) {
+    json.BeginObject();
+    json.Member("refusal", RefusalText(refusal));
+    json.EndObject();
+  });
+}
+
+char* Tabled(const Table& table, const ShownBeside& beside = {}) {
+  return Answer([&](JsonWriter& json) { WriteTableJson(table, json, beside); });
+}
 
 char* Tabled(const TableAnswer& answer) {
   if (answer.refusal) return Refused(*answer.refusal);
-  return Answer('T', Said({answer.table.caption}, &answer.table));
+  return Tabled(answer.table);
 }
 
 }  // namespace
@@ -194,12 +159,13 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* 
   const varnoth::PlanAnswer answer =
       varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart);
   if (answer.refusal) return varnoth::Refused(*answer.refusal);
-  std::vector<std::string> lines{answer.table.caption};
+  varnoth::ShownBeside beside{{}, answer.chartSvg};
   if (!chart) {
-    lines.push_back("no chart: " + std::to_string(words.steps.size()) +
-                    " steps, a chart takes at most " + std::to_string(varnoth::MAX_CHART_STEPS));
+    beside.lines = {answer.table.caption, "no chart: " + std::to_string(words.steps.size()) +
+                                              " steps, a chart takes at most " +
+                                              std::to_string(varnoth::MAX_CHART_STEPS)};
   }
-  return varnoth::Answer('T', varnoth::Said(lines, &answer.table, answer.chartSvg));
+  return varnoth::Tabled(answer.table, beside);
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_rank(const char* stat, const char* gender,
@@ -210,22 +176,23 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_rank(const char* stat, const char* ge
       varnoth::AnswerRank({Text(stat), Text(gender), Text(from), Text(to), Text(statpoints)},
                           varnoth::RANK_FIELDS, varnoth::Tables);
   if (answer.refusal) return varnoth::Refused(*answer.refusal);
-  return varnoth::Answer('T', varnoth::Said({answer.table.caption}, &answer.table));
+  return varnoth::Tabled(answer.table);
 }
 
-// maximize or reach: the one the player asked, the other "".
+// maximize or reach: the one the player asked, the other ""; maxPhases "" for
+// any number of phases.
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* classCode,
                                                 const char* seed, const char* statpoints,
                                                 const char* maximize, const char* reach,
                                                 const char* budget, const char* cost,
-                                                const char* endLevel) {
+                                                const char* endLevel, const char* maxPhases) {
   using varnoth::Text;
   varnoth::Reading reading;
   const varnoth::PlanInput input = varnoth::ReadPlan(
       reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
       varnoth::BEST_START_FIELDS, varnoth::Tables);
-  const varnoth::BestWords words{Text(maximize), Text(reach), Text(budget), Text(cost),
-                                 Text(endLevel)};
+  const varnoth::BestWords words{Text(maximize), Text(reach),    Text(budget),
+                                 Text(cost),     Text(endLevel), Text(maxPhases)};
   // The search's parts follow the odds' two stages in the page's list of
   // stages, and the chart comes last; a part has no count of its own.
   varnoth::BestProgress progress;
@@ -236,14 +203,14 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   const varnoth::BestAnswer answer = varnoth::AnswerBest(reading, words, varnoth::BEST_FIELDS,
                                                          input.tables, input.request, progress);
   if (reading.refusal) return varnoth::Refused(*reading.refusal);
-  const std::vector<std::string> lines = varnoth::BestLines(answer, input.start);
-  if (!answer.result.road) return varnoth::Answer('T', varnoth::Said(lines, nullptr));
-  const varnoth::Table end =
-      varnoth::BestEndTable(input.tables.classes, *answer.result.road, answer.request.endLevel);
-  varnoth::PostProgress(PAGE_CHART_STAGE, 0, 0);
-  return varnoth::Answer(
-      'T', varnoth::Said(lines, &end,
-                         varnoth::BestChartSvg(input.tables, input.request, answer, input.start)));
+  std::string chart;
+  if (answer.result.road) {
+    varnoth::PostProgress(PAGE_CHART_STAGE, 0, 0);
+    chart = varnoth::BestChartSvg(input.tables, input.request, answer, input.start);
+  }
+  return varnoth::Answer([&](varnoth::JsonWriter& json) {
+    varnoth::WriteBestJson(input.tables.classes, answer, input.start, json, chart);
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_stats(const char* statpoints, const char* gender,
@@ -284,14 +251,7 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_odds(const char* gender, const char* 
        varnoth::Words(Text(road)), Text(presses), ""},
       varnoth::ODDS_FIELDS, varnoth::Tables, progress);
   if (answer.refusal) return varnoth::Refused(*answer.refusal);
-  const varnoth::Table& first = answer.tables.front();
-  std::string text = varnoth::Said({first.caption}, &first);
-  // Notes, under the first table as the tool prints them.
-  if (!answer.notes.empty()) {
-    text += "\n";
-    for (const std::string& note : answer.notes) text += "\n" + varnoth::DisplayText(note);
-  }
-  return varnoth::Answer('T', text + varnoth::MoreTables(answer.tables));
+  return varnoth::Answer([&](varnoth::JsonWriter& json) { varnoth::WriteOddsJson(answer, json); });
 }
 
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {
@@ -304,11 +264,14 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_classes() {
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_infer(const char* gender, const char* classCode,
                                                  const char* sightings, int fromStart) {
   using varnoth::Text;
-  const varnoth::InferReply reply = varnoth::AnswerInfer(
-      {Text(gender), Text(classCode), fromStart != 0, varnoth::BlankWords(Text(sightings))},
-      varnoth::INFER_FIELDS, varnoth::Tables);
+  const varnoth::InferWords words{Text(gender), Text(classCode), fromStart != 0,
+                                  varnoth::BlankWords(Text(sightings))};
+  const varnoth::InferReply reply =
+      varnoth::AnswerInfer(words, varnoth::INFER_FIELDS, varnoth::Tables);
   if (reply.refusal) return varnoth::Refused(*reply.refusal);
-  return varnoth::Answer('T', varnoth::Said({reply.table.caption}, &reply.table));
+  return varnoth::Answer([&](varnoth::JsonWriter& json) {
+    varnoth::WriteInferJson(words, reply, std::nullopt, json);
+  });
 }
 
 }  // extern "C"

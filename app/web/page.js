@@ -174,7 +174,7 @@ function startPlanner() {
       var held = plannerAnswers;
       stopPlanner();
       Object.keys(held).forEach(function(id) {
-        held[id]({answer: {kind: 'E', text: 'The planner stopped: ' + (event.message || 'it failed')}});
+        held[id]({answer: {refusal: 'The planner stopped: ' + (event.message || 'it failed')}});
       });
     };
   }
@@ -189,7 +189,8 @@ function stopPlanner() {
   plannerAnswers = {};
 }
 
-// The answer to one question, as {kind, text}.
+// The answer to one question: the document varnoth-cli --format json prints
+// for it, or {refusal}.
 function ask(entry, texts, numbers) {
   var id = ++questionCount;
   var tables = {};
@@ -238,11 +239,12 @@ var QUESTIONS = {
   },
   best: {
     form: 'best-form',
-    fields: START_FIELDS.concat(['question', 'goal', 'budget', 'cost', 'end']),
+    fields: START_FIELDS.concat(['question', 'goal', 'budget', 'cost', 'end', 'phases']),
     run: function(v) {
       var reach = v.question === 'reach';
       return ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
-        reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end]).then(showAnswer);
+        reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end, v.phases])
+        .then(showAnswer);
     }
   },
   stats: {
@@ -359,51 +361,64 @@ function fieldLabel(field) {
   return words.trim();
 }
 
-// An answer: its lines, then after an empty line its table (headings,
-// alignments, rows), then after a form feed its chart.
+// An answer as the tool's text form shows it: each table's lines (its
+// caption alone when it has no lines) and its rows, the notes under the
+// first, then the chart. best's table is its road's end.
 function showAnswer(answer) {
   var host = document.getElementById('answer');
   host.textContent = '';
   document.getElementById('chart').textContent = '';
-  if (answer.kind === 'E') {
+  if (answer.refusal !== undefined) {
     var refusal = document.createElement('p');
     refusal.className = 'refusal';
-    refusal.textContent = answer.text;
+    refusal.textContent = answer.refusal;
     host.appendChild(refusal);
     return;
   }
-  var parts = answer.text.split('\f');
-  var lines = function(text) {
-    text.split('\n').forEach(function(line) {
+  var lines = function(texts) {
+    texts.forEach(function(line) {
       var item = document.createElement('p');
       item.className = 'answer-line';
-      item.textContent = line;
+      item.textContent = shownText(line);
       host.appendChild(item);
     });
   };
-  parts[0].split('\v').forEach(function(section) {
-    var said = section.split('\n\n');
-    lines(said[0]);
-    if (said[1]) host.appendChild(answerTable(said[1].split('\n')));
-    if (said[2]) lines(said[2]);
+  (answer.tables || [answer]).forEach(function(part, i) {
+    lines(part.lines || (part.caption ? [part.caption] : []));
+    var table = part.end || part;
+    if (table.columns) host.appendChild(answerTable(table));
+    if (i === 0 && answer.tables && answer.notes) lines(answer.notes);
   });
-  if (parts[1]) showChart(parts[1]);
+  if (answer.chart) showChart(answer.chart);
 }
 
-function answerTable(lines) {
+// A table's text keeps every byte; shown, a control character stands as
+// U+FFFD, as the tool's text form shows it.
+function shownText(text) {
+  return text.replace(/[\u0000-\u001f\u007f-\u009f]/g, '\ufffd');
+}
+
+// A table's rows under its labels, an empty cell as '-'; numbers to the
+// right as the tool aligns them: a column holding any text is one of text.
+function answerTable(json) {
   var table = document.createElement('table');
   table.className = 'answer-table';
-  var rows = lines.map(function(line) { return line.split('\t'); });
-  var texts = rows.splice(1, 1)[0].map(function(align) { return align === '<'; });
-  rows.forEach(function(cells, k) {
-    var row = document.createElement('tr');
+  var texts = json.columns.map(function(column) {
+    return json.rows.some(function(row) { return typeof row[column.key] === 'string'; });
+  });
+  var addRow = function(part, tag, cells) {
+    var row = part.insertRow();
     cells.forEach(function(cell, i) {
-      var item = document.createElement(k === 0 ? 'th' : 'td');
-      item.textContent = cell;
+      var item = document.createElement(tag);
+      item.textContent = cell == null ? '-' : shownText(String(cell));
       if (texts[i]) item.className = 'text';
       row.appendChild(item);
     });
-    (k === 0 ? table.createTHead() : table.tBodies[0] || table.createTBody()).appendChild(row);
+  };
+  addRow(table.createTHead(), 'th', json.columns.map(function(column) { return column.label; }));
+  var body = table.createTBody();
+  json.rows.forEach(function(cells) {
+    addRow(body, 'td', json.columns.map(function(column) { return cells[column.key]; }));
   });
   var scroll = document.createElement('div');
   scroll.className = 'answer-scroll';
@@ -542,7 +557,7 @@ function askFromAddress() {
   var refused = fillForm(QUESTIONS[name], params);
   if (refused.length > 0) {
     clearAnswer();
-    showAnswer({kind: 'E', text: 'The address asks more than the form takes.\n' + refused.join('\n')});
+    showAnswer({refusal: 'The address asks more than the form takes.\n' + refused.join('\n')});
     return;
   }
   askQuestion(name, false);

@@ -25,13 +25,13 @@ function toBytes(text) {
   return ptr;
 }
 
-// Answers are UTF-8; a typed byte that is not stands as U+FFFD.
+// Answers are JSON in UTF-8; a typed byte that is not stands as U+FFFD.
 function takeAnswer(ptr) {
   var end = ptr;
   while (Module.HEAPU8[end] !== 0) ++end;
   var text = new TextDecoder('utf-8').decode(Module.HEAPU8.subarray(ptr, end));
   Module._free(ptr);
-  return {kind: text.charAt(0), text: text.slice(1)};
+  return JSON.parse(text);
 }
 
 // tables: each table's bytes by name, or null for a missing one.

@@ -21,7 +21,7 @@ ASK = """
 var done = arguments[arguments.length - 1];
 var started = performance.now();
 ask(arguments[0], arguments[1], arguments[2]).then(function(answer) {
-  done(answer.kind === 'T' ? performance.now() - started : -1);
+  done(answer.refusal === undefined ? performance.now() - started : -1);
 });
 """
 

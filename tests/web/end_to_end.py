@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The page end to end in headless Chromium, as a player uses it: the dialog
 (Base Class, Start, a preview, Update, typed statpoints, the keys), the
-planner's road with its chart, its ranking, best road, stats, starts, odds,
-class table and read-back (each as varnoth-cli prints it, when CLI names the program), the missing-file path,
+planner's road with its chart, its ranking, best road, a road as a recipe,
+best's phases, stats, starts, odds, class table and read-back (each as
+varnoth-cli prints it, when CLI names the program), the missing-file path,
 and a malformed table opened through "Open tables...". Screenshots go to
 SHOTS for a person to look at.
 
@@ -356,6 +357,57 @@ def best(browser, server):
     check(not errors, 'no script errors in best: %s' % errors)
 
 
+def recipes(browser, server):
+    """A road written as a recipe plans as varnoth-cli plans it, and best with
+    a most of phases shows its road as a recipe and the value with each number
+    of phases, line for line as varnoth-cli prints them."""
+    page = Page(browser, server, '?ask=plan&class=00&roll=1&steps=%2856%3A2+52%3A1%29*3+5A%3A20')
+    cells = shown_cells(page)
+    check(len(cells) == 9 and cells[-1][1:3] == ['20', '5A'],
+          'the recipe is taken as its seven steps: %s' % cells[-1:])
+    printed = cli('plan', '--class', '00', '--gender', 'male', '--seed', '1', '(56:2', '52:1)*3',
+                  '5A:20', '--format', 'json')
+    if printed is not None:
+        answer = json.loads(printed)
+        check(answer_lines(page) == [answer['caption']], 'the recipe plan\'s caption as varnoth-cli '
+              'prints it: %s' % answer_lines(page))
+        check([[json_cell(row[key]) for key in row] for row in answer['rows']] == cells[1:],
+              'the recipe plan as varnoth-cli prints it')
+    check(len(page.driver.find_elements(By.CSS_SELECTOR, '#chart svg polyline')) == 5,
+          'the recipe plan has its chart')
+    page.shot('15-recipe-plan')
+
+    page = Page(browser, server)
+    form = page.el('#best-form')
+    fill(form, {'class': '00', 'roll': '1', 'question': 'maximize', 'goal': 'pa+ma',
+                'budget': '300', 'phases': '2'})
+    page.ask(form)
+    lines = answer_lines(page)
+    check(len(lines) == 5 and lines[1].startswith('road: (') and ')*' in lines[1] and
+          lines[4].startswith('phases: 1 phase: value ') and
+          '; 2 phases: value ' in lines[4] and '; any number of phases: value ' in lines[4],
+          'best with a most of phases: its recipe and the trade-off: %s' % lines)
+    cells = shown_cells(page)
+    printed = cli('best', '--class', '00', '--gender', 'male', '--seed', '1', '--maximize',
+                  'pa+ma', '--budget', '300', '--max-phases', '2')
+    if printed is not None:
+        said = printed.splitlines()
+        check(lines == said[:len(lines)], 'the phases as varnoth-cli prints them: %s' % said)
+        check(cells == [line.split() for line in said[len(lines):]],
+              'the end as varnoth-cli prints it')
+    check('phases=2' in page.driver.current_url, 'the address keeps the most phases')
+    check(len(page.driver.find_elements(By.CSS_SELECTOR, '#chart svg polyline')) == 5,
+          'the phased road has its chart')
+    page.shot('16-best-phases')
+    fill(form, {'phases': '99'})
+    page.ask(form)
+    refusal = page.el('#answer .refusal').text
+    check(refusal.startswith('Most phases: '), 'a most of phases out of range names its field: %r'
+          % refusal)
+    errors = page.errors()
+    check(not errors, 'no script errors in the recipes: %s' % errors)
+
+
 def shown_answer(page):
     """The answer as it reads, top to bottom: its lines, and its tables' rows."""
     said = []
@@ -507,6 +559,7 @@ def main():
         rank(browser, server)
         class_questions(browser, server)
         best(browser, server)
+        recipes(browser, server)
         odds(browser, server)
         infer(browser, server)
         missing_file(browser, TABLES)

@@ -279,11 +279,11 @@ def chart_cap(browser, server):
         answer = page.driver.execute_async_script(
             "ask('varnoth_planner_plan', ['male', '03', '5', '', '', arguments[0]], [0])"
             ".then(arguments[arguments.length - 1]);", steps)
-        text = answer['text']
-        check(answer['kind'] == 'T' and ('<svg' in text) == charted and
-              ('no chart: 1001 steps, a chart takes at most 1000' in text) != charted,
+        said = answer.get('lines', [])
+        check('refusal' not in answer and ('<svg' in answer.get('chart', '')) == charted and
+              ('no chart: 1001 steps, a chart takes at most 1000' in said) != charted,
               '%d steps: the chart %s' % (count, 'drawn' if charted else 'refused, the table kept'))
-        check(text.split('\f')[0].count('\n') > count, '%d steps: a row each' % count)
+        check(len(answer.get('rows', [])) > count, '%d steps: a row each' % count)
 
 
 def long_question(browser, server):

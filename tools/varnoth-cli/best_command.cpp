@@ -3,8 +3,8 @@
 #include "tools/varnoth-cli/best_command.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
+#include "answers/answer_json.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
 #include "tools/varnoth-cli/bad_input.h"
@@ -21,66 +21,6 @@ std::string Text(const ClassTable& classes, const BestAnswer& a, const std::stri
         FormatTable(BestEndTable(classes, *a.result.road, a.request.endLevel), OutputFormat::Text);
   }
   return text;
-}
-
-std::string Json(const ClassTable& classes, const BestAnswer& a) {
-  const BestResult& r = a.result;
-  const bool maximize = a.request.question == BestQuestion::Maximize;
-  nlohmann::ordered_json json;
-  json["question"] = maximize ? "maximize" : "reach";
-  json["expression"] = BestExpression(a.request);
-  json["budget"] = a.request.budget;
-  json["cost_counts"] = a.request.cost == RoadCost::LevelsGained ? "up" : "all";
-  json["end_level"] = a.request.endLevel;
-  json["found"] = r.road.has_value();
-  json["steps"] = nlohmann::json::array();
-  json["phases"] = nlohmann::json::array();
-  json["recipe"] = nullptr;
-  json["cost"] = nullptr;
-  json["value"] = nullptr;
-  json["stats"] = nullptr;
-  json["statpoints"] = nullptr;
-  json["end_class"] = nullptr;
-  if (r.road) {
-    for (const RoadStep& step : r.road->steps)
-      json["steps"].push_back(DisplayText(BestStepText(step)));
-    json["recipe"] = DisplayText(BestRecipe(r.road->phases));
-    for (const RoadPhase& phase : r.road->phases) {
-      nlohmann::ordered_json cycle = nlohmann::json::array();
-      for (const RoadStep& step : phase.cycle) cycle.push_back(DisplayText(BestStepText(step)));
-      json["phases"].push_back({{"cycle", cycle}, {"count", phase.count}});
-    }
-    json["cost"] = r.road->cost;
-    json["value"] = r.road->value;
-    json["end_class"] = DisplayText(classes.rows[r.road->endRow].code);
-    json["stats"] = nlohmann::ordered_json::object();
-    json["statpoints"] = nlohmann::ordered_json::object();
-    for (int i = 0; i < 5; ++i) {
-      json["stats"][STAT_KEYS[i]] = r.road->stats[i];
-      json["statpoints"][STATPOINT_KEYS[i]] = r.road->statpoints[i];
-    }
-  }
-  const bool conditioned = a.request.atLeast != std::array<std::optional<uint32_t>, 5>{};
-  if (!maximize || conditioned) json["met"] = r.met;
-  json["proven"] = r.proven;
-  json["bound"] = r.bound;
-  json["bound_is"] = maximize ? "largest value" : "least cost";
-  if (r.road && maximize) json["gap"] = r.bound - r.road->value;
-  if (r.road && r.met && !maximize) json["gap"] = static_cast<uint64_t>(r.road->cost) - r.bound;
-  for (int i = 0; i < 5; ++i) {
-    if (r.beyondReach[i]) json["beyond_reach"][STAT_KEYS[i]] = *r.beyondReach[i];
-  }
-  for (const PhaseTradeOff& entry : a.tradeOff) {
-    nlohmann::ordered_json row;
-    row["max_phases"] =
-        entry.maxPhases == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(entry.maxPhases);
-    row["value"] = entry.result.road ? nlohmann::ordered_json(entry.result.road->value) : nullptr;
-    row["cost"] = entry.result.road ? nlohmann::ordered_json(entry.result.road->cost) : nullptr;
-    row["met"] = entry.result.met;
-    row["proven"] = entry.result.proven;
-    json["trade_off"].push_back(row);
-  }
-  return json.dump(2) + "\n";
 }
 
 // CSV and Markdown: one row with everything.
@@ -138,7 +78,8 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
                   "What counts: up (default) the levels gained, all every level moved, in "
                   "any case")
       ->type_name("COST");
-  command.add_option("--end-level", words.endLevel, "The level the road ends at, 1 to 99 (default 99)")
+  command
+      .add_option("--end-level", words.endLevel, "The level the road ends at, 1 to 99 (default 99)")
       ->type_name("LEVEL");
   command
       .add_option("--max-phases", words.maxPhases,
@@ -177,7 +118,8 @@ BestOutput RunBest(const BestOptions& options, const TablePair& tables, const Pl
       output.text = Text(classes, a, caption);
       break;
     case OutputFormat::Json:
-      output.text = Json(classes, a);
+      output.text =
+          ToolJsonText([&](JsonWriter& json) { WriteBestJson(classes, a, caption, json); });
       break;
     case OutputFormat::Csv:
     case OutputFormat::Markdown:

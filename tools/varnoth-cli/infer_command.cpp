@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "answers/answer_json.h"
 #include "answers/infer_answer.h"
 #include "data/byte_text.h"
 #include "road/infer_start.h"
@@ -25,38 +26,6 @@ struct InferArguments {
   std::string format;
   std::string tables;
 };
-
-// A place's sets: each statpoint's ranges and their count; an unlisted set is
-// null, with its lowest and highest.
-nlohmann::ordered_json SetsJson(const StatpointSets& sets, int32_t level,
-                                const InferAnswer* unlisted) {
-  nlohmann::ordered_json place = nlohmann::ordered_json::object();
-  place["level"] = level;
-  nlohmann::ordered_json counts = nlohmann::ordered_json::object();
-  for (int i = 0; i < 5; ++i) {
-    if (unlisted && !unlisted->lastListed[i]) {
-      place[STATPOINT_KEYS[i]] = nullptr;
-      counts[STATPOINT_KEYS[i]] = nullptr;
-      continue;
-    }
-    nlohmann::ordered_json ranges = nlohmann::ordered_json::array();
-    for (const StatpointSpan& span : sets[i].spans) ranges.push_back({span.low, span.high});
-    place[STATPOINT_KEYS[i]] = std::move(ranges);
-    counts[STATPOINT_KEYS[i]] = sets[i].Count();
-  }
-  place["count"] = std::move(counts);
-  if (unlisted) {
-    nlohmann::ordered_json lowest = nlohmann::ordered_json::object();
-    nlohmann::ordered_json highest = nlohmann::ordered_json::object();
-    for (int i = 0; i < 5; ++i) {
-      lowest[STATPOINT_KEYS[i]] = unlisted->lastLowest[i];
-      highest[STATPOINT_KEYS[i]] = unlisted->lastHighest[i];
-    }
-    place["lowest"] = std::move(lowest);
-    place["highest"] = std::move(highest);
-  }
-  return place;
-}
 
 std::string Grouped(uint64_t value) {
   std::string digits = std::to_string(value);
@@ -91,35 +60,9 @@ std::string RunInfer(const InferArguments& a, const InferTablesLoader& load) {
     }
     return text;
   }
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
-  json["caption"] = Latin1ToUtf8(reply.table.caption);
-  json["gender"] = GenderWord(request.gender);
-  json["class"] = Latin1ToUtf8(reply.question.tables.classes.rows[request.startRow].code);
-  json["start"] = a.start;
-  json["exact"] = true;
-  json["words"] = a.words;
-  if (reply.answer.contradiction) {
-    json["contradiction"] = {{"sighting", reply.answer.contradiction->sighting + 1},
-                             {"statpoint", STATPOINT_KEYS[reply.answer.contradiction->stat]}};
-  } else {
-    json["contradiction"] = nullptr;
-  }
-  json["first"] = SetsJson(reply.answer.first, FirstLevel(request), nullptr);
-  json["last"] = SetsJson(reply.answer.last, LastLevel(request), &reply.answer);
-  json["last"]["class"] =
-      Latin1ToUtf8(reply.question.tables.classes.rows[reply.question.lastRow].code);
-  if (fit) {
-    nlohmann::ordered_json states = nlohmann::ordered_json::object();
-    states["fit"] = fit->states;
-    states["of"] = RANDOM_STATES;
-    if (fit->states != 0) {
-      for (int i = 0; i < 5; ++i) {
-        states[STATPOINT_KEYS[i]] = {fit->lowest[i], fit->highest[i]};
-      }
-    }
-    json["states"] = std::move(states);
-  }
-  return json.dump(2) + "\n";
+  return ToolJsonText([&](JsonWriter& json) {
+    WriteInferJson({a.gender, a.classCode, a.start, a.words}, reply, fit, json);
+  });
 }
 
 }  // namespace

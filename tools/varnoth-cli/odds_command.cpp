@@ -2,10 +2,10 @@
 #include "tools/varnoth-cli/odds_command.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "answers/odds_answer.h"
+#include "answers/odds_json.h"
 #include "answers/odds_question.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
@@ -29,10 +29,6 @@ struct OddsArguments {
   std::string threads;
 };
 
-double Ratio(uint64_t numerator, uint64_t denominator) {
-  return static_cast<double>(numerator) / static_cast<double>(denominator);
-}
-
 const OddsFieldNames ODDS_FIELDS{"--gender", "--class",   "--where",
                                  "--road",   "--presses", "--threads"};
 
@@ -51,87 +47,18 @@ OddsProgress Bars(std::optional<ProgressBar>& bar,
   return progress;
 }
 
-std::string DistributionJson(const OddsAnswer& answer) {
-  nlohmann::ordered_json draws = nlohmann::ordered_json::array();
-  for (const OddsSpread& spread : answer.spreads) {
-    const DistributionSummary& s = spread.summary;
-    nlohmann::ordered_json bins = nlohmann::ordered_json::array();
-    for (const DistributionBin& bin : s.bins) {
-      bins.push_back({{"from", bin.lowest}, {"to", bin.highest}, {"states", bin.states}});
-    }
-    draws.push_back({{"draw", spread.draw},
-                     {"of", spread.of},
-                     {"lowest", s.lowest},
-                     {"lower_quartile", s.lowerQuartile},
-                     {"median", s.median},
-                     {"upper_quartile", s.upperQuartile},
-                     {"highest", s.highest},
-                     {"values", s.distinct},
-                     {"commonest", s.commonest.value},
-                     {"commonest_states", s.commonest.states},
-                     {"rarest_states", s.rarest},
-                     {"histogram", std::move(bins)}});
-  }
-  const nlohmann::ordered_json document = {{"caption", Latin1ToUtf8(answer.tables[0].caption)},
-                                           {"total", RANDOM_STATES},
-                                           {"draws", std::move(draws)}};
-  return document.dump(2) + "\n";
-}
-
-std::string CountJson(const OddsAnswer& answer) {
-  nlohmann::ordered_json document = {{"caption", Latin1ToUtf8(answer.tables[0].caption)}};
-  if (!answer.notes.empty()) {
-    document["notes"] = nlohmann::ordered_json::array();
-    for (const std::string& note : answer.notes) document["notes"].push_back(Latin1ToUtf8(note));
-  }
-  if (!answer.presses) {
-    document["count"] = answer.count;
-    document["total"] = RANDOM_STATES;
-    document["fraction"] = OddsFraction(answer.count, RANDOM_STATES);
-    document["percent"] = Ratio(answer.count * 100, RANDOM_STATES);
-    return document.dump(2) + "\n";
-  }
-  const PressOdds& odds = *answer.presses;
-  document["presses"] = *answer.question.presses;
-  document["count"] = odds.met;
-  document["total"] = RANDOM_STATES;
-  document["fraction"] = OddsFraction(odds.met, RANDOM_STATES);
-  document["percent"] = Ratio(odds.met * 100, RANDOM_STATES);
-  document["first_press_count"] = odds.firstMet;
-  document["never_count"] = odds.neverMet;
-  if (answer.meeting == 0) {
-    document["expected_presses"] = nullptr;
-  } else {
-    document["expected_presses"] = Ratio(odds.pressSum, answer.meeting);
-    document["expected_presses_fraction"] = OddsFraction(odds.pressSum, answer.meeting);
-  }
-  // A state that never meets is left out of the mean: its wait has no end.
-  document["expected_over_states"] = answer.meeting;
-  document["presses_for_chance"] = nlohmann::ordered_json::array();
-  for (const OddsChance& chance : answer.chances) {
-    nlohmann::ordered_json entry = {
-        {"chance_percent", chance.percent}, {"presses", nullptr}, {"count", nullptr}};
-    if (chance.presses) {
-      entry["presses"] = *chance.presses;
-      entry["count"] = chance.met;
-    }
-    document["presses_for_chance"].push_back(std::move(entry));
-  }
-  return document.dump(2) + "\n";
-}
-
 std::string RunOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   const OutputFormat format = ParseOutputFormat("--format", a.format);
   std::optional<ProgressBar> bar;
   std::function<void(uint64_t, uint64_t)> report;
-  OddsAnswer answer =
-      AnswerOdds({a.gender, a.classCode, a.where, a.road, a.presses, a.threads}, ODDS_FIELDS,
-                 [&](Reading& loading) { return load(loading, a.tables); }, Bars(bar, report));
+  OddsAnswer answer = AnswerOdds(
+      {a.gender, a.classCode, a.where, a.road, a.presses, a.threads}, ODDS_FIELDS,
+      [&](Reading& loading) { return load(loading, a.tables); }, Bars(bar, report));
   report = nullptr;
   bar.reset();
   RequireAnswer(answer.refusal);
   if (format == OutputFormat::Json) {
-    return answer.question.conditions.empty() ? DistributionJson(answer) : CountJson(answer);
+    return ToolJsonText([&](JsonWriter& json) { WriteOddsJson(answer, json); });
   }
   // Notes go under the first table in text and Markdown; CSV holds rows alone.
   std::string out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "answers/answer_json.h"
 #include "answers/question_words.h"
 #include "data/byte_text.h"
 #include "tools/varnoth-cli/bad_input.h"
@@ -106,34 +107,10 @@ void WriteCsv(const Table& table, Output& out) {
   });
 }
 
-// The document nlohmann's dump(2) would give for {"caption", "rows"}, written
-// a row at a time.
 void WriteJson(const Table& table, Output& out) {
-  out.Write("{\n  \"caption\": " + nlohmann::ordered_json(Latin1ToUtf8(table.caption)).dump() +
-            ",\n  \"rows\": [");
-  bool first = true;
-  ForEachRow(table, [&](const Row& row) {
-    if (out.Failed()) return;
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const Cell& cell = row[i];
-      nlohmann::ordered_json& value = object[table.columns[i].key];
-      if (const auto* number = std::get_if<int64_t>(&cell)) {
-        value = *number;
-      } else if (const auto* text = std::get_if<std::string>(&cell)) {
-        // JSON escapes control characters itself, so every byte is kept.
-        value = Latin1ToUtf8(*text);
-      }
-    }
-    std::string indented = first ? "\n    " : ",\n    ";
-    for (const char c : object.dump(2)) {
-      indented += c;
-      if (c == '\n') indented += "    ";
-    }
-    first = false;
-    out.Write(indented);
-  });
-  out.Write(first ? "]\n}\n" : "\n  ]\n}\n");
+  JsonWriter json = ToolJson(out);
+  WriteTableJson(table, json);
+  out.Write("\n");
 }
 
 std::string MarkdownCell(const std::string& text) {
@@ -168,6 +145,26 @@ void WriteMarkdown(const Table& table, Output& out) {
 }
 
 }  // namespace
+
+JsonWriter ToolJson(Output& out) {
+  JsonWriter json;
+  json.write = [&out](std::string_view piece) { out.Write(piece); };
+  // The digits the tool has always printed, which are not always the fewest.
+  json.realText = [](double value) { return nlohmann::json(value).dump(); };
+  return json;
+}
+
+std::string ToolJsonText(const std::function<void(JsonWriter&)>& document) {
+  std::string text;
+  Output out{[&](std::string_view piece) -> std::optional<std::string> {
+               text += piece;
+               return std::nullopt;
+             },
+             std::nullopt};
+  JsonWriter json = ToolJson(out);
+  document(json);
+  return text + "\n";
+}
 
 void Output::Write(std::string_view text) {
   if (failure || text.empty()) return;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "answers/answer_table.h"
+#include "answers/json_writer.h"
 
 namespace varnoth {
 
@@ -29,15 +30,20 @@ struct Output {
   bool Failed() const { return failure.has_value(); }
 };
 
+// The JSON writer onto out, writing reals as the tool always has.
+JsonWriter ToolJson(Output& out);
+// A document written by document, collected with its line end.
+std::string ToolJsonText(const std::function<void(JsonWriter&)>& document);
+
 // The widest a cell of text or Markdown output is drawn, in characters; a
 // longer one is cut and ends with an ellipsis. CSV and JSON keep every byte.
 inline constexpr std::size_t MAX_CELL_WIDTH = 40;
 
 // Text: caption, then columns aligned with numbers to the right. CSV: a header
-// of keys, no caption. JSON: {"caption": ..., "rows": [{key: value, ...}]},
-// empty cells as null. Markdown: the caption, a blank line and a pipe table.
-// Every form ends with a line end. Memory stays that of one row, whatever the
-// number of rows moreRows gives.
+// of keys, no caption. JSON: {"caption": ..., "columns": [{"key", "label"}],
+// "rows": [{key: value, ...}]}, empty cells as null. Markdown: the caption, a blank line and a pipe
+// table. Every form ends with a line end. Memory stays that of one row, whatever the number of rows
+// moreRows gives.
 void WriteTable(const Table& table, OutputFormat format, Output& out);
 // The same, collected in a string.
 std::string FormatTable(const Table& table, OutputFormat format);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -281,6 +283,71 @@ TEST(CliFormats, CsvJsonAndMarkdownCarryTheSameRows) {
 
 // Names come from a file: a comma, a quote, a pipe, a control byte and bytes
 // of 128 or more must not break any form nor reach a terminal raw.
+// The words of a line, however they are aligned.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// A JSON document is laid out as the JSON library lays it out, and carries
+// what the text form shows: each table's column labels as the text form heads
+// them, best's lines as it says them, so that the page shows the text form
+// from the document alone.
+TEST(CliFormats, JsonDocumentsCarryWhatTheTextFormShows) {
+  const TableDir tables;
+  const std::vector<std::vector<std::string>> questions = {
+      {"stats", "--statpoints", TYPICAL, "--class", "4B"},
+      {"start", "--class", "00", "--gender", "male", "--seed", "7", "--count", "2"},
+      {"classes"},
+      {"plan", "--class", "00", "--gender", "male", "--seed", "1", "(4B:3", "4C:2)*2", "4D:9"},
+      {"rank", "--stat", "mp", "--to", "9"},
+      {"best", "--class", "00", "--gender", "male", "--seed", "1", "--maximize", "pa+ma",
+       "--budget", "60", "--max-phases", "2"},
+      {"best", "--class", "00", "--gender", "male", "--seed", "1", "--reach", "pa>=100", "--budget",
+       "30"},
+      {"odds", "--class", "00", "--gender", "male", "--road", "4B:5"},
+  };
+  for (std::vector<std::string> args : questions) {
+    const CliResult text = RunOn(tables, args);
+    ASSERT_EQ(text.status, 0) << args[0] << ": " << text.err;
+    std::vector<std::string> shown;
+    std::istringstream lines(text.out);
+    for (std::string line; std::getline(lines, line);) shown.push_back(line);
+    args.insert(args.end(), {"--format", "json"});
+    const CliResult json = RunOn(tables, args);
+    ASSERT_EQ(json.status, 0) << args[0] << ": " << json.err;
+    const nlohmann::ordered_json document = nlohmann::ordered_json::parse(json.out);
+    EXPECT_EQ(document.dump(2) + "\n", json.out) << args[0];
+
+    std::vector<nlohmann::ordered_json> shownTables;
+    if (document.contains("tables")) {
+      shownTables.assign(document["tables"].begin(), document["tables"].end());
+    } else if (document.contains("lines")) {
+      const auto said = document["lines"].get<std::vector<std::string>>();
+      ASSERT_LE(said.size(), shown.size()) << args[0];
+      EXPECT_EQ(said, std::vector<std::string>(shown.begin(), shown.begin() + said.size()))
+          << args[0];
+      if (document.contains("end")) shownTables.push_back(document["end"]);
+      EXPECT_EQ(document.contains("end"), document["found"].get<bool>()) << args[0];
+    } else {
+      shownTables.push_back(document);
+    }
+    for (const nlohmann::ordered_json& table : shownTables) {
+      std::vector<std::string> labels;
+      for (const auto& column : table["columns"]) {
+        for (const std::string& word : Words(column["label"])) labels.push_back(word);
+        for (const auto& row : table["rows"]) EXPECT_TRUE(row.contains(column["key"])) << args[0];
+      }
+      EXPECT_TRUE(std::find_if(shown.begin(), shown.end(),
+                               [&](const std::string& line) { return Words(line) == labels; }) !=
+                  shown.end())
+          << args[0] << ": no heading " << table["columns"].dump();
+    }
+  }
+}
+
 TEST(CliFormats, TableBytesAreQuotedEscapedAndShownSafely) {
   const TableDir tables(
       "4B Tin,\"k|er\x1b[2J \xe9t\xe9 1 1 1 1 1 0 0 x\n"  // name: Tin,"k|er ESC[2J
@@ -441,9 +508,11 @@ TEST(CliErrors, BadInputNamesTheArgumentAndExitsWithTwo) {
       {{"rank", "--stat", "hp", "--tables", noCValues.str()},
        "cvalue.txt in \"" + noCValues.str() + "\" holds no C value rows"},
       {{"fly"},
-       "unknown command \"fly\", expected stats, start, plan, rank, plot, classes, odds, best or infer"},
+       "unknown command \"fly\", expected stats, start, plan, rank, plot, classes, odds, best or "
+       "infer"},
       {{},
-       "give a command: stats, start, plan, rank, plot, classes, odds, best or infer (see varnoth-cli "
+       "give a command: stats, start, plan, rank, plot, classes, odds, best or infer (see "
+       "varnoth-cli "
        "--help)"},
       {{"stats", "--statpoints", "1,1,1,1,1", "--multipliers", "1,1,1,1,1", "--colour", "red"},
        "--colour"},
