@@ -6,7 +6,6 @@
 
 #include "answers/question_words.h"
 #include "answers/stat_conditions.h"
-#include "chart/road_chart.h"
 #include "road/bug_check.h"
 
 namespace varnoth {
@@ -286,13 +285,24 @@ Table BestEndTable(const ClassTable& classes, const BestRoad& road, int32_t endL
   return table;
 }
 
+std::vector<ChartPhase> ChartPhasesOf(const std::vector<RoadPhase>& phases) {
+  std::vector<ChartPhase> drawn;
+  for (const RoadPhase& phase : phases) {
+    const bool plain = phase.count == 1 && phase.cycle.size() == 1;
+    drawn.push_back({phase.cycle.size() * static_cast<std::size_t>(phase.count), !plain,
+                     plain ? "" : BestRecipe({phase})});
+  }
+  return drawn;
+}
+
 std::string BestChartSvg(const TablePair& tables, const PlanRequest& start,
                          const BestAnswer& answer, const std::string& caption) {
   CheckBug(answer.result.road.has_value(), "a best road to draw");
   PlanRequest road = start;
   road.steps = answer.result.road->steps;
   const PlanResult walked = ChartRoad(tables.classes, tables.cValues, road);
-  return RoadChartSvg(tables.classes, walked.points, "best: " + answer.question + "; " + caption);
+  return RoadChartSvg(tables.classes, walked.points, ChartPhasesOf(answer.result.road->phases),
+                      "best: " + answer.question + "; " + caption);
 }
 
 }  // namespace varnoth

@@ -8,6 +8,7 @@
 
 #include "answers/answer_table.h"
 #include "answers/refusal.h"
+#include "chart/road_chart.h"
 #include "data/class_tables.h"
 #include "road/best.h"
 #include "road/road.h"
@@ -77,6 +78,10 @@ std::vector<std::string> BestLines(const BestAnswer& answer, const std::string& 
 
 // The road's end: level, class, statpoints and stats, one row.
 Table BestEndTable(const ClassTable& classes, const BestRoad& road, int32_t endLevel);
+
+// The phases as the chart draws them: a phase of one step taken once as a
+// plain step, every other one as a band labelled with its recipe.
+std::vector<ChartPhase> ChartPhasesOf(const std::vector<RoadPhase>& phases);
 
 // The chart of the road found (there must be one) from start.
 std::string BestChartSvg(const TablePair& tables, const PlanRequest& start,

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "answers/best_answer.h"
 #include "answers/road_refusals.h"
-#include "chart/road_chart.h"
 #include "model/initial_statpoints.h"
 
 namespace varnoth {
@@ -15,6 +15,25 @@ namespace {
 Cell RangeCell(uint32_t lowest, uint32_t highest) {
   if (lowest == highest) return int64_t{lowest};
   return std::to_string(lowest) + ".." + std::to_string(highest);
+}
+
+std::vector<RoadPhase> PhasesOfRecipe(const Recipe& recipe, const std::vector<RoadStep>& steps) {
+  std::vector<RoadPhase> phases;
+  std::size_t done = 0;
+  auto between = [&](std::size_t end) {
+    const std::vector<RoadPhase> found =
+        PhasesOf(std::vector<RoadStep>(steps.begin() + done, steps.begin() + end));
+    phases.insert(phases.end(), found.begin(), found.end());
+  };
+  for (const Recipe::Phase& typed : recipe.phases) {
+    between(typed.first);
+    phases.push_back({std::vector<RoadStep>(steps.begin() + typed.first,
+                                            steps.begin() + typed.first + typed.cycle),
+                      static_cast<int32_t>(typed.count)});
+    done = typed.first + typed.cycle * typed.count;
+  }
+  between(steps.size());
+  return phases;
 }
 
 }  // namespace
@@ -70,12 +89,13 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
     input.request.startStatpoints =
         ParseStatpoints(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
   }
-  const std::vector<std::string> steps = ExpandRecipe(reading, words.steps);
-  for (std::size_t i = 0; i < steps.size() && !reading.Refused(); ++i) {
-    input.steps.push_back(ParsePlanStep(reading, "step " + std::to_string(i + 1), steps[i]));
+  const Recipe recipe = ExpandRecipe(reading, words.steps);
+  for (std::size_t i = 0; i < recipe.steps.size() && !reading.Refused(); ++i) {
+    input.steps.push_back(ParsePlanStep(reading, "step " + std::to_string(i + 1), recipe.steps[i]));
     input.request.steps.push_back(input.steps.back().step);
   }
   if (reading.Refused()) return input;
+  input.phases = PhasesOfRecipe(recipe, input.request.steps);
   input.tables = load(reading);
   input.request.startRow =
       RequireClassCode(reading, input.tables.classes, names.classCode, words.classCode);
@@ -128,7 +148,8 @@ std::string PlanChartSvg(Reading& reading, const PlanInput& input) {
   RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
   if (reading.Refused()) return "";
   const PlanResult road = ChartRoad(input.tables.classes, input.tables.cValues, input.request);
-  return RoadChartSvg(input.tables.classes, road.points, input.caption);
+  return RoadChartSvg(input.tables.classes, road.points, ChartPhasesOf(input.phases),
+                      input.caption);
 }
 
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,

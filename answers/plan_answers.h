@@ -11,6 +11,7 @@
 #include "answers/answer_table.h"
 #include "answers/question_words.h"
 #include "data/class_tables.h"
+#include "road/best.h"
 #include "road/infer.h"
 #include "road/road.h"
 
@@ -47,8 +48,11 @@ struct PlanInput {
   TablePair tables;
   PlanRequest request;
   std::vector<PlanStep> steps;  // as typed, for messages
-  std::string start;            // the start in words: gender, class, roll or statpoints
-  std::string caption;          // "plan: " and the start
+  // The steps as phases, as the chart draws them: each (STEP ...)*N as
+  // typed, the steps between them as PhasesOf finds their cycles.
+  std::vector<RoadPhase> phases;
+  std::string start;    // the start in words: gender, class, roll or statpoints
+  std::string caption;  // "plan: " and the start
 };
 
 // A seed rolls Base Class and Start, or the statpoints are given: at level 1,
