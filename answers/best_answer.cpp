@@ -235,6 +235,18 @@ std::string BestVerdict(const BestAnswer& answer) {
   return text + " (not proven: " + least + std::to_string(r.bound) + ")";
 }
 
+std::vector<std::string> BestWhy(const BestAnswer& a) {
+  std::vector<std::string> why;
+  for (int i = 0; i < 5; ++i) {
+    if (!a.result.beyondReach[i]) continue;
+    why.push_back(std::string(STAT_KEYS[i]) + ">=" + std::to_string(*a.request.atLeast[i]) +
+                  " cannot be met: " + STAT_KEYS[i] + " shows at most " +
+                  std::to_string(*a.result.beyondReach[i]) +
+                  " under every class the road may end as");
+  }
+  return why;
+}
+
 std::vector<std::string> BestLines(const BestAnswer& a, const std::string& caption) {
   std::vector<std::string> lines{"best: " + a.question + "; " + caption + "; budget " +
                                  std::to_string(a.request.budget) + " " + a.costWord +
@@ -246,13 +258,7 @@ std::vector<std::string> BestLines(const BestAnswer& a, const std::string& capti
                     std::to_string(r.road->steps.size()) + " steps");
   }
   lines.push_back("answer: " + BestVerdict(a));
-  for (int i = 0; i < 5; ++i) {
-    if (!r.beyondReach[i]) continue;
-    lines.push_back("why: " + std::string(STAT_KEYS[i]) +
-                    ">=" + std::to_string(*a.request.atLeast[i]) +
-                    " cannot be met: " + STAT_KEYS[i] + " shows at most " +
-                    std::to_string(*r.beyondReach[i]) + " under every class the road may end as");
-  }
+  for (const std::string& why : BestWhy(a)) lines.push_back("why: " + why);
   if (!a.tradeOff.empty()) {
     const bool maximize = a.request.question == BestQuestion::Maximize;
     std::string text;

@@ -70,6 +70,11 @@ std::string BestRecipe(const std::vector<RoadPhase>& phases);
 // The value or cost found, and whether it is proven or how far it may be off.
 std::string BestVerdict(const BestAnswer& answer);
 
+// Each condition no road can meet however large the budget, and why:
+// "pa>=100 cannot be met: pa shows at most 99 under every class the road may
+// end as". Every form says them: text as "why: " lines.
+std::vector<std::string> BestWhy(const BestAnswer& answer);
+
 // What the tool's text form says above the end table, a line each: the
 // question and the start (caption), the road as a recipe and its cost when
 // one was found, the verdict, each condition no road can meet and why, and

@@ -9,6 +9,7 @@
 
 #include "answers/stat_conditions.h"
 #include "data/byte_text.h"
+#include "model/stat_formula.h"
 #include "road/bug_check.h"
 
 namespace varnoth {
@@ -96,8 +97,8 @@ std::vector<std::string> FixedNotes(const OddsQuestion& question, const StartOut
                      (question.steps.empty() ? " at level 1" : " at the road's end")
                : std::string(STATPOINT_LABELS[condition.stat]);
     const std::string note =
-        what + " does not vary at Start for a " + GenderWord(question.road.gender) +
-        " of class " + ClassEntryText(question.tables.classes.rows[question.road.startRow]) +
+        what + " does not vary at Start for a " + GenderWord(question.road.gender) + " of class " +
+        ClassEntryText(question.tables.classes.rows[question.road.startRow]) +
         ": every roll gives " +
         std::to_string((onStat ? outcomes.stats : outcomes.statpoints)[condition.stat]);
     if (!drawn && std::find(notes.begin(), notes.end(), note) == notes.end()) {
@@ -105,6 +106,131 @@ std::vector<std::string> FixedNotes(const OddsQuestion& question, const StartOut
     }
   }
   return notes;
+}
+
+// Whether no value from lowest to highest meets the condition.
+bool NoneMeets(const OddsCondition& c, uint32_t lowest, uint32_t highest) {
+  switch (c.comparison) {
+    case OddsComparison::Less:
+      return lowest >= c.value;
+    case OddsComparison::LessOrEqual:
+      return lowest > c.value;
+    case OddsComparison::Equal:
+      return c.value < lowest || c.value > highest;
+    case OddsComparison::NotEqual:
+      return lowest == highest && lowest == c.value;
+    case OddsComparison::GreaterOrEqual:
+      return highest < c.value;
+    case OddsComparison::Greater:
+      return highest <= c.value;
+  }
+  return false;
+}
+
+// What a range says against a condition it cannot meet: the side it falls
+// short on, or, for one value, that value.
+std::string RangeWords(const OddsCondition& c, uint32_t lowest, uint32_t highest) {
+  if (lowest == highest) return std::to_string(lowest);
+  if (c.comparison == OddsComparison::Less || c.comparison == OddsComparison::LessOrEqual ||
+      (c.comparison == OddsComparison::Equal && c.value < lowest)) {
+    return "at least " + std::to_string(lowest);
+  }
+  if (NoneMeets(c, lowest, highest)) return "at most " + std::to_string(highest);
+  return std::to_string(lowest) + " to " + std::to_string(highest) + " but never " +
+         std::to_string(c.value);
+}
+
+// Every value a subject of the conditions takes over all rolls: a drawn one's
+// by random value (each value of a draw comes from as many states), one no
+// draw feeds alone.
+std::vector<uint32_t> ValuesOverRolls(const StartOutcomes& outcomes, OddsSubject subject,
+                                      StatIndex stat) {
+  const bool onStat = subject == OddsSubject::Stat;
+  std::vector<uint32_t> values;
+  for (const DrawOutcomes& draw : outcomes.draws) {
+    if (draw.stat != stat) continue;
+    const std::vector<uint32_t>& drawn = onStat ? draw.stats : draw.statpoints;
+    values.insert(values.end(), drawn.begin(), drawn.end());
+  }
+  if (values.empty()) values.push_back((onStat ? outcomes.stats : outcomes.statpoints)[stat]);
+  return values;
+}
+
+// The conditions no roll can meet, and why. Each is proven: a stat past what
+// any class the road may end as can show from any statpoint; past what every
+// roll gives under the class the road does end as; a statpoint past what
+// Start gives. Conditions each met by some roll but not together on one
+// draw are said together; conditions on different draws, which the count
+// weighs against each other, are not.
+std::vector<std::string> WhyNone(const OddsQuestion& question, const StartOutcomes& outcomes,
+                                 const StartQuestion& start) {
+  const ClassTable& classes = question.tables.classes;
+  const PlanResult walked = PlanRoad(classes, question.tables.cValues, question.road);
+  CheckBug(!walked.error, "a road the odds walked but plan refuses");
+  const std::string endClass = classes.rows[walked.points.back().classRow].code;
+  const std::string where = question.steps.empty() ? "at level 1 as " : "at the road's end as ";
+  const std::string startWords = "for a " + GenderWord(question.road.gender) + " of class " +
+                                 classes.rows[question.road.startRow].code;
+  // What any class shows, from the least statpoint to the largest.
+  StatRow fewest{};
+  fewest.fill(UINT32_MAX);
+  StatRow most{};
+  StatRow all{};
+  all.fill(UINT32_MAX);
+  for (const int32_t row : RoadClassRows(classes, question.road.gender, question.road.startRow)) {
+    const StatRow multipliers =
+        RoadClassValues(classes, question.tables.cValues, question.road.startRow, row).multipliers;
+    const StatRow low = ComputeStats(StatRow{}, multipliers, question.road.gender);
+    const StatRow high = ComputeStats(all, multipliers, question.road.gender);
+    for (int i = 0; i < 5; ++i) {
+      fewest[i] = std::min(fewest[i], low[i]);
+      most[i] = std::max(most[i], high[i]);
+    }
+  }
+
+  std::vector<std::string> why;
+  std::array<bool, 5> said{};
+  for (const OddsCondition& c : question.conditions) {
+    const std::vector<uint32_t> values = ValuesOverRolls(outcomes, c.subject, c.stat);
+    if (std::any_of(values.begin(), values.end(),
+                    [&](uint32_t v) { return ConditionHolds(c, v); })) {
+      continue;
+    }
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const std::string text = ConditionText(c) + " cannot be met: ";
+    const std::string key = (c.subject == OddsSubject::Stat ? STAT_KEYS : STATPOINT_KEYS)[c.stat];
+    if (c.subject == OddsSubject::Statpoint) {
+      why.push_back(text + "Start gives " + key + " " + RangeWords(c, *low, *high) +
+                    (*low == *high ? " on every roll " : " ") + startWords);
+    } else if (NoneMeets(c, fewest[c.stat], most[c.stat])) {
+      why.push_back(text + key + " shows " + RangeWords(c, fewest[c.stat], most[c.stat]) +
+                    " under every class the road may end as");
+    } else {
+      why.push_back(text + key + " shows " + RangeWords(c, *low, *high) + " " + where + endClass +
+                    ", whatever Start rolls");
+    }
+    said[c.stat] = true;
+  }
+  for (std::size_t k = 0; k < outcomes.draws.size(); ++k) {
+    const StatIndex stat = outcomes.draws[k].stat;
+    if (said[stat] || std::any_of(start.met[k].begin(), start.met[k].end(),
+                                  [](uint8_t met) { return met != 0; })) {
+      continue;
+    }
+    std::string together;
+    // The key they share, or the statpoint that feeds them all.
+    std::string key;
+    for (const OddsCondition& c : question.conditions) {
+      if (c.stat != stat) continue;
+      together += (together.empty() ? "" : ",") + ConditionText(c);
+      const std::string own = (c.subject == OddsSubject::Stat ? STAT_KEYS : STATPOINT_KEYS)[stat];
+      key = key.empty() || key == own ? own : STATPOINT_KEYS[stat];
+    }
+    why.push_back(together + " cannot be met together: no roll gives " + key +
+                  " a value that meets them all");
+    said[stat] = true;
+  }
+  return why;
 }
 
 void Counted(OddsAnswer& answer, const StartOutcomes& outcomes, const OddsOptions& options) {
@@ -121,6 +247,7 @@ void Counted(OddsAnswer& answer, const StartOutcomes& outcomes, const OddsOption
   if (onStats && question.steps.empty()) caption += " (stats as Start leaves them, at level 1)";
   caption += "; " + OverAllStates();
   answer.notes = FixedNotes(question, outcomes);
+  answer.why = WhyNone(question, outcomes, start);
 
   Table table;
   table.caption = caption;
@@ -173,8 +300,8 @@ void Counted(OddsAnswer& answer, const StartOutcomes& outcomes, const OddsOption
     OddsChance entry{chance, PressesForChance(odds, chance, 100), 0};
     if (entry.presses) {
       entry.met = MetWithin(odds, *entry.presses);
-      planned.rows.push_back({std::to_string(chance) + "%", Count(*entry.presses),
-                              Count(entry.met), Percent(entry.met)});
+      planned.rows.push_back({std::to_string(chance) + "%", Count(*entry.presses), Count(entry.met),
+                              Percent(entry.met)});
     } else {
       // Too many rolls never meet it, however long one presses.
       planned.rows.push_back({std::to_string(chance) + "%", Cell(), Cell(), Cell()});
@@ -197,8 +324,8 @@ std::string OverAllStates() {
   return "over all " + std::to_string(RANDOM_STATES) + " of the random source's states";
 }
 
-OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names,
-                      const TablesLoader& load, const OddsProgress& progress) {
+OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names, const TablesLoader& load,
+                      const OddsProgress& progress) {
   OddsAnswer answer;
   Reading reading;
   answer.question = ReadOdds(reading, words, names, load);
@@ -212,8 +339,9 @@ OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names,
   options.threads = answer.question.threads;
   options.progress = progress.report;
   if (progress.begin) progress.begin(OddsStage::Walk);
-  const StartOutcomesResult outcomes = StartOutcomesFor(
-      answer.question.tables.classes, answer.question.tables.cValues, answer.question.road, options);
+  const StartOutcomesResult outcomes =
+      StartOutcomesFor(answer.question.tables.classes, answer.question.tables.cValues,
+                       answer.question.road, options);
   CheckBug(!outcomes.roadTooLong, "a road longer than the odds walk that reading took");
   CheckBug(!outcomes.error, "a road the count refuses but plan takes");
   if (answer.question.conditions.empty()) {

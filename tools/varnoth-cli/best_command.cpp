@@ -108,8 +108,21 @@ std::string AnswerRow(const ClassTable& classes, const BestAnswer& a, const std:
     table.columns.insert(table.columns.end(), end.columns.begin(), end.columns.end());
     cells.insert(cells.end(), end.rows[0].begin(), end.rows[0].end());
   }
+  // Why a condition cannot be met: under the table in Markdown, as text says
+  // it; in a column of its own in CSV, which holds rows alone.
+  const std::vector<std::string> why = BestWhy(a);
+  std::string below;
+  if (!why.empty() && format == OutputFormat::Csv) {
+    std::string joined;
+    for (const std::string& line : why) joined += (joined.empty() ? "" : "; ") + line;
+    table.columns.push_back({"why", "why", true});
+    cells.emplace_back(joined);
+  } else if (!why.empty()) {
+    below = "\n";
+    for (const std::string& line : why) below += "why: " + DisplayText(line) + "\n";
+  }
   table.rows.push_back(std::move(cells));
-  return FormatTable(table, format);
+  return FormatTable(table, format) + below;
 }
 
 }  // namespace
@@ -138,7 +151,8 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
                   "What counts: up (default) the levels gained, all every level moved, in "
                   "any case")
       ->type_name("COST");
-  command.add_option("--end-level", words.endLevel, "The level the road ends at, 1 to 99 (default 99)")
+  command
+      .add_option("--end-level", words.endLevel, "The level the road ends at, 1 to 99 (default 99)")
       ->type_name("LEVEL");
   command
       .add_option("--max-phases", words.maxPhases,

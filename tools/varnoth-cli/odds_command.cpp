@@ -84,6 +84,10 @@ std::string CountJson(const OddsAnswer& answer) {
     document["notes"] = nlohmann::ordered_json::array();
     for (const std::string& note : answer.notes) document["notes"].push_back(Latin1ToUtf8(note));
   }
+  if (!answer.why.empty()) {
+    document["why"] = nlohmann::ordered_json::array();
+    for (const std::string& why : answer.why) document["why"].push_back(Latin1ToUtf8(why));
+  }
   if (!answer.presses) {
     document["count"] = answer.count;
     document["total"] = RANDOM_STATES;
@@ -124,23 +128,34 @@ std::string RunOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   const OutputFormat format = ParseOutputFormat("--format", a.format);
   std::optional<ProgressBar> bar;
   std::function<void(uint64_t, uint64_t)> report;
-  OddsAnswer answer =
-      AnswerOdds({a.gender, a.classCode, a.where, a.road, a.presses, a.threads}, ODDS_FIELDS,
-                 [&](Reading& loading) { return load(loading, a.tables); }, Bars(bar, report));
+  OddsAnswer answer = AnswerOdds(
+      {a.gender, a.classCode, a.where, a.road, a.presses, a.threads}, ODDS_FIELDS,
+      [&](Reading& loading) { return load(loading, a.tables); }, Bars(bar, report));
   report = nullptr;
   bar.reset();
   RequireAnswer(answer.refusal);
   if (format == OutputFormat::Json) {
     return answer.question.conditions.empty() ? DistributionJson(answer) : CountJson(answer);
   }
-  // Notes go under the first table in text and Markdown; CSV holds rows alone.
+  // Notes and why a condition cannot be met go under the first table in text
+  // and Markdown. CSV holds rows alone: the first table's rows carry why in a
+  // column of their own, where there is one.
+  if (format == OutputFormat::Csv && !answer.why.empty()) {
+    std::string why;
+    for (const std::string& line : answer.why) why += (why.empty() ? "" : "; ") + line;
+    Table& first = answer.tables[0];
+    first.columns.push_back({"why", "why", true});
+    for (Row& row : first.rows) row.push_back(why);
+  }
   std::string out;
   for (std::size_t i = 0; i < answer.tables.size(); ++i) {
     if (i != 0) out += "\n";
     out += FormatTable(answer.tables[i], format);
-    if (i == 0 && !answer.notes.empty() && format != OutputFormat::Csv) {
+    const bool said = !answer.notes.empty() || !answer.why.empty();
+    if (i == 0 && said && format != OutputFormat::Csv) {
       out += "\n";
       for (const std::string& note : answer.notes) out += DisplayText(note) + "\n";
+      for (const std::string& why : answer.why) out += "why: " + DisplayText(why) + "\n";
     }
   }
   return out;
