@@ -2,6 +2,7 @@
 #include "answers/plan_answers.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "answers/best_answer.h"
 #include "answers/road_refusals.h"
@@ -34,6 +35,23 @@ std::vector<RoadPhase> PhasesOfRecipe(const Recipe& recipe, const std::vector<Ro
   }
   between(steps.size());
   return phases;
+}
+
+// Counted from the steps alone, before anything is walked.
+void RefuseLongChart(Reading& reading, const PlanRequest& request) {
+  if (reading.Refused()) return;
+  uint64_t moved = 0;
+  int32_t level = request.startLevel;
+  for (const RoadStep& step : request.steps) {
+    if (!step.level) continue;
+    moved += static_cast<uint64_t>(std::abs(*step.level - level));
+    level = *step.level;
+  }
+  if (moved > MAX_CHART_LEVELS) {
+    reading.Refuse("steps", "the road moves " + std::to_string(moved) +
+                                " levels, a chart draws at most " +
+                                std::to_string(MAX_CHART_LEVELS));
+  }
 }
 
 }  // namespace
@@ -145,6 +163,8 @@ Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bo
 }
 
 std::string PlanChartSvg(Reading& reading, const PlanInput& input) {
+  RefuseLongChart(reading, input.request);
+  if (reading.Refused()) return "";
   RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
   if (reading.Refused()) return "";
   const PlanResult road = ChartRoad(input.tables.classes, input.tables.cValues, input.request);
@@ -157,6 +177,7 @@ PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const
   Reading reading;
   PlanAnswer answer;
   const PlanInput input = ReadPlan(reading, words, names, load);
+  if (chart) RefuseLongChart(reading, input.request);
   // The whole road is walked once before anything is shown, so that a step
   // the dialog refuses leaves no partial table.
   const std::vector<RoadPoint> points =

@@ -363,6 +363,26 @@ TEST(RoadChart, EachPhaseIsOneLabelledBandWhateverItsSteps) {
   }
 }
 
+// A chart holds every level its road passes: a recipe whose repeats would
+// move more than a million levels is refused before anything is walked,
+// with the count, as a step the dialog refuses is.
+TEST(RoadChart, ARoadOfTooManyLevelsIsRefusedBeforeItIsWalked) {
+  const std::vector<std::string> start = {
+      "varnoth-cli", "plot",   "--class", "00",       "--gender",
+      "male",        "--seed", "1",       "--tables", VARNOTH_TABLES_DIR};
+  std::vector<std::string> args = start;
+  args.push_back("(5A:99 5A:1)*5103");
+  const CliResult refused = RunCli(args);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "varnoth-cli: steps: the road moves 1000188 levels, a chart draws at most 1000000\n");
+  EXPECT_EQ(refused.out, "");
+  // plan prints the same road's table.
+  args[1] = "plan";
+  const CliResult planned = RunCli(args);
+  EXPECT_EQ(planned.status, 0) << planned.err;
+}
+
 // The charts as a viewer draws them: each renders to a PNG of the chart's
 // size, left in the build tree to be looked at.
 TEST(RoadChart, ChartsRenderToPng) {
