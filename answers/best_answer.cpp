@@ -194,15 +194,22 @@ std::string BestSteps(const std::vector<RoadStep>& steps) {
   return text;
 }
 
+namespace {
+
+bool Plain(const RoadPhase& phase) { return phase.count == 1 && phase.cycle.size() == 1; }
+
+std::string PhaseText(const RoadPhase& phase) {
+  if (Plain(phase)) return BestStepText(phase.cycle.front());
+  return "(" + BestSteps(phase.cycle) + ")*" + std::to_string(phase.count);
+}
+
+}  // namespace
+
 std::string BestRecipe(const std::vector<RoadPhase>& phases) {
   std::string text;
   for (const RoadPhase& phase : phases) {
     text += text.empty() ? "" : " ";
-    if (phase.count == 1 && phase.cycle.size() == 1) {
-      text += BestStepText(phase.cycle.front());
-    } else {
-      text += "(" + BestSteps(phase.cycle) + ")*" + std::to_string(phase.count);
-    }
+    text += PhaseText(phase);
   }
   return text;
 }
@@ -294,9 +301,8 @@ Table BestEndTable(const ClassTable& classes, const BestRoad& road, int32_t endL
 std::vector<ChartPhase> ChartPhasesOf(const std::vector<RoadPhase>& phases) {
   std::vector<ChartPhase> drawn;
   for (const RoadPhase& phase : phases) {
-    const bool plain = phase.count == 1 && phase.cycle.size() == 1;
-    drawn.push_back({phase.cycle.size() * static_cast<std::size_t>(phase.count), !plain,
-                     plain ? "" : BestRecipe({phase})});
+    drawn.push_back({phase.cycle.size() * static_cast<std::size_t>(phase.count), !Plain(phase),
+                     Plain(phase) ? "" : PhaseText(phase)});
   }
   return drawn;
 }

@@ -197,18 +197,21 @@ std::vector<std::string> WhyNone(const OddsQuestion& question, const StartOutcom
       continue;
     }
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const std::string text = ConditionText(c) + " cannot be met: ";
+    uint32_t lowest = *low;
+    uint32_t highest = *high;
     const std::string key = (c.subject == OddsSubject::Stat ? STAT_KEYS : STATPOINT_KEYS)[c.stat];
+    std::string shows = key + " shows ";
+    std::string tail = " " + where + endClass + ", whatever Start rolls";
     if (c.subject == OddsSubject::Statpoint) {
-      why.push_back(text + "Start gives " + key + " " + RangeWords(c, *low, *high) +
-                    (*low == *high ? " on every roll " : " ") + startWords);
+      shows = "Start gives " + key + " ";
+      tail = (lowest == highest ? " on every roll " : " ") + startWords;
     } else if (NoneMeets(c, fewest[c.stat], most[c.stat])) {
-      why.push_back(text + key + " shows " + RangeWords(c, fewest[c.stat], most[c.stat]) +
-                    " under every class the road may end as");
-    } else {
-      why.push_back(text + key + " shows " + RangeWords(c, *low, *high) + " " + where + endClass +
-                    ", whatever Start rolls");
+      lowest = fewest[c.stat];
+      highest = most[c.stat];
+      tail = " under every class the road may end as";
     }
+    why.push_back(ConditionText(c) + " cannot be met: " + shows + RangeWords(c, lowest, highest) +
+                  tail);
     said[c.stat] = true;
   }
   for (std::size_t k = 0; k < outcomes.draws.size(); ++k) {

@@ -131,27 +131,21 @@ struct Band {
 
 struct Bands {
   std::vector<Band> bands;
-  std::vector<bool> inside;  // by point: its step lies in a band
+  std::vector<uint8_t> inside;  // by point: 1 where its step lies in a band
 };
 
 Bands BandsOf(const std::vector<RoadPoint>& road, const std::vector<ChartPhase>& phases) {
   Bands b;
-  b.inside.assign(road.size(), false);
-  auto before = [](const RoadPoint& point, int64_t step) { return point.step < step; };
-  auto after = [](int64_t step, const RoadPoint& point) { return step < point.step; };
+  b.inside.assign(road.size(), 0);
+  // Points come in the order of their steps: each phase takes the points of
+  // its steps from where the one before stopped.
+  std::size_t i = 1;
   int64_t done = 0;
   for (const ChartPhase& phase : phases) {
-    const int64_t firstStep = done + 1;
+    const std::size_t first = i - 1;
     done += static_cast<int64_t>(phase.steps);
-    if (!phase.band) continue;
-    const auto begin = std::lower_bound(road.begin(), road.end(), firstStep, before);
-    const auto end = std::upper_bound(road.begin(), road.end(), done, after);
-    // The start point (step 0) comes before every step, so begin is past it.
-    if (begin == road.end() || begin == road.begin()) continue;
-    const Band band{std::size_t(begin - road.begin()) - 1, std::size_t(end - road.begin()) - 1,
-                    XmlText(phase.label)};
-    for (std::size_t i = band.first + 1; i <= band.last; ++i) b.inside[i] = true;
-    b.bands.push_back(band);
+    for (; i < road.size() && road[i].step <= done; ++i) b.inside[i] = phase.band;
+    if (phase.band && i - 1 > first) b.bands.push_back({first, i - 1, XmlText(phase.label)});
   }
   return b;
 }
@@ -207,10 +201,9 @@ std::vector<std::size_t> DrawnPoints(const std::vector<RoadPoint>& road,
         if (value(i) < value(lowest)) lowest = i;
         if (value(i) > value(highest)) highest = i;
       }
-      std::array<std::size_t, FEW> kept{begin, lowest, highest, end - 1};
-      std::sort(kept.begin(), kept.end());
-      for (std::size_t k = 0; k < kept.size(); ++k) {
-        if (k == 0 || kept[k] != kept[k - 1]) drawn.push_back(kept[k]);
+      drawn.push_back(begin);
+      for (const std::size_t i : {std::min(lowest, highest), std::max(lowest, highest), end - 1}) {
+        if (i != drawn.back()) drawn.push_back(i);
       }
     }
     begin = end;
@@ -304,13 +297,13 @@ void Panel(SvgText& svg, const ClassTable& classes, const std::vector<RoadPoint>
   // A road that stays at one level has no length to draw: its points are
   // drawn as dots, each place once.
   if (scale.lastProgress == 0) {
-    std::vector<std::string> drawn;
+    std::vector<uint32_t> drawn;
     for (const RoadPoint& point : road) {
-      const std::string y = Number(scale.Y(point.stats[stat]));
-      if (std::find(drawn.begin(), drawn.end(), y) != drawn.end()) continue;
-      drawn.push_back(y);
-      svg << "<circle class=\"point\" cx=\"" << Number(scale.X(0)) << "\" cy=\"" << y
-          << "\" r=\"3\" fill=\"" << STAT_COLOURS[stat] << "\"/>\n";
+      const uint32_t value = point.stats[stat];
+      if (std::find(drawn.begin(), drawn.end(), value) != drawn.end()) continue;
+      drawn.push_back(value);
+      svg << "<circle class=\"point\" cx=\"" << Number(scale.X(0)) << "\" cy=\""
+          << Number(scale.Y(value)) << "\" r=\"3\" fill=\"" << STAT_COLOURS[stat] << "\"/>\n";
     }
   }
   svg << "</g>\n";
