@@ -21,19 +21,23 @@ Cell RangeCell(uint32_t lowest, uint32_t highest) {
 std::vector<RoadPhase> PhasesOfRecipe(const Recipe& recipe, const std::vector<RoadStep>& steps) {
   std::vector<RoadPhase> phases;
   std::size_t done = 0;
-  auto between = [&](std::size_t end) {
-    const std::vector<RoadPhase> found =
-        PhasesOf(std::vector<RoadStep>(steps.begin() + done, steps.begin() + end));
-    phases.insert(phases.end(), found.begin(), found.end());
-  };
-  for (const Recipe::Phase& typed : recipe.phases) {
-    between(typed.first);
-    phases.push_back({std::vector<RoadStep>(steps.begin() + typed.first,
-                                            steps.begin() + typed.first + typed.cycle),
-                      static_cast<int32_t>(typed.count)});
-    done = typed.first + typed.cycle * typed.count;
+  std::size_t typed = 0;
+  while (done < steps.size()) {
+    if (typed < recipe.phases.size() && recipe.phases[typed].first == done) {
+      const Recipe::Phase& as = recipe.phases[typed++];
+      RoadPhase phase;
+      phase.count = static_cast<int32_t>(as.count);
+      for (std::size_t k = 0; k < as.cycle; ++k) phase.cycle.push_back(steps[done + k]);
+      phases.push_back(std::move(phase));
+      done += as.cycle * as.count;
+      continue;
+    }
+    const std::size_t end =
+        typed < recipe.phases.size() ? recipe.phases[typed].first : steps.size();
+    std::vector<RoadStep> between;
+    for (; done < end; ++done) between.push_back(steps[done]);
+    for (RoadPhase& phase : PhasesOf(between)) phases.push_back(std::move(phase));
   }
-  between(steps.size());
   return phases;
 }
 
