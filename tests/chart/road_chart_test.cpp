@@ -234,8 +234,9 @@ TEST(RoadChart, TableBytesCannotBreakTheDocument) {
   // A code and names full of what XML reserves, a control byte and a high byte.
   const cli_test::TableDir tables("<& a<b>&\"c\"' \x01\xe9 100 100 100 100 100 0 0 x\n",
                                   "<& x y 12 16 100 50 50\n");
-  const CliResult result = RunCli({"varnoth-cli", "plot", "--class", "<&", "--gender", "monster",
-                                   "--seed", "9", "<&:12", "--tables", tables.str()});
+  const CliResult result =
+      RunCli({"varnoth-cli", "plot", "--class", "<&", "--gender", "monster", "--seed", "9", "<&:12",
+              "(<&:14 <&:13)*2", "--tables", tables.str()});
   ASSERT_EQ(result.status, 0) << result.err;
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_string(result.out.c_str());
@@ -244,6 +245,7 @@ TEST(RoadChart, TableBytesCannotBreakTheDocument) {
   const std::string title = document.child("svg").child("title").text().get();
   EXPECT_NE(title.find("<& a<b>&\"c\"' \xef\xbf\xbd\xc3\xa9"), std::string::npos) << title;
   EXPECT_EQ(Select(document, "//text[@class='class-label'][text()='<&']").size(), 5u);
+  EXPECT_EQ(Select(document, "//text[@class='phase-label'][text()='(<&:14 <&:13)*2']").size(), 5u);
 }
 
 TEST(RoadChart, OutputGoesToTheNamedFileOrIsRefused) {
