@@ -51,9 +51,10 @@ OddsQuestion ReadOdds(Reading& reading, const OddsWords& words, const OddsFieldN
   }
   input.steps = ParseRoad(reading, names.road, words.road);
   if (!reading.Refused() && input.steps.size() > MAX_ODDS_ROAD_STEPS) {
-    reading.Refuse(names.road,
-                   std::to_string(input.steps.size()) + " steps, the odds walk a road of at most " +
-                       std::to_string(MAX_ODDS_ROAD_STEPS) + " (plan prints any number)");
+    reading.Refuse(names.road, std::to_string(input.steps.size()) +
+                                   " steps, the odds walk a road of at most " +
+                                   std::to_string(MAX_ODDS_ROAD_STEPS) +
+                                   " (plan prints any number)");
   }
   for (const PlanStep& step : input.steps) input.road.steps.push_back(step.step);
   if (reading.Refused()) return input;
