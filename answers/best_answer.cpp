@@ -6,7 +6,6 @@
 
 #include "answers/question_words.h"
 #include "answers/stat_conditions.h"
-#include "chart/road_chart.h"
 #include "road/bug_check.h"
 
 namespace varnoth {
@@ -196,15 +195,22 @@ std::string BestSteps(const std::vector<RoadStep>& steps) {
   return text;
 }
 
+namespace {
+
+bool Plain(const RoadPhase& phase) { return phase.count == 1 && phase.cycle.size() == 1; }
+
+std::string PhaseText(const RoadPhase& phase) {
+  if (Plain(phase)) return BestStepText(phase.cycle.front());
+  return "(" + BestSteps(phase.cycle) + ")*" + std::to_string(phase.count);
+}
+
+}  // namespace
+
 std::string BestRecipe(const std::vector<RoadPhase>& phases) {
   std::string text;
   for (const RoadPhase& phase : phases) {
     text += text.empty() ? "" : " ";
-    if (phase.count == 1 && phase.cycle.size() == 1) {
-      text += BestStepText(phase.cycle.front());
-    } else {
-      text += "(" + BestSteps(phase.cycle) + ")*" + std::to_string(phase.count);
-    }
+    text += PhaseText(phase);
   }
   return text;
 }
@@ -237,6 +243,18 @@ std::string BestVerdict(const BestAnswer& answer) {
   return text + " (not proven: " + least + std::to_string(r.bound) + ")";
 }
 
+std::vector<std::string> BestWhy(const BestAnswer& a) {
+  std::vector<std::string> why;
+  for (int i = 0; i < 5; ++i) {
+    if (!a.result.beyondReach[i]) continue;
+    why.push_back(std::string(STAT_KEYS[i]) + ">=" + std::to_string(*a.request.atLeast[i]) +
+                  " cannot be met: " + STAT_KEYS[i] + " shows at most " +
+                  std::to_string(*a.result.beyondReach[i]) +
+                  " under every class the road may end as");
+  }
+  return why;
+}
+
 std::vector<std::string> BestLines(const BestAnswer& a, const std::string& caption) {
   std::vector<std::string> lines{"best: " + a.question + "; " + caption + "; budget " +
                                  std::to_string(a.request.budget) + " " + a.costWord +
@@ -248,13 +266,7 @@ std::vector<std::string> BestLines(const BestAnswer& a, const std::string& capti
                     std::to_string(r.road->steps.size()) + " steps");
   }
   lines.push_back("answer: " + BestVerdict(a));
-  for (int i = 0; i < 5; ++i) {
-    if (!r.beyondReach[i]) continue;
-    lines.push_back("why: " + std::string(STAT_KEYS[i]) +
-                    ">=" + std::to_string(*a.request.atLeast[i]) +
-                    " cannot be met: " + STAT_KEYS[i] + " shows at most " +
-                    std::to_string(*r.beyondReach[i]) + " under every class the road may end as");
-  }
+  for (const std::string& why : BestWhy(a)) lines.push_back("why: " + why);
   if (!a.tradeOff.empty()) {
     const bool maximize = a.request.question == BestQuestion::Maximize;
     std::string text;
@@ -287,13 +299,23 @@ Table BestEndTable(const ClassTable& classes, const BestRoad& road, int32_t endL
   return table;
 }
 
+std::vector<ChartPhase> ChartPhasesOf(const std::vector<RoadPhase>& phases) {
+  std::vector<ChartPhase> drawn;
+  for (const RoadPhase& phase : phases) {
+    drawn.push_back({phase.cycle.size() * static_cast<std::size_t>(phase.count), !Plain(phase),
+                     Plain(phase) ? "" : PhaseText(phase)});
+  }
+  return drawn;
+}
+
 std::string BestChartSvg(const TablePair& tables, const PlanRequest& start,
                          const BestAnswer& answer, const std::string& caption) {
   CheckBug(answer.result.road.has_value(), "a best road to draw");
   PlanRequest road = start;
   road.steps = answer.result.road->steps;
   const PlanResult walked = ChartRoad(tables.classes, tables.cValues, road);
-  return RoadChartSvg(tables.classes, walked.points, "best: " + answer.question + "; " + caption);
+  return RoadChartSvg(tables.classes, walked.points, ChartPhasesOf(answer.result.road->phases),
+                      "best: " + answer.question + "; " + caption);
 }
 
 }  // namespace varnoth

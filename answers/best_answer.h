@@ -8,6 +8,7 @@
 
 #include "answers/answer_table.h"
 #include "answers/refusal.h"
+#include "chart/road_chart.h"
 #include "data/class_tables.h"
 #include "road/best.h"
 #include "road/road.h"
@@ -71,6 +72,11 @@ std::string BestRecipe(const std::vector<RoadPhase>& phases);
 // The value or cost found, and whether it is proven or how far it may be off.
 std::string BestVerdict(const BestAnswer& answer);
 
+// Each condition no road can meet however large the budget, and why:
+// "pa>=100 cannot be met: pa shows at most 99 under every class the road may
+// end as". Every form says them: text as "why: " lines.
+std::vector<std::string> BestWhy(const BestAnswer& answer);
+
 // What the tool's text form says above the end table, a line each: the
 // question and the start (caption), the road as a recipe and its cost when
 // one was found, the verdict, each condition no road can meet and why, and
@@ -79,6 +85,10 @@ std::vector<std::string> BestLines(const BestAnswer& answer, const std::string& 
 
 // The road's end: level, class, statpoints and stats, one row.
 Table BestEndTable(const ClassTable& classes, const BestRoad& road, int32_t endLevel);
+
+// The phases as the chart draws them: a phase of one step taken once as a
+// plain step, every other one as a band labelled with its recipe.
+std::vector<ChartPhase> ChartPhasesOf(const std::vector<RoadPhase>& phases);
 
 // The chart of the road found (there must be one) from start.
 std::string BestChartSvg(const TablePair& tables, const PlanRequest& start,

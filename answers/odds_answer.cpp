@@ -9,6 +9,7 @@
 
 #include "answers/stat_conditions.h"
 #include "data/byte_text.h"
+#include "model/stat_formula.h"
 #include "road/bug_check.h"
 
 namespace varnoth {
@@ -107,6 +108,134 @@ std::vector<std::string> FixedNotes(const OddsQuestion& question, const StartOut
   return notes;
 }
 
+// Whether no value from lowest to highest meets the condition.
+bool NoneMeets(const OddsCondition& c, uint32_t lowest, uint32_t highest) {
+  switch (c.comparison) {
+    case OddsComparison::Less:
+      return lowest >= c.value;
+    case OddsComparison::LessOrEqual:
+      return lowest > c.value;
+    case OddsComparison::Equal:
+      return c.value < lowest || c.value > highest;
+    case OddsComparison::NotEqual:
+      return lowest == highest && lowest == c.value;
+    case OddsComparison::GreaterOrEqual:
+      return highest < c.value;
+    case OddsComparison::Greater:
+      return highest <= c.value;
+  }
+  return false;
+}
+
+// What a range says against a condition it cannot meet: the side it falls
+// short on, or, for one value, that value.
+std::string RangeWords(const OddsCondition& c, uint32_t lowest, uint32_t highest) {
+  if (lowest == highest) return std::to_string(lowest);
+  if (c.comparison == OddsComparison::Less || c.comparison == OddsComparison::LessOrEqual ||
+      (c.comparison == OddsComparison::Equal && c.value < lowest)) {
+    return "at least " + std::to_string(lowest);
+  }
+  if (NoneMeets(c, lowest, highest)) return "at most " + std::to_string(highest);
+  return std::to_string(lowest) + " to " + std::to_string(highest) + " but never " +
+         std::to_string(c.value);
+}
+
+// Every value a subject of the conditions takes over all rolls: a drawn one's
+// by random value (each value of a draw comes from as many states), one no
+// draw feeds alone.
+std::vector<uint32_t> ValuesOverRolls(const StartOutcomes& outcomes, OddsSubject subject,
+                                      StatIndex stat) {
+  const bool onStat = subject == OddsSubject::Stat;
+  std::vector<uint32_t> values;
+  for (const DrawOutcomes& draw : outcomes.draws) {
+    if (draw.stat != stat) continue;
+    const std::vector<uint32_t>& drawn = onStat ? draw.stats : draw.statpoints;
+    values.insert(values.end(), drawn.begin(), drawn.end());
+  }
+  if (values.empty()) values.push_back((onStat ? outcomes.stats : outcomes.statpoints)[stat]);
+  return values;
+}
+
+// The conditions no roll can meet, and why. Each is proven: a stat past what
+// any class the road may end as can show from any statpoint; past what every
+// roll gives under the class the road does end as; a statpoint past what
+// Start gives. Conditions each met by some roll but not together on one
+// draw are said together; conditions on different draws, which the count
+// weighs against each other, are not.
+std::vector<std::string> WhyNone(const OddsQuestion& question, const StartOutcomes& outcomes,
+                                 const StartQuestion& start) {
+  const ClassTable& classes = question.tables.classes;
+  const PlanResult walked = PlanRoad(classes, question.tables.cValues, question.road);
+  CheckBug(!walked.error, "a road the odds walked but plan refuses");
+  const std::string endClass = classes.rows[walked.points.back().classRow].code;
+  const std::string where = question.steps.empty() ? "at level 1 as " : "at the road's end as ";
+  const std::string startWords = "for a " + GenderWord(question.road.gender) + " of class " +
+                                 classes.rows[question.road.startRow].code;
+  // What any class shows, from the least statpoint to the largest.
+  StatRow fewest{};
+  fewest.fill(UINT32_MAX);
+  StatRow most{};
+  StatRow all{};
+  all.fill(UINT32_MAX);
+  for (const int32_t row : RoadClassRows(classes, question.road.gender, question.road.startRow)) {
+    const StatRow multipliers =
+        RoadClassValues(classes, question.tables.cValues, question.road.startRow, row).multipliers;
+    const StatRow low = ComputeStats(StatRow{}, multipliers, question.road.gender);
+    const StatRow high = ComputeStats(all, multipliers, question.road.gender);
+    for (int i = 0; i < 5; ++i) {
+      fewest[i] = std::min(fewest[i], low[i]);
+      most[i] = std::max(most[i], high[i]);
+    }
+  }
+
+  std::vector<std::string> why;
+  std::array<bool, 5> said{};
+  for (const OddsCondition& c : question.conditions) {
+    const std::vector<uint32_t> values = ValuesOverRolls(outcomes, c.subject, c.stat);
+    if (std::any_of(values.begin(), values.end(),
+                    [&](uint32_t v) { return ConditionHolds(c, v); })) {
+      continue;
+    }
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    uint32_t lowest = *low;
+    uint32_t highest = *high;
+    const std::string key = (c.subject == OddsSubject::Stat ? STAT_KEYS : STATPOINT_KEYS)[c.stat];
+    std::string shows = key + " shows ";
+    std::string tail = " " + where + endClass + ", whatever Start rolls";
+    if (c.subject == OddsSubject::Statpoint) {
+      shows = "Start gives " + key + " ";
+      tail = (lowest == highest ? " on every roll " : " ") + startWords;
+    } else if (NoneMeets(c, fewest[c.stat], most[c.stat])) {
+      lowest = fewest[c.stat];
+      highest = most[c.stat];
+      tail = " under every class the road may end as";
+    }
+    why.push_back(ConditionText(c) + " cannot be met: " + shows + RangeWords(c, lowest, highest) +
+                  tail);
+    said[c.stat] = true;
+  }
+  for (std::size_t k = 0; k < outcomes.draws.size(); ++k) {
+    const StatIndex stat = outcomes.draws[k].stat;
+    if (said[stat] || std::any_of(start.met[k].begin(), start.met[k].end(),
+                                  [](uint8_t met) { return met != 0; })) {
+      continue;
+    }
+    std::string together;
+    // The key they share, or the statpoint that feeds them all.
+    std::string key;
+    for (const OddsCondition& c : question.conditions) {
+      if (c.stat != stat) continue;
+      together += (together.empty() ? "" : ",") + ConditionText(c);
+      const std::string own = (c.subject == OddsSubject::Stat ? STAT_KEYS : STATPOINT_KEYS)[stat];
+      key = key.empty() || key == own ? own : STATPOINT_KEYS[stat];
+    }
+    why.push_back(together + " cannot be met together: no roll gives " + key +
+                  " a value that meets them all");
+    said[stat] = true;
+  }
+  return why;
+}
+
 void Counted(OddsAnswer& answer, const StartOutcomes& outcomes, const OddsOptions& options) {
   const OddsQuestion& question = answer.question;
   const StartQuestion start = AskStart(outcomes, question.conditions);
@@ -121,6 +250,7 @@ void Counted(OddsAnswer& answer, const StartOutcomes& outcomes, const OddsOption
   if (onStats && question.steps.empty()) caption += " (stats as Start leaves them, at level 1)";
   caption += "; " + OverAllStates();
   answer.notes = FixedNotes(question, outcomes);
+  answer.why = WhyNone(question, outcomes, start);
 
   Table table;
   table.caption = caption;

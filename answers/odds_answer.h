@@ -44,6 +44,11 @@ struct OddsAnswer {
   OddsQuestion question;
   // Said of a condition that every roll or none meets; shown after the first table.
   std::vector<std::string> notes;
+  // Each condition, or conditions on one draw together, that no roll can
+  // meet, and why, proven from every roll's outcome: "pa>=100 cannot be met:
+  // pa shows at most 99 under every class the road may end as". Shown after
+  // the notes, each as "why: " and the text, as best says it.
+  std::vector<std::string> why;
   std::vector<Table> tables;  // in the order shown; the first holds the caption
   // The numbers the tables show, for a front end's other forms.
   std::vector<OddsSpread> spreads;  // without conditions

@@ -95,19 +95,20 @@ void WriteOddsJson(const OddsAnswer& answer, JsonWriter& json) {
   json.Member("caption", Latin1ToUtf8(answer.tables[0].caption));
   // A count has always said its notes first; the draws' document takes them
   // after its numbers.
-  auto notes = [&] {
-    if (answer.notes.empty()) return;
-    json.Key("notes");
+  auto texts = [&](const char* key, const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    json.Key(key);
     json.BeginArray();
-    for (const std::string& note : answer.notes) json.Text(Latin1ToUtf8(note));
+    for (const std::string& line : lines) json.Text(Latin1ToUtf8(line));
     json.EndArray();
   };
   if (counted) {
-    notes();
+    texts("notes", answer.notes);
+    texts("why", answer.why);
     WriteCount(answer, json);
   } else {
     WriteDraws(answer, json);
-    notes();
+    texts("notes", answer.notes);
   }
   json.Key("tables");
   json.BeginArray();

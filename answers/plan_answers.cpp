@@ -2,9 +2,10 @@
 #include "answers/plan_answers.h"
 
 #include <cstdint>
+#include <cstdlib>
 
+#include "answers/best_answer.h"
 #include "answers/road_refusals.h"
-#include "chart/road_chart.h"
 #include "model/initial_statpoints.h"
 
 namespace varnoth {
@@ -15,6 +16,46 @@ namespace {
 Cell RangeCell(uint32_t lowest, uint32_t highest) {
   if (lowest == highest) return int64_t{lowest};
   return std::to_string(lowest) + ".." + std::to_string(highest);
+}
+
+std::vector<RoadPhase> PhasesOfRecipe(const Recipe& recipe, const std::vector<RoadStep>& steps) {
+  std::vector<RoadPhase> phases;
+  std::size_t done = 0;
+  std::size_t typed = 0;
+  while (done < steps.size()) {
+    if (typed < recipe.phases.size() && recipe.phases[typed].first == done) {
+      const Recipe::Phase& as = recipe.phases[typed++];
+      RoadPhase phase;
+      phase.count = static_cast<int32_t>(as.count);
+      for (std::size_t k = 0; k < as.cycle; ++k) phase.cycle.push_back(steps[done + k]);
+      phases.push_back(std::move(phase));
+      done += as.cycle * as.count;
+      continue;
+    }
+    const std::size_t end =
+        typed < recipe.phases.size() ? recipe.phases[typed].first : steps.size();
+    std::vector<RoadStep> between;
+    for (; done < end; ++done) between.push_back(steps[done]);
+    for (RoadPhase& phase : PhasesOf(between)) phases.push_back(std::move(phase));
+  }
+  return phases;
+}
+
+// Counted from the steps alone, before anything is walked.
+void RefuseLongChart(Reading& reading, const PlanRequest& request) {
+  if (reading.Refused()) return;
+  uint64_t moved = 0;
+  int32_t level = request.startLevel;
+  for (const RoadStep& step : request.steps) {
+    if (!step.level) continue;
+    moved += static_cast<uint64_t>(std::abs(*step.level - level));
+    level = *step.level;
+  }
+  if (moved > MAX_CHART_LEVELS) {
+    reading.Refuse("steps", "the road moves " + std::to_string(moved) +
+                                " levels, a chart draws at most " +
+                                std::to_string(MAX_CHART_LEVELS));
+  }
 }
 
 }  // namespace
@@ -70,12 +111,13 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
     input.request.startStatpoints =
         ParseStatpoints(reading, names.statpoints, words.statpoints, 1, STATPOINT_CAP);
   }
-  const std::vector<std::string> steps = ExpandRecipe(reading, words.steps);
-  for (std::size_t i = 0; i < steps.size() && !reading.Refused(); ++i) {
-    input.steps.push_back(ParsePlanStep(reading, "step " + std::to_string(i + 1), steps[i]));
+  const Recipe recipe = ExpandRecipe(reading, words.steps);
+  for (std::size_t i = 0; i < recipe.steps.size() && !reading.Refused(); ++i) {
+    input.steps.push_back(ParsePlanStep(reading, "step " + std::to_string(i + 1), recipe.steps[i]));
     input.request.steps.push_back(input.steps.back().step);
   }
   if (reading.Refused()) return input;
+  input.phases = PhasesOfRecipe(recipe, input.request.steps);
   input.tables = load(reading);
   input.request.startRow =
       RequireClassCode(reading, input.tables.classes, names.classCode, words.classCode);
@@ -125,10 +167,13 @@ Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bo
 }
 
 std::string PlanChartSvg(Reading& reading, const PlanInput& input) {
+  RefuseLongChart(reading, input.request);
+  if (reading.Refused()) return "";
   RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
   if (reading.Refused()) return "";
   const PlanResult road = ChartRoad(input.tables.classes, input.tables.cValues, input.request);
-  return RoadChartSvg(input.tables.classes, road.points, input.caption);
+  return RoadChartSvg(input.tables.classes, road.points, ChartPhasesOf(input.phases),
+                      input.caption);
 }
 
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
@@ -136,6 +181,7 @@ PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const
   Reading reading;
   PlanAnswer answer;
   const PlanInput input = ReadPlan(reading, words, names, load);
+  if (chart) RefuseLongChart(reading, input.request);
   // The whole road is walked once before anything is shown, so that a step
   // the dialog refuses leaves no partial table.
   const std::vector<RoadPoint> points =

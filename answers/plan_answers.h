@@ -11,6 +11,7 @@
 #include "answers/answer_table.h"
 #include "answers/question_words.h"
 #include "data/class_tables.h"
+#include "road/best.h"
 #include "road/infer.h"
 #include "road/road.h"
 
@@ -47,8 +48,11 @@ struct PlanInput {
   TablePair tables;
   PlanRequest request;
   std::vector<PlanStep> steps;  // as typed, for messages
-  std::string start;            // the start in words: gender, class, roll or statpoints
-  std::string caption;          // "plan: " and the start
+  // The steps as phases, as the chart draws them: each (STEP ...)*N as
+  // typed, the steps between them as PhasesOf finds their cycles.
+  std::vector<RoadPhase> phases;
+  std::string start;    // the start in words: gender, class, roll or statpoints
+  std::string caption;  // "plan: " and the start
 };
 
 // A seed rolls Base Class and Start, or the statpoints are given: at level 1,
@@ -64,12 +68,18 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
 Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bool everyLevel);
 
 // The SVG chart of the road, every level, captioned as the plan; "" and a
-// refusal for a step the dialog refuses.
+// refusal for a step the dialog refuses, or for a road that moves more than
+// MAX_CHART_LEVELS levels.
 std::string PlanChartSvg(Reading& reading, const PlanInput& input);
 
 // A chart holds every level of its road, up to 98 a step; past this many
 // steps its lines are a blur on 660 pixels, and its memory grows with them.
 inline constexpr std::size_t MAX_CHART_STEPS = 1000;
+// The chart is drawn from every level the road passes, each held while it
+// is drawn; a recipe's repeats could ask for a hundred million of them.
+// This many (some hundred megabytes) is far more than any road worth
+// following moves.
+inline constexpr uint64_t MAX_CHART_LEVELS = 1000000;
 
 // The plan question answered: its table, and its chart when chart is asked.
 struct PlanAnswer {

@@ -173,7 +173,7 @@ StatIndex ParseStat(Reading& reading, std::string_view argument, std::string_vie
   return HP;
 }
 
-std::vector<std::string> ExpandRecipe(Reading& reading, const std::vector<std::string>& words) {
+Recipe ExpandRecipe(Reading& reading, const std::vector<std::string>& words) {
   std::vector<std::string> tokens;
   for (const std::string& word : words) {
     std::string token;
@@ -187,16 +187,17 @@ std::vector<std::string> ExpandRecipe(Reading& reading, const std::vector<std::s
     }
     if (!token.empty()) tokens.push_back(token);
   }
-  std::vector<std::string> steps;
+  Recipe recipe;
+  std::vector<std::string>& steps = recipe.steps;
   std::vector<std::string> group;
   bool open = false;
   const std::string field = "recipe";
   for (std::string token : tokens) {
-    if (reading.Refused()) return steps;
+    if (reading.Refused()) return recipe;
     if (token.front() == '(') {
       if (open) {
         reading.Refuse(field, Quoted(token) + ": a phase inside a phase, expected (STEP ...)*N");
-        return steps;
+        return recipe;
       }
       open = true;
       token.erase(0, 1);
@@ -208,34 +209,35 @@ std::vector<std::string> ExpandRecipe(Reading& reading, const std::vector<std::s
     } else {
       if (!open) {
         reading.Refuse(field, Quoted(token) + ": a ) without its (, expected (STEP ...)*N");
-        return steps;
+        return recipe;
       }
       if (close > 0) group.push_back(token.substr(0, close));
       const std::string count = token.substr(close + 1);
       if (count.size() < 2 || count[0] != '*') {
         reading.Refuse(field, Quoted(token) + ": expected )*N after the steps of a phase");
-        return steps;
+        return recipe;
       }
       const uint32_t n = ParseNumber(reading, field + " count", count.substr(1), 1,
                                      static_cast<uint32_t>(MOST_RECIPE_STEPS));
-      if (reading.Refused()) return steps;
+      if (reading.Refused()) return recipe;
       if (group.empty() || steps.size() + uint64_t{n} * group.size() > MOST_RECIPE_STEPS) {
         reading.Refuse(field, group.empty() ? "a phase without steps"
                                             : "more than " + std::to_string(MOST_RECIPE_STEPS) +
                                                   " steps in all");
-        return steps;
+        return recipe;
       }
+      recipe.phases.push_back({steps.size(), group.size(), n});
       for (uint32_t k = 0; k < n; ++k) steps.insert(steps.end(), group.begin(), group.end());
       group.clear();
       open = false;
     }
     if (steps.size() > MOST_RECIPE_STEPS) {
       reading.Refuse(field, "more than " + std::to_string(MOST_RECIPE_STEPS) + " steps in all");
-      return steps;
+      return recipe;
     }
   }
   if (open) reading.Refuse(field, "a ( without its ), expected (STEP ...)*N");
-  return steps;
+  return recipe;
 }
 
 PlanStep ParsePlanStep(Reading& reading, std::string_view argument, std::string_view text) {

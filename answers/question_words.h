@@ -74,7 +74,18 @@ struct PlanStep {
 // or standing apart; other words are steps as they are. At most
 // MOST_RECIPE_STEPS steps in all, so that a count cannot ask for unbounded memory.
 inline constexpr std::size_t MOST_RECIPE_STEPS = 1000000;
-std::vector<std::string> ExpandRecipe(Reading& reading, const std::vector<std::string>& words);
+struct Recipe {
+  std::vector<std::string> steps;
+  // Each (STEP ...)*N as typed, in order: where its steps begin in steps,
+  // how many a cycle has, and N.
+  struct Phase {
+    std::size_t first = 0;
+    std::size_t cycle = 0;
+    uint32_t count = 0;
+  };
+  std::vector<Phase> phases;
+};
+Recipe ExpandRecipe(Reading& reading, const std::vector<std::string>& words);
 PlanStep ParsePlanStep(Reading& reading, std::string_view argument, std::string_view text);
 
 }  // namespace varnoth

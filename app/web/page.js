@@ -362,8 +362,8 @@ function fieldLabel(field) {
 }
 
 // An answer as the tool's text form shows it: each table's lines (its
-// caption alone when it has no lines) and its rows, the notes under the
-// first, then the chart. best's table is its road's end.
+// caption alone when it has no lines) and its rows, the notes and why a
+// condition cannot be met under the first, then the chart. best's table is its road's end.
 function showAnswer(answer) {
   var host = document.getElementById('answer');
   host.textContent = '';
@@ -388,6 +388,9 @@ function showAnswer(answer) {
     var table = part.end || part;
     if (table.columns) host.appendChild(answerTable(table));
     if (i === 0 && answer.tables && answer.notes) lines(answer.notes);
+    if (i === 0 && answer.tables && answer.why) {
+      lines(answer.why.map(function(why) { return 'why: ' + why; }));
+    }
   });
   if (answer.chart) showChart(answer.chart);
 }

@@ -234,8 +234,9 @@ TEST(RoadChart, TableBytesCannotBreakTheDocument) {
   // A code and names full of what XML reserves, a control byte and a high byte.
   const cli_test::TableDir tables("<& a<b>&\"c\"' \x01\xe9 100 100 100 100 100 0 0 x\n",
                                   "<& x y 12 16 100 50 50\n");
-  const CliResult result = RunCli({"varnoth-cli", "plot", "--class", "<&", "--gender", "monster",
-                                   "--seed", "9", "<&:12", "--tables", tables.str()});
+  const CliResult result =
+      RunCli({"varnoth-cli", "plot", "--class", "<&", "--gender", "monster", "--seed", "9", "<&:12",
+              "(<&:14 <&:13)*2", "--tables", tables.str()});
   ASSERT_EQ(result.status, 0) << result.err;
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_string(result.out.c_str());
@@ -244,6 +245,7 @@ TEST(RoadChart, TableBytesCannotBreakTheDocument) {
   const std::string title = document.child("svg").child("title").text().get();
   EXPECT_NE(title.find("<& a<b>&\"c\"' \xef\xbf\xbd\xc3\xa9"), std::string::npos) << title;
   EXPECT_EQ(Select(document, "//text[@class='class-label'][text()='<&']").size(), 5u);
+  EXPECT_EQ(Select(document, "//text[@class='phase-label'][text()='(<&:14 <&:13)*2']").size(), 5u);
 }
 
 TEST(RoadChart, OutputGoesToTheNamedFileOrIsRefused) {
@@ -287,6 +289,102 @@ TEST(RoadChart, OutputGoesToTheNamedFileOrIsRefused) {
   EXPECT_NE(refused.err.find("--output: cannot write"), std::string::npos) << refused.err;
 }
 
+// A road as phases: each repeated cycle one shaded band, labelled once in
+// each panel with its recipe, its steps' class picks and levels left
+// unmarked inside it; a plain step stays a class pick. Typed as a recipe or
+// step by step, the same bands. The document is bounded by the phases and
+// the chart's width, not by the steps: ten times the repeats, nearly the
+// same bytes.
+TEST(RoadChart, EachPhaseIsOneLabelledBandWhateverItsSteps) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> steps;
+    std::vector<std::string> bands;    // phase labels, in order
+    std::vector<std::string> classes;  // class labels, in order
+  };
+  const std::vector<Case> cases = {
+      {"three phases of 3000 steps",
+       {"(56:2 52:1)*500", "(5C:2 59:1)*500", "(56:2 4C:1)*500"},
+       {"(56:2 52:1)*500", "(5C:2 59:1)*500", "(56:2 4C:1)*500"},
+       {"00"}},
+      {"a band between plain steps",
+       {"4B:20", "(4C:30 4C:25)*3", "00:40"},
+       {"(4C:30 4C:25)*3"},
+       {"00", "4B", "00"}},
+      {"a cycle typed step by step",
+       {"56:2", "52:1", "56:2", "52:1", "56:2", "52:1", "5A:99"},
+       {"(56:2 52:1)*3"},
+       {"00", "5A"}},
+      {"a cycle of class picks alone", {"(4B 4C)*40"}, {"(4B:= 4C:=)*40"}, {"00"}},
+      {"plain steps", {"4B:20", "4C:30"}, {}, {"00", "4B", "4C"}},
+  };
+  auto plot = [](const std::vector<std::string>& steps) {
+    std::vector<std::string> args = {
+        "varnoth-cli", "plot",   "--class", "00",       "--gender",
+        "male",        "--seed", "1",       "--tables", VARNOTH_TABLES_DIR};
+    args.insert(args.end(), steps.begin(), steps.end());
+    return RunCli(args);
+  };
+  for (const Case& c : cases) {
+    const CliResult result = plot(c.steps);
+    ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(result.out.c_str())) << c.name;
+    for (const std::string panelName : {"HP", "MP", "PA", "MA", "SP"}) {
+      const pugi::xml_node panel =
+          document.child("svg").find_child_by_attribute("g", "id", ("panel-" + panelName).c_str());
+      ASSERT_TRUE(panel) << c.name;
+      EXPECT_EQ(Texts(panel, ".//text[@class='phase-label']"), c.bands)
+          << c.name << " " << panelName;
+      EXPECT_EQ(Select(panel, ".//rect[@class='phase']").size(), c.bands.size())
+          << c.name << " " << panelName;
+      EXPECT_EQ(Texts(panel, ".//text[@class='class-label']"), c.classes)
+          << c.name << " " << panelName;
+      // Bands follow each other along the road, inside the plot area.
+      double end = 80;
+      for (const pugi::xml_node& band : Select(panel, ".//rect[@class='phase']")) {
+        const double x = band.attribute("x").as_double();
+        EXPECT_GE(x, end - 0.15) << c.name;
+        end = x + band.attribute("width").as_double();
+        EXPECT_LE(end, 736.15) << c.name;
+      }
+    }
+  }
+
+  const CliResult few = plot(cases[0].steps);
+  const CliResult many = plot({"(56:2 52:1)*5000", "(5C:2 59:1)*5000", "(56:2 4C:1)*5000"});
+  ASSERT_EQ(many.status, 0) << many.err;
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(many.out.c_str()));
+  EXPECT_LT(few.out.size(), 200000u);
+  EXPECT_LT(many.out.size(), few.out.size() * 11 / 10);
+  EXPECT_LT(Select(document, "//text").size(), 150u);
+  for (const pugi::xml_node& line : Select(document, "//polyline")) {
+    // At most a few points a pixel column of the 656 the road spans.
+    EXPECT_LE(Points(line).size(), 4u * 657);
+  }
+}
+
+// A chart holds every level its road passes: a recipe whose repeats would
+// move more than a million levels is refused before anything is walked,
+// with the count, as a step the dialog refuses is.
+TEST(RoadChart, ARoadOfTooManyLevelsIsRefusedBeforeItIsWalked) {
+  const std::vector<std::string> start = {
+      "varnoth-cli", "plot",   "--class", "00",       "--gender",
+      "male",        "--seed", "1",       "--tables", VARNOTH_TABLES_DIR};
+  std::vector<std::string> args = start;
+  args.push_back("(5A:99 5A:1)*5103");
+  const CliResult refused = RunCli(args);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "varnoth-cli: steps: the road moves 1000188 levels, a chart draws at most 1000000\n");
+  EXPECT_EQ(refused.out, "");
+  // plan prints the same road's table.
+  args[1] = "plan";
+  const CliResult planned = RunCli(args);
+  EXPECT_EQ(planned.status, 0) << planned.err;
+}
+
 // The charts as a viewer draws them: each renders to a PNG of the chart's
 // size, left in the build tree to be looked at.
 TEST(RoadChart, ChartsRenderToPng) {
@@ -304,6 +402,7 @@ TEST(RoadChart, ChartsRenderToPng) {
       {"up-down-and-class-changes", {"4B:40", "4C:60", "4C:25", "4D", "00:50"}},
       {"start-only", {}},
       {"class-changes-alone", {"4B", "4C:=", "4D"}},
+      {"phases", {"4B:20", "(4C:30 4D:25)*40", "00:50"}},
   };
   for (const Case& c : cases) {
     const std::string svg = (pngs / (c.name + ".svg")).string();

@@ -48,8 +48,21 @@ std::string AnswerRow(const ClassTable& classes, const BestAnswer& a, const std:
     table.columns.insert(table.columns.end(), end.columns.begin(), end.columns.end());
     cells.insert(cells.end(), end.rows[0].begin(), end.rows[0].end());
   }
+  // Why a condition cannot be met: under the table in Markdown, as text says
+  // it; in a column of its own in CSV, which holds rows alone.
+  const std::vector<std::string> why = BestWhy(a);
+  std::string below;
+  if (!why.empty() && format == OutputFormat::Csv) {
+    std::string joined;
+    for (const std::string& line : why) joined += (joined.empty() ? "" : "; ") + line;
+    table.columns.push_back({"why", "why", true});
+    cells.emplace_back(joined);
+  } else if (!why.empty()) {
+    below = "\n";
+    for (const std::string& line : why) below += "why: " + DisplayText(line) + "\n";
+  }
   table.rows.push_back(std::move(cells));
-  return FormatTable(table, format);
+  return FormatTable(table, format) + below;
 }
 
 }  // namespace

@@ -60,14 +60,25 @@ std::string RunOdds(const OddsArguments& a, const OddsTablesLoader& load) {
   if (format == OutputFormat::Json) {
     return ToolJsonText([&](JsonWriter& json) { WriteOddsJson(answer, json); });
   }
-  // Notes go under the first table in text and Markdown; CSV holds rows alone.
+  // Notes and why a condition cannot be met go under the first table in text
+  // and Markdown. CSV holds rows alone: the first table's rows carry why in a
+  // column of their own, where there is one.
+  if (format == OutputFormat::Csv && !answer.why.empty()) {
+    std::string why;
+    for (const std::string& line : answer.why) why += (why.empty() ? "" : "; ") + line;
+    Table& first = answer.tables[0];
+    first.columns.push_back({"why", "why", true});
+    for (Row& row : first.rows) row.push_back(why);
+  }
   std::string out;
   for (std::size_t i = 0; i < answer.tables.size(); ++i) {
     if (i != 0) out += "\n";
     out += FormatTable(answer.tables[i], format);
-    if (i == 0 && !answer.notes.empty() && format != OutputFormat::Csv) {
+    const bool said = !answer.notes.empty() || !answer.why.empty();
+    if (i == 0 && said && format != OutputFormat::Csv) {
       out += "\n";
       for (const std::string& note : answer.notes) out += DisplayText(note) + "\n";
+      for (const std::string& why : answer.why) out += "why: " + DisplayText(why) + "\n";
     }
   }
   return out;

@@ -2,6 +2,7 @@
 // in a moment, with roads that plan plays back to exactly the reported end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -258,6 +259,89 @@ TEST(CliBest, RefusesUnclearQuestions) {
     EXPECT_EQ(result.status, 2) << c.message;
     EXPECT_EQ(result.out, "") << c.message;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+// A road is the answer: no form cuts it, however long. best's steps and
+// recipe, plan's rows from a recipe and the road odds walks are whole in
+// every form that shows them.
+TEST(CliBest, NoFormCutsARoadOrARecipe) {
+  const std::vector<std::string> question = {"--maximize", "pa+sp",       "--budget",
+                                             "200",        "--end-level", "40"};
+  const nlohmann::json answer = BestJson(question);
+  std::string steps;
+  for (const auto& step : answer["steps"])
+    steps += (steps.empty() ? "" : " ") + step.get<std::string>();
+  const std::string recipe = answer["recipe"].get<std::string>();
+  ASSERT_GT(steps.size(), 1000u);
+  ASSERT_GT(recipe.size(), 40u);
+  const std::vector<std::string> formats = {"text", "csv", "markdown", "json"};
+  for (const std::string& format : formats) {
+    std::vector<std::string> args = question;
+    args.insert(args.end(), {"--format", format});
+    const CliResult best = RunSample(With("best", args));
+    ASSERT_EQ(best.status, 0) << format << ": " << best.err;
+    // Markdown escapes the repeat's star, which a reader of it sees as written.
+    std::string shown = recipe;
+    for (std::size_t at = 0;
+         format == "markdown" && (at = shown.find('*', at)) != std::string::npos; at += 2) {
+      shown.insert(at, "\\");
+    }
+    EXPECT_NE(best.out.find(shown), std::string::npos) << format;
+    if (format == "csv" || format == "markdown") {
+      EXPECT_NE(best.out.find(steps), std::string::npos) << format;
+    }
+  }
+
+  // plan takes the recipe: a row for every step and the start in every form.
+  const std::size_t rows = answer["steps"].size() + 1;
+  const std::vector<std::size_t> around = {2, 1, 4, 0};  // lines besides the rows
+  for (std::size_t f = 0; f < formats.size(); ++f) {
+    const CliResult plan = RunSample(With("plan", {recipe, "--format", formats[f]}));
+    ASSERT_EQ(plan.status, 0) << formats[f] << ": " << plan.err;
+    if (formats[f] == "json") {
+      EXPECT_EQ(nlohmann::json::parse(plan.out)["rows"].size(), rows);
+    } else {
+      EXPECT_EQ(static_cast<std::size_t>(std::count(plan.out.begin(), plan.out.end(), '\n')),
+                rows + around[f])
+          << formats[f];
+    }
+  }
+
+  // odds names the road it walked in full wherever it has a caption.
+  for (const std::string format : {"text", "markdown", "json"}) {
+    const CliResult odds = RunSample({"odds", "--class", "00", "--gender", "male", "--road", steps,
+                                      "--where", "pa>=50", "--format", format});
+    ASSERT_EQ(odds.status, 0) << format << ": " << odds.err;
+    EXPECT_NE(odds.out.find("road " + steps + ", where pa>=50"), std::string::npos) << format;
+  }
+}
+
+// A condition no road can meet says why in every form: a line under the
+// answer in text and Markdown, a column in CSV, a key in JSON.
+TEST(CliBest, AConditionNoRoadCanMeetSaysWhyInEveryForm) {
+  const std::string why =
+      "pa>=100 cannot be met: pa shows at most 99 under every class the road may end as";
+  const std::vector<std::string> question = {"--reach", "hp>=5,pa>=100", "--budget", "300"};
+  auto form = [&](const std::string& format) {
+    std::vector<std::string> args = question;
+    args.insert(args.end(), {"--format", format});
+    const CliResult result = RunSample(With("best", args));
+    EXPECT_EQ(result.status, 0) << format << ": " << result.err;
+    return result.out;
+  };
+  EXPECT_NE(form("text").find("\nwhy: " + why + "\n"), std::string::npos);
+  const std::string markdown = form("markdown");
+  EXPECT_EQ(markdown.substr(markdown.size() - why.size() - 7), "\nwhy: " + why + "\n");
+  const std::string csv = form("csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "steps,recipe,cost,value,bound,proven,met,why");
+  EXPECT_EQ(csv.substr(csv.size() - why.size() - 2), "," + why + "\n");
+  EXPECT_EQ(nlohmann::json::parse(form("json"))["beyond_reach"], nlohmann::json({{"pa", 99}}));
+  // A question that can be met says nothing of the kind.
+  for (const std::string format : {"text", "csv", "markdown"}) {
+    std::vector<std::string> args = {"--reach", "hp>=5", "--budget", "300", "--format", format};
+    const CliResult met = RunSample(With("best", args));
+    EXPECT_EQ(met.out.find("why"), std::string::npos) << format;
   }
 }
 

@@ -56,21 +56,108 @@ TEST(CliOdds, AStatpointThatDoesNotVaryIsNamedWithItsValue) {
       tables, {"--class", "00", "--gender", "male", "--where", "pap>=90000", "--format", "json"}));
   EXPECT_EQ(json["notes"], nlohmann::json::array({note}));
   EXPECT_EQ(json["count"], 0u);
-  // A drawn statpoint varies: no note. CSV holds the table alone.
+  // A drawn statpoint varies: no note. CSV holds the table alone, with why
+  // the condition cannot be met in a column of its own.
   EXPECT_FALSE(Json(Odds(tables, {"--class", "00", "--gender", "male", "--where", "hpp>=1",
                                   "--format", "json"}))
                    .contains("notes"));
   EXPECT_EQ(Odds(tables,
                  {"--class", "00", "--gender", "male", "--where", "pap>=90000", "--format", "csv"})
                 .out,
-            "question,states,total,fraction,percent\n"
-            "a Start meets it,0,4294967296,0,0.000000%\n");
+            "question,states,total,fraction,percent,why\n"
+            "a Start meets it,0,4294967296,0,0.000000%,pap>=90000 cannot be met: Start gives pap "
+            "81920 on every roll for a male of class 00\n");
   // The same for a stat that follows such a statpoint.
   const CliResult stat = Odds(tables, {"--class", "00", "--gender", "male", "--where", "pa>=6"});
   EXPECT_NE(stat.out.find("PA at level 1 does not vary at Start for a male of class 00 "
                           "Apprentice Novice: every roll gives 5"),
             std::string::npos)
       << stat.out;
+}
+
+// A condition no roll can meet says which stat or statpoint stops it and
+// why, in every form: past what any class shows (the stat's upper or lower
+// limit), past what every roll gives under the class the road ends as, past
+// what Start gives, or together with another on the same draw. Conditions
+// some roll meets say nothing of the kind, even when every roll meets them.
+TEST(CliOdds, AConditionNoRollCanMeetSaysWhy) {
+  const TableDir tables;
+  struct Case {
+    std::string where;
+    std::string road;
+    std::vector<std::string> why;
+  };
+  const std::string anyClass = " under every class the road may end as";
+  const std::string start = " for a male of class 00";
+  const std::vector<Case> cases = {
+      {"hp>=1000", "", {"hp>=1000 cannot be met: hp shows at most 999" + anyClass}},
+      {"pa<1", "", {"pa<1 cannot be met: pa shows at least 1" + anyClass}},
+      {"hp>=400",
+       "",
+       {"hp>=400 cannot be met: hp shows at most 31 at level 1 as 00, whatever Start rolls"}},
+      {"hp>=200",
+       "4B:30 4D:45",
+       {"hp>=200 cannot be met: hp shows at most 180 at the road's end as 4D, whatever Start "
+        "rolls"}},
+      {"mpp>300000", "", {"mpp>300000 cannot be met: Start gives mpp at most 245758" + start}},
+      {"hpp<491520", "", {"hpp<491520 cannot be met: Start gives hpp at least 491520" + start}},
+      {"hpp>=500000,hpp<495000",
+       "",
+       {"hpp>=500000,hpp<495000 cannot be met together: no roll gives hpp a value that meets "
+        "them all"}},
+      {"hpp>=500000,pa>=100,mpp<1",
+       "",
+       {"pa>=100 cannot be met: pa shows at most 99" + anyClass,
+        "mpp<1 cannot be met: Start gives mpp at least 229376" + start}},
+      // Met by some roll, or by every one.
+      {"hpp>=491520", "", {}},
+      {"hpp=491521", "", {}},
+      {"pa=5,hp<=999", "", {}},
+      {"hp>=175", "4B:30 4D:45", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--class", "00", "--gender", "male", "--where", c.where};
+    if (!c.road.empty()) args.insert(args.end(), {"--road", c.road});
+    auto form = [&](const std::string& format) {
+      std::vector<std::string> all = args;
+      all.insert(all.end(), {"--format", format});
+      const CliResult result = Odds(tables, all);
+      EXPECT_EQ(result.status, 0) << c.where << " " << format << ": " << result.err;
+      return result.out;
+    };
+    const nlohmann::json json = Json(Odds(tables, [&] {
+      std::vector<std::string> all = args;
+      all.insert(all.end(), {"--format", "json"});
+      return all;
+    }()));
+    if (c.why.empty()) {
+      EXPECT_FALSE(json.contains("why")) << c.where;
+      EXPECT_GT(json["count"].get<uint64_t>(), 0u) << c.where;
+    } else {
+      EXPECT_EQ(json["why"], nlohmann::json(c.why)) << c.where;
+      EXPECT_EQ(json["count"], 0u) << c.where;
+    }
+    std::string lines;
+    std::string joined;
+    for (const std::string& why : c.why) {
+      lines += "why: " + why + "\n";
+      joined += (joined.empty() ? "" : "; ") + why;
+    }
+    for (const std::string format : {"text", "markdown"}) {
+      const std::string out = form(format);
+      // Last, under the first table and its notes.
+      EXPECT_EQ(out.substr(out.size() - lines.size()), lines) << c.where << " " << format;
+      EXPECT_EQ(out.find("why: ") == std::string::npos, c.why.empty()) << c.where << " " << format;
+    }
+    const std::string csv = form("csv");
+    const std::string header = csv.substr(0, csv.find('\n'));
+    if (c.why.empty()) {
+      EXPECT_EQ(header, "question,states,total,fraction,percent") << c.where;
+    } else {
+      EXPECT_EQ(header, "question,states,total,fraction,percent,why") << c.where;
+      EXPECT_NE(csv.find(joined), std::string::npos) << c.where << "\n" << csv;
+    }
+  }
 }
 
 // Keys and operators as people type them mean the same question.
