@@ -363,7 +363,8 @@ function fieldLabel(field) {
 
 // An answer as the tool's text form shows it: each table's lines (its
 // caption alone when it has no lines) and its rows, the notes and why a
-// condition cannot be met under the first, then the chart. best's table is its road's end.
+// condition cannot be met under the first, then the chart. best's table is
+// its road's end.
 function showAnswer(answer) {
   var host = document.getElementById('answer');
   host.textContent = '';

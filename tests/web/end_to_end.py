@@ -438,12 +438,16 @@ def markdown_answer(text):
 
 
 # The odds, asked by address, against varnoth-cli's Markdown of the same
-# question: each line and every cell, the notes under the first table.
+# question: each line and every cell, the notes and reasons under the first
+# table.
 ODDS_QUESTIONS = [
     ('?ask=odds&class=00&road=4B%3A30',
      ['odds', '--class', '00', '--gender', 'male', '--road', '4B:30']),
     ('?ask=odds&class=00&where=pap%3E%3D81920%2Chpp%3E%3D500000',
      ['odds', '--class', '00', '--gender', 'male', '--where', 'pap>=81920,hpp>=500000']),
+    # Conditions no roll can meet, each with why under the first table.
+    ('?ask=odds&class=00&where=pa%3E%3D100%2Cmpp%3E300000',
+     ['odds', '--class', '00', '--gender', 'male', '--where', 'pa>=100,mpp>300000']),
 ]
 
 
