@@ -28,4 +28,4 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libpugixml-dev dpkg-dev lintian unzip
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 file
   wine wine32:i386 xvfb xauth xdotool x11-utils xclip imagemagick librsvg2-bin
-  emscripten binaryen nodejs chromium chromium-driver python3-selenium)
+  emscripten binaryen nodejs terser chromium chromium-driver python3-selenium)
