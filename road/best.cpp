@@ -148,6 +148,8 @@ constexpr std::size_t POLISHED_PLANS = 3;
 constexpr std::size_t WALKED_PLANS = 24;
 // Places per stat where a plan may park it (see PlanByGrowth).
 constexpr std::size_t PARKINGS = 16;
+// How far above the largest divisor a parked stat may settle.
+constexpr uint32_t PARK_REACH = 4;
 // How far beyond its need an unclipped direction counts a statpoint.
 constexpr double UNCLIPPED = 4096;
 
@@ -1110,6 +1112,29 @@ std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<dou
   return counts;
 }
 
+// What a cycle up as a and down as b at level 1 does to the logarithm of a
+// large statpoint of stat, the floors left out.
+double CycleGrowth(const Instance& in, int32_t a, int32_t b, int stat) {
+  const double up = double(Divisor(in.roadClasses[a], stat, 1));
+  const double down = double(Divisor(in.roadClasses[b], stat, 1));
+  return std::log1p(1 / up) + std::log1p(-1 / down);
+}
+
+// The largest statpoint of stat from least to most that a cycle up as up
+// and down as down at level 1 leaves as it is, or none. Coming from above,
+// the stat sinks no lower than that while the cycle repeats: the floors of
+// the two moves take and give the same there.
+std::optional<uint32_t> Settles(const RoadClass& up, const RoadClass& down, int stat,
+                                uint32_t least, uint32_t most) {
+  const uint32_t u = up.cValues[stat] + 1u;
+  const uint32_t d = down.cValues[stat] + 1u;
+  for (uint32_t x = most; x >= least && x > 0; --x) {
+    const uint32_t higher = x + x / u;
+    if (higher - higher / d == x) return x;
+  }
+  return std::nullopt;
+}
+
 // Roads planned from the growth each cycle gives: for each climb and end
 // class, the fewest cycles (FewestCycles) that bring every asked stat to
 // its wanted value, walked in every order and polished. For Reach the
@@ -1134,11 +1159,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const int32_t b : downs) {
       if (a == b) continue;
       std::array<double, 5> g{};
-      for (int d = 0; d < m; ++d) {
-        const double up = double(Divisor(in.roadClasses[a], dims[d], 1));
-        const double down = double(Divisor(in.roadClasses[b], dims[d], 1));
-        g[dims[d]] = std::log1p(1 / up) + std::log1p(-1 / down);
-      }
+      for (int d = 0; d < m; ++d) g[dims[d]] = CycleGrowth(in, a, b, dims[d]);
       pairs.push_back({a, b, 0});
       growth.push_back(g);
     }
@@ -1197,6 +1218,80 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   for (std::size_t k = 0; k < everyClass.size(); ++k) everyClass[k] = static_cast<int32_t>(k);
   const std::vector<int32_t> endsTried = unbeaten(
       everyClass, false, [&](int32_t k, int i) { return in.roadClasses[k].multipliers[i]; });
+  // A stat may be parked: driven down to a small statpoint that a cycle
+  // leaves as it is, because the floors of its move up and its move down
+  // add and take the same (often nothing), left there while cycles that
+  // would cost it dearly grow the others, then grown back from there. Each
+  // cycle settles a stat coming from above at its own such statpoint (see
+  // Settles), so cycles parked in order of falling settling points keep the
+  // stat parked all along, and it is grown back from the lowest of them:
+  // that lowest point is the place of the parking, and the cycles allowed
+  // while parked are those that settle at or above it. The plan's own
+  // linear program leaves the floors out; these parked copies of cycles are
+  // how it sees them.
+  struct ParkedCycle {
+    Cycle pair;
+    uint32_t settles = 0;
+    std::array<double, 5> growth{};  // the parked stat's left out
+  };
+  struct Parking {
+    int park = -1;  // the stat parked, or -1
+    uint32_t at = 0;
+    std::vector<Cycle> pairs;  // the parked copies, in the order of their columns
+  };
+  std::vector<Parking> parkings = {{}};
+  for (int i = 0; i < 5 && m >= 2; ++i) {
+    if (!in.asked[i]) continue;
+    // Below every divisor up a parked stat would never grow back.
+    uint32_t leastUp = std::numeric_limits<uint32_t>::max();
+    uint32_t largest = 0;
+    for (const int32_t k : cycleClasses) {
+      leastUp = std::min(leastUp, Divisor(in.roadClasses[k], i, 1));
+      largest = std::max(largest, Divisor(in.roadClasses[k], i, 1));
+    }
+    std::vector<ParkedCycle> parked;
+    for (const int32_t a : ups) {
+      for (const int32_t b : downs) {
+        if (a == b) continue;
+        const std::optional<uint32_t> at =
+            Settles(in.roadClasses[a], in.roadClasses[b], i, leastUp, PARK_REACH * largest);
+        if (!at) continue;
+        ParkedCycle cycle{{a, b, 0}, *at, {}};
+        for (int d = 0; d < m; ++d) {
+          if (dims[d] != i) cycle.growth[dims[d]] = CycleGrowth(in, a, b, dims[d]);
+        }
+        parked.push_back(cycle);
+      }
+    }
+    // A parked cycle that another beats in the growth of every other stat,
+    // settling no lower, is never needed.
+    std::vector<ParkedCycle> kept;
+    for (std::size_t p = 0; p < parked.size(); ++p) {
+      const bool beaten = std::any_of(parked.begin(), parked.end(), [&](const ParkedCycle& q) {
+        if (&q == &parked[p] || q.settles < parked[p].settles) return false;
+        bool strictly = q.settles > parked[p].settles;
+        for (int d = 0; d < m; ++d) {
+          if (q.growth[dims[d]] < parked[p].growth[dims[d]]) return false;
+          strictly |= q.growth[dims[d]] > parked[p].growth[dims[d]];
+        }
+        return strictly || &q < &parked[p];
+      });
+      if (!beaten) kept.push_back(parked[p]);
+    }
+    std::vector<uint32_t> places;
+    for (const ParkedCycle& cycle : kept) places.push_back(cycle.settles);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    // The lowest few: the lower the place, the more cycles may be parked.
+    places.resize(std::min(places.size(), PARKINGS));
+    for (const uint32_t at : places) {
+      Parking parking{i, at, {}};
+      for (const ParkedCycle& cycle : kept) {
+        if (cycle.settles >= at) parking.pairs.push_back(cycle.pair);
+      }
+      parkings.push_back(std::move(parking));
+    }
+  }
   struct Planned {
     PhaseRoad road;
     Found found;
@@ -1222,8 +1317,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     std::vector<Cycle> parked;
     std::vector<Cycle> rest;
     for (std::size_t p = 0; p < proposal.counts.size(); ++p) {
-      // A second copy of each pair stands for its cycles while a stat is parked.
-      const Cycle& pair = pairs[p % pairs.size()];
+      // The columns after the pairs are the parking's parked copies.
+      const Cycle& pair =
+          p < pairs.size() ? pairs[p] : parkings[proposal.parking].pairs[p - pairs.size()];
       if (proposal.counts[p] < 0.5) continue;
       const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(proposal.counts[p]))};
       (p < pairs.size() ? rest : parked).push_back(cycle);
@@ -1249,51 +1345,17 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     } while (std::next_permutation(parked.begin(), parked.end(), byClasses));
     if (best) planned.push_back({*bestRoad, *best, proposal.promised});
   };
-  // A stat may be parked: driven down to where a move down takes nothing
-  // (a statpoint below the divisor), left there while cycles that would
-  // cost it dearly grow the others, then grown back from there. The cycles
-  // while it is parked are a second copy of the pairs that leave it out.
-  // Parked under a move down whose divisor is F, a statpoint settles just
-  // below F, so each such divisor is a place to park at, and only pairs
-  // moving down with at least that divisor keep it there.
-  struct Parking {
-    int park = -1;  // the stat parked, or -1
-    uint32_t divisor = 0;
-  };
-  std::vector<Parking> parkings = {{}};
-  for (int i = 0; i < 5 && m >= 2; ++i) {
-    if (!in.asked[i]) continue;
-    std::vector<uint32_t> divisors;
-    // Grown back from below every divisor up, a parked stat would stay where it is.
-    uint32_t leastUp = std::numeric_limits<uint32_t>::max();
-    for (const int32_t a : ups) leastUp = std::min(leastUp, Divisor(in.roadClasses[a], i, 1));
-    for (const int32_t b : downs) {
-      if (Divisor(in.roadClasses[b], i, 1) > leastUp) {
-        divisors.push_back(Divisor(in.roadClasses[b], i, 1));
-      }
-    }
-    std::sort(divisors.begin(), divisors.end());
-    divisors.erase(std::unique(divisors.begin(), divisors.end()), divisors.end());
-    // The largest few: a stat parked lower takes longer to grow back.
-    for (std::size_t k = divisors.size() > PARKINGS ? divisors.size() - PARKINGS : 0;
-         k < divisors.size(); ++k) {
-      parkings.push_back({i, divisors[k]});
-    }
-  }
   for (const Parking& parking : parkings) {
     const int park = parking.park;
     parkingNow = static_cast<std::size_t>(&parking - parkings.data());
     std::vector<std::array<double, 5>> columns = growth;
-    const double parkedAt = std::max(1.0, double(parking.divisor) - 1);
-    if (park >= 0) {
-      for (std::size_t q = 0; q < growth.size(); ++q) {
-        std::array<double, 5> g = growth[q];
-        g[park] = 0;
-        if (Divisor(in.roadClasses[pairs[q].down], park, 1) < parking.divisor) {
-          for (double& x : g) x = -1;  // would let the parked stat sink further
-        }
-        columns.push_back(g);
+    const double parkedAt = double(parking.at);
+    for (const Cycle& pair : parking.pairs) {
+      std::array<double, 5> g{};
+      for (int d = 0; d < m; ++d) {
+        if (dims[d] != park) g[dims[d]] = CycleGrowth(in, pair.up, pair.down, dims[d]);
       }
+      columns.push_back(g);
     }
     for (const int32_t climb : climbsTried) {
       const RoadClass& c = in.roadClasses[climb];
