@@ -150,6 +150,11 @@ constexpr std::size_t WALKED_PLANS = 24;
 constexpr std::size_t PARKINGS = 16;
 // How far above the largest divisor a parked stat may settle.
 constexpr uint32_t PARK_REACH = 4;
+// How far above the largest divisor a parked stat is grown back cycle by cycle.
+constexpr uint32_t REGROW_REACH = 16;
+// The largest statpoint either looks at, whatever the divisors: a C value
+// near the wrap gives a divisor that no statpoint reaches.
+constexpr uint64_t MOST_PARKED = 1 << 14;
 // How far beyond its need an unclipped direction counts a statpoint.
 constexpr double UNCLIPPED = 4096;
 
@@ -862,6 +867,9 @@ struct PhaseRoad {
   // as upper from there on: classes rank otherwise low down than high up.
   int32_t upper = -1;
   int32_t splitAt = 0;
+  // Cycles from fixedFrom up to fixedTo that the local search leaves as they are.
+  std::size_t fixedFrom = 0;
+  std::size_t fixedTo = 0;
 };
 
 int32_t CycleCost(const Instance& in) { return Gained(in) ? 1 : 2; }
@@ -922,8 +930,15 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
     cost += int64_t{CycleCost(in)} * cycle.count;
     steps += 2 * int64_t{cycle.count};
     if (build) {
-      found.phases.push_back(
-          {{{CodeOf(in, cycle.up), 2}, {CodeOf(in, cycle.down), 1}}, cycle.count});
+      RoadPhase phase{{{CodeOf(in, cycle.up), 2}, {CodeOf(in, cycle.down), 1}}, cycle.count};
+      // The same cycle again goes on the phase before.
+      if (!found.phases.empty() &&
+          std::equal(phase.cycle.begin(), phase.cycle.end(), found.phases.back().cycle.begin(),
+                     found.phases.back().cycle.end(), SameStep)) {
+        found.phases.back().count += cycle.count;
+      } else {
+        found.phases.push_back(std::move(phase));
+      }
     }
     last = cycle.down;
   }
@@ -981,8 +996,10 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
   };
   for (int round = 0; round < 4; ++round) {
     bool better = false;
+    auto fixed = [&](std::size_t j) { return j >= road.fixedFrom && j < road.fixedTo; };
     for (int32_t step = 1024; step >= 1; step /= 4) {
       for (std::size_t j = 0; j < road.cycles.size(); ++j) {
+        if (fixed(j)) continue;
         for (const int32_t sign : {1, -1}) {
           while (true) {
             PhaseRoad other = road;
@@ -994,6 +1011,7 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
       }
     }
     for (std::size_t j = 0; j < road.cycles.size(); ++j) {
+      if (fixed(j)) continue;
       for (const int32_t k : cycleClasses) {
         PhaseRoad other = road;
         other.cycles[j].up = k;
@@ -1045,7 +1063,8 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
 // walked exactly. None when no mix of cycles reaches want.
 std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<double, 5>>& growth,
                                                 const std::array<double, 5>& want,
-                                                const std::array<int, 5>& dims, int m) {
+                                                const std::array<int, 5>& dims, int m,
+                                                std::array<double, 5>* prices = nullptr) {
   const std::size_t k = growth.size();
   const std::size_t cols = k + 2 * m;  // the counts, a surplus and an artificial per row
   constexpr double LARGE = 1e7;
@@ -1109,6 +1128,12 @@ std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<dou
     if (basis[r] >= k + m && at(r, cols) > 1e-7) return std::nullopt;  // want is out of reach
     if (basis[r] < k) counts[basis[r]] = std::max(0.0, at(r, cols));
   }
+  // What one more unit of each stat's growth would cost in cycles: the
+  // reduced cost of the row's surplus.
+  if (prices) {
+    prices->fill(0);
+    for (int r = 0; r < m; ++r) (*prices)[dims[r]] = std::max(0.0, z[k + r]);
+  }
   return counts;
 }
 
@@ -1135,13 +1160,90 @@ std::optional<uint32_t> Settles(const RoadClass& up, const RoadClass& down, int 
   return std::nullopt;
 }
 
+// A stat parked at a small statpoint grown back cycle by cycle, where the
+// floors make what a cycle adds far from its share of the logarithm: the
+// cheapest way from at up to some statpoint, each cycle charged one less
+// what its growth of the other asked stats is worth at prices (cycles per
+// unit of logarithm), and the way judged by what is left to grow from where
+// it ends, at the stat's own price. A cycle that does not raise the stat is
+// never part of it, so the way is a shortest path along rising statpoints.
+// None when no way beats growing the stat by the logarithms alone.
+struct Regrowth {
+  std::vector<Cycle> cycles;
+  uint32_t to = 0;
+  int32_t length = 0;
+  std::array<double, 5> growth{};  // of the other stats
+};
+std::optional<Regrowth> RegrowFromFloor(const Instance& in, int stat, uint32_t at,
+                                        const std::array<double, 5>& prices,
+                                        const std::vector<Cycle>& pairs,
+                                        const std::array<int, 5>& dims, int m) {
+  uint32_t largest = 0;
+  for (const Cycle& pair : pairs) {
+    largest = std::max({largest, Divisor(in.roadClasses[pair.up], stat, 1),
+                        Divisor(in.roadClasses[pair.down], stat, 1)});
+  }
+  const uint32_t top =
+      static_cast<uint32_t>(std::min(uint64_t{REGROW_REACH} * largest, MOST_PARKED));
+  if (at >= top || pairs.empty()) return std::nullopt;
+  std::vector<double> charge(pairs.size(), 1.0);
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    for (int d = 0; d < m; ++d) {
+      if (dims[d] != stat) {
+        charge[p] -= prices[dims[d]] * CycleGrowth(in, pairs[p].up, pairs[p].down, dims[d]);
+      }
+    }
+  }
+  constexpr double NONE = std::numeric_limits<double>::infinity();
+  std::vector<double> cost(top + 1, NONE);
+  std::vector<uint32_t> from(top + 1, 0);
+  std::vector<int32_t> by(top + 1, -1);
+  cost[at] = 0;
+  for (uint32_t x = at; x < top; ++x) {
+    if (cost[x] == NONE) continue;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      const uint32_t higher = x + x / (in.roadClasses[pairs[p].up].cValues[stat] + 1u);
+      const uint32_t next =
+          std::min(top, higher - higher / (in.roadClasses[pairs[p].down].cValues[stat] + 1u));
+      if (next <= x || cost[x] + charge[p] >= cost[next]) continue;
+      cost[next] = cost[x] + charge[p];
+      from[next] = x;
+      by[next] = static_cast<int32_t>(p);
+    }
+  }
+  uint32_t end = at;
+  auto judged = [&](uint32_t x) { return cost[x] - prices[stat] * std::log(double(x)); };
+  for (uint32_t x = at + 1; x <= top; ++x) {
+    if (cost[x] != NONE && judged(x) < judged(end) - 1e-9) end = x;
+  }
+  if (end == at) return std::nullopt;
+  Regrowth way;
+  way.to = end;
+  std::vector<int32_t> taken;
+  for (uint32_t x = end; x != at; x = from[x]) taken.push_back(by[x]);
+  std::reverse(taken.begin(), taken.end());
+  for (const int32_t p : taken) {
+    const Cycle& pair = pairs[p];
+    if (way.cycles.empty() || way.cycles.back().up != pair.up ||
+        way.cycles.back().down != pair.down) {
+      way.cycles.push_back({pair.up, pair.down, 0});
+    }
+    ++way.cycles.back().count;
+    ++way.length;
+    for (int d = 0; d < m; ++d) {
+      if (dims[d] != stat) way.growth[dims[d]] += CycleGrowth(in, pair.up, pair.down, dims[d]);
+    }
+  }
+  return way;
+}
+
 // Roads planned from the growth each cycle gives: for each climb and end
 // class, the fewest cycles (FewestCycles) that bring every asked stat to
 // its wanted value, walked in every order and polished. For Reach the
 // wanted values are the conditions; for Maximize, each stat in turn is
 // raised for as long as the cycles the budget allows still reach it.
 void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Found>>& byPhases,
-                  std::vector<std::optional<PhaseRoad>>& roads) {
+                  std::vector<std::optional<PhaseRoad>>& roads, std::optional<Found>* longer) {
   const int32_t endLevel = in.request.endLevel;
   if (endLevel < 2) return;
   const double spare = double(int64_t{in.request.budget} - (endLevel - 1)) / CycleCost(in);
@@ -1253,8 +1355,10 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const int32_t a : ups) {
       for (const int32_t b : downs) {
         if (a == b) continue;
+        const uint32_t most =
+            static_cast<uint32_t>(std::min(uint64_t{PARK_REACH} * largest, MOST_PARKED));
         const std::optional<uint32_t> at =
-            Settles(in.roadClasses[a], in.roadClasses[b], i, leastUp, PARK_REACH * largest);
+            Settles(in.roadClasses[a], in.roadClasses[b], i, leastUp, most);
         if (!at) continue;
         ParkedCycle cycle{{a, b, 0}, *at, {}};
         for (int d = 0; d < m; ++d) {
@@ -1300,31 +1404,40 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   std::vector<Planned> planned;
   // The road a plan of counts makes, its cycles in the best order.
   // Plans as the linear programs give them; only the most promising are walked.
-  struct Proposal {
+  // A linear program's answer: the counts of its columns, what it was asked
+  // for and the prices of its rows.
+  struct Plan {
     std::vector<double> counts;
+    std::array<double, 5> want{};
+    std::array<double, 5> prices{};
+  };
+  struct Proposal {
+    Plan plan;
     int32_t climb = 0;
     double promised = 0;
     std::size_t parking = 0;
   };
   std::vector<Proposal> proposals;
   std::size_t parkingNow = 0;
-  auto tryPlan = [&](const std::vector<double>& counts, int32_t climb, double promised) {
-    proposals.push_back({counts, climb, promised, parkingNow});
+  auto tryPlan = [&](const Plan& plan, int32_t climb, double promised) {
+    proposals.push_back({plan, climb, promised, parkingNow});
   };
+  std::vector<std::vector<std::array<double, 5>>> columnsOf;
   // A proposal walked in each order that keeps the cycles of a parked stat
   // before those that grow it back.
-  auto walkProposal = [&](const Proposal& proposal) {
+  auto walkCounts = [&](const Proposal& proposal, const std::vector<double>& counts,
+                        const std::vector<Cycle>& between) {
     std::vector<Cycle> parked;
     std::vector<Cycle> rest;
-    for (std::size_t p = 0; p < proposal.counts.size(); ++p) {
+    for (std::size_t p = 0; p < counts.size(); ++p) {
       // The columns after the pairs are the parking's parked copies.
       const Cycle& pair =
           p < pairs.size() ? pairs[p] : parkings[proposal.parking].pairs[p - pairs.size()];
-      if (proposal.counts[p] < 0.5) continue;
-      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(proposal.counts[p]))};
+      if (counts[p] < 0.5) continue;
+      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(counts[p]))};
       (p < pairs.size() ? rest : parked).push_back(cycle);
     }
-    if (int32_t(parked.size() + rest.size()) + 1 > most) return;
+    if (between.empty() && int32_t(parked.size() + rest.size()) + 1 > most) return;
     auto byClasses = [](const Cycle& x, const Cycle& y) {
       return std::tie(x.up, x.down, x.count) < std::tie(y.up, y.down, y.count);
     };
@@ -1335,6 +1448,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       std::sort(rest.begin(), rest.end(), byClasses);
       do {
         PhaseRoad road{parked, proposal.climb};
+        road.fixedFrom = road.cycles.size();
+        road.cycles.insert(road.cycles.end(), between.begin(), between.end());
+        road.fixedTo = road.cycles.size();
         road.cycles.insert(road.cycles.end(), rest.begin(), rest.end());
         std::optional<Found> walked = WalkPhases(in, road, false);
         if (walked && (!best || Better(in, *walked, *best))) {
@@ -1344,6 +1460,28 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       } while (std::next_permutation(rest.begin(), rest.end(), byClasses));
     } while (std::next_permutation(parked.begin(), parked.end(), byClasses));
     if (best) planned.push_back({*bestRoad, *best, proposal.promised});
+  };
+  // A proposal walked as planned, and where it parks a stat and many phases
+  // are allowed, also with the stat grown back through the floors first
+  // (see RegrowFromFloor) and the plan's counts found again for the rest.
+  auto walkProposal = [&](const Proposal& proposal) {
+    walkCounts(proposal, proposal.plan.counts, {});
+    const Parking& parking = parkings[proposal.parking];
+    if (!longer || parking.park < 0) return;
+    std::vector<Cycle> pairsToo = pairs;
+    pairsToo.insert(pairsToo.end(), parking.pairs.begin(), parking.pairs.end());
+    const std::optional<Regrowth> way = RegrowFromFloor(in, parking.park, parking.at,
+                                                        proposal.plan.prices, pairsToo, dims, m);
+    if (!way) return;
+    std::array<double, 5> want = proposal.plan.want;
+    for (int d = 0; d < m; ++d) want[dims[d]] -= way->growth[dims[d]];
+    want[parking.park] -= std::log(double(way->to) / double(parking.at));
+    const std::optional<std::vector<double>> counts =
+        FewestCycles(columnsOf[proposal.parking], want, dims, m);
+    if (!counts) return;
+    double total = way->length;
+    for (const double n : *counts) total += n;
+    if (total <= spare) walkCounts(proposal, *counts, way->cycles);
   };
   for (const Parking& parking : parkings) {
     const int park = parking.park;
@@ -1357,6 +1495,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       }
       columns.push_back(g);
     }
+    columnsOf.push_back(columns);
     for (const int32_t climb : climbsTried) {
       const RoadClass& c = in.roadClasses[climb];
       for (const int32_t endClass : endsTried) {
@@ -1376,23 +1515,27 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           }
           return std::optional<std::array<double, 5>>(w);
         };
-        auto cycles = [&](const StatRow& stats) -> std::optional<std::vector<double>> {
+        auto cycles = [&](const StatRow& stats) -> std::optional<Plan> {
           const std::optional<std::array<double, 5>> w = want(stats);
           if (!w) return std::nullopt;
-          std::optional<std::vector<double>> counts = FewestCycles(columns, *w, dims, m);
+          Plan plan;
+          plan.want = *w;
+          std::optional<std::vector<double>> counts =
+              FewestCycles(columns, *w, dims, m, &plan.prices);
           if (!counts) return std::nullopt;
           double total = 0;
           for (const double n : *counts) total += n;
           if (total > spare) return std::nullopt;
-          return counts;
+          plan.counts = std::move(*counts);
+          return plan;
         };
         if (!in.maximize) {
           StatRow wanted{};
           for (int i = 0; i < 5; ++i) wanted[i] = in.request.atLeast[i].value_or(1);
-          if (const auto counts = cycles(wanted)) {
+          if (const std::optional<Plan> plan = cycles(wanted)) {
             double total = 0;
-            for (const double n : *counts) total += n;
-            tryPlan(*counts, climb, -total);
+            for (const double n : plan->counts) total += n;
+            tryPlan(*plan, climb, -total);
           }
           continue;
         }
@@ -1404,7 +1547,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
         const StatRow largest =
             Stats(in, StatRow{0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu},
                   end.multipliers);
-        std::optional<std::vector<double>> counts = cycles(stats);
+        std::optional<Plan> counts = cycles(stats);
         if (!counts) continue;
         for (uint32_t step = 64; step >= 1; step /= 2) {
           bool grew = true;
@@ -1463,6 +1606,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     if (phases <= most && (!byPhases[phases] || Better(in, found, *byPhases[phases]))) {
       byPhases[phases] = found;
       roads[phases] = road;
+    } else if (phases > most && longer) {
+      Keep(in, *longer, found);
     }
   }
 }
@@ -1470,8 +1615,10 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
 // The phase search: after each number of cycle phases, the states that
 // stand out in some direction, each grown by one more phase of every pair
 // of classes at every count; every state ends with the best climb. The
-// best road found with each number of phases, for 1 .. most.
-std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most) {
+// best road found with each number of phases, for 1 .. most, and where longer
+// is given, the best of more phases than most.
+std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
+                                               std::optional<Found>* longer) {
   const int32_t endLevel = in.request.endLevel;
   const int32_t climbPhase = endLevel > 1 ? 1 : 0;
   std::vector<std::optional<Found>> byPhases(most + 1);
@@ -1591,7 +1738,7 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most)
   for (int32_t p = 1; p <= most; ++p) {
     if (roads[p]) Polish(in, cycleClasses, climbClasses, false, *roads[p], *byPhases[p]);
   }
-  PlanByGrowth(in, most, byPhases, roads);
+  PlanByGrowth(in, most, byPhases, roads, longer);
   return byPhases;
 }
 // What the question is worth before any road is found: its bound, and the
@@ -1933,9 +2080,11 @@ Searched SearchAll(const Instance& in, const Bounds& b, int32_t most) {
 
   // The phase search first: quick, and for Reach it caps the cost the
   // searches over (cost, level) need to go to.
+  std::optional<Found> longer;
   const std::vector<std::optional<Found>> byPhases =
-      SearchPhases(in, anyPhases ? FREE_PHASES : most);
+      SearchPhases(in, anyPhases ? FREE_PHASES : most, anyPhases ? &longer : nullptr);
   for (const std::optional<Found>& f : byPhases) Keep(in, s.best, f);
+  Keep(in, s.best, longer);
   if (done()) return s;
 
   Instance narrow = in;
