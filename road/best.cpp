@@ -894,9 +894,12 @@ const std::string& CodeOf(const Instance& in, int32_t classIndex) {
 // count cycles up from 1 to 2 as up, down to 1 as down, exactly as the
 // model's level operations take them (the cap tested before a move up):
 // the searches over phases walk millions of them. The caller has checked
-// that both classes can move between 1 and 2.
-void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count) {
+// that both classes can move between 1 and 2. Where only is given, the
+// other stats stay as they are.
+void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count,
+            const std::array<bool, 5>* only = nullptr) {
   for (int i = 0; i < 5; ++i) {
+    if (only && !(*only)[i]) continue;
     const uint32_t u = up[i] + 1u;
     const uint32_t d = down[i] + 1u;
     uint32_t v = x[i];
@@ -911,7 +914,7 @@ void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count) {
 
 // The road of phases walked exactly, with its best end class; none when it
 // costs more than the budget or a class cannot take a move of it.
-// Without build only the end and the outcome are filled in.
+// Without build only the end class and the outcome are filled in.
 std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool build = true) {
   const int32_t endLevel = in.request.endLevel;
   StatRow x = in.request.startStatpoints;
@@ -926,7 +929,8 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
     if (!Usable(in.roadClasses[cycle.up], 1) || !Usable(in.roadClasses[cycle.down], 1)) {
       return std::nullopt;
     }
-    Cycles(x, up, down, cycle.count);
+    // Unbuilt, only the outcome counts, and it rests on the asked stats alone.
+    Cycles(x, up, down, cycle.count, build ? nullptr : &in.asked);
     cost += int64_t{CycleCost(in)} * cycle.count;
     steps += 2 * int64_t{cycle.count};
     if (build) {
@@ -970,7 +974,7 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
     found.steps.push_back(found.phases.back().cycle.front());
   }
   found.endRow = in.roadClasses[pick.endClass].row;
-  found.statpoints = x;
+  if (build) found.statpoints = x;
   found.outcome = pick.outcome;
   return found;
 }
