@@ -151,7 +151,7 @@ constexpr std::size_t PARKINGS = 16;
 // How far above the largest divisor a parked stat may settle.
 constexpr uint32_t PARK_REACH = 4;
 // How far above the largest divisor a parked stat is grown back cycle by cycle.
-constexpr uint32_t REGROW_REACH = 16;
+constexpr uint32_t REGROW_REACH = 32;
 // The largest statpoint either looks at, whatever the divisors: a C value
 // near the wrap gives a divisor that no statpoint reaches.
 constexpr uint64_t MOST_PARKED = 1 << 14;
