@@ -67,6 +67,21 @@ void Questions(benchmark::State& state) {
 // In the order of the table of questions.
 BENCHMARK(Questions)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
+// Questions like them, where the floors matter as much: every level moved
+// counted, and an end level short of the top.
+void LikeQuestions(benchmark::State& state) {
+  const std::optional<uint32_t> none;
+  BestRequest reachAll = Reach({none, none, 99, 99, 99});
+  reachAll.cost = RoadCost::LevelsMoved;
+  BestRequest sumAll = Question({0, 0, 1, 1, 1}, 2000);
+  sumAll.cost = RoadCost::LevelsMoved;
+  BestRequest reachFifty = Reach({none, none, 99, 99, 99});
+  reachFifty.endLevel = 50;
+  const std::vector<BestRequest> questions = {reachAll, sumAll, reachFifty};
+  Answer(state, questions[state.range(0)]);
+}
+BENCHMARK(LikeQuestions)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BestRoad(benchmark::State& state, StatRow weights) {
   Answer(state, Question(weights, static_cast<int32_t>(state.range(0))));
   state.SetComplexityN(state.range(0));

@@ -148,6 +148,13 @@ constexpr std::size_t POLISHED_PLANS = 3;
 constexpr std::size_t WALKED_PLANS = 24;
 // Places per stat where a plan may park it (see PlanByGrowth).
 constexpr std::size_t PARKINGS = 16;
+// How far above the largest divisor a parked stat may settle.
+constexpr uint32_t PARK_REACH = 4;
+// How far above the largest divisor a parked stat is grown back cycle by cycle.
+constexpr uint32_t REGROW_REACH = 32;
+// The largest statpoint either looks at, whatever the divisors: a C value
+// near the wrap gives a divisor that no statpoint reaches.
+constexpr uint64_t MOST_PARKED = 1 << 14;
 // How far beyond its need an unclipped direction counts a statpoint.
 constexpr double UNCLIPPED = 4096;
 
@@ -860,6 +867,9 @@ struct PhaseRoad {
   // as upper from there on: classes rank otherwise low down than high up.
   int32_t upper = -1;
   int32_t splitAt = 0;
+  // Cycles from fixedFrom up to fixedTo that the local search leaves as they are.
+  std::size_t fixedFrom = 0;
+  std::size_t fixedTo = 0;
 };
 
 int32_t CycleCost(const Instance& in) { return Gained(in) ? 1 : 2; }
@@ -884,9 +894,12 @@ const std::string& CodeOf(const Instance& in, int32_t classIndex) {
 // count cycles up from 1 to 2 as up, down to 1 as down, exactly as the
 // model's level operations take them (the cap tested before a move up):
 // the searches over phases walk millions of them. The caller has checked
-// that both classes can move between 1 and 2.
-void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count) {
+// that both classes can move between 1 and 2. Where only is given, the
+// other stats stay as they are.
+void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count,
+            const std::array<bool, 5>* only = nullptr) {
   for (int i = 0; i < 5; ++i) {
+    if (only && !(*only)[i]) continue;
     const uint32_t u = up[i] + 1u;
     const uint32_t d = down[i] + 1u;
     uint32_t v = x[i];
@@ -901,7 +914,7 @@ void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count) {
 
 // The road of phases walked exactly, with its best end class; none when it
 // costs more than the budget or a class cannot take a move of it.
-// Without build only the end and the outcome are filled in.
+// Without build only the end class and the outcome are filled in.
 std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool build = true) {
   const int32_t endLevel = in.request.endLevel;
   StatRow x = in.request.startStatpoints;
@@ -916,12 +929,20 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
     if (!Usable(in.roadClasses[cycle.up], 1) || !Usable(in.roadClasses[cycle.down], 1)) {
       return std::nullopt;
     }
-    Cycles(x, up, down, cycle.count);
+    // Unbuilt, only the outcome counts, and it rests on the asked stats alone.
+    Cycles(x, up, down, cycle.count, build ? nullptr : &in.asked);
     cost += int64_t{CycleCost(in)} * cycle.count;
     steps += 2 * int64_t{cycle.count};
     if (build) {
-      found.phases.push_back(
-          {{{CodeOf(in, cycle.up), 2}, {CodeOf(in, cycle.down), 1}}, cycle.count});
+      RoadPhase phase{{{CodeOf(in, cycle.up), 2}, {CodeOf(in, cycle.down), 1}}, cycle.count};
+      // The same cycle again goes on the phase before.
+      if (!found.phases.empty() &&
+          std::equal(phase.cycle.begin(), phase.cycle.end(), found.phases.back().cycle.begin(),
+                     found.phases.back().cycle.end(), SameStep)) {
+        found.phases.back().count += cycle.count;
+      } else {
+        found.phases.push_back(std::move(phase));
+      }
     }
     last = cycle.down;
   }
@@ -953,7 +974,7 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
     found.steps.push_back(found.phases.back().cycle.front());
   }
   found.endRow = in.roadClasses[pick.endClass].row;
-  found.statpoints = x;
+  if (build) found.statpoints = x;
   found.outcome = pick.outcome;
   return found;
 }
@@ -979,8 +1000,10 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
   };
   for (int round = 0; round < 4; ++round) {
     bool better = false;
+    auto fixed = [&](std::size_t j) { return j >= road.fixedFrom && j < road.fixedTo; };
     for (int32_t step = 1024; step >= 1; step /= 4) {
       for (std::size_t j = 0; j < road.cycles.size(); ++j) {
+        if (fixed(j)) continue;
         for (const int32_t sign : {1, -1}) {
           while (true) {
             PhaseRoad other = road;
@@ -992,6 +1015,7 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
       }
     }
     for (std::size_t j = 0; j < road.cycles.size(); ++j) {
+      if (fixed(j)) continue;
       for (const int32_t k : cycleClasses) {
         PhaseRoad other = road;
         other.cycles[j].up = k;
@@ -1043,7 +1067,8 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
 // walked exactly. None when no mix of cycles reaches want.
 std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<double, 5>>& growth,
                                                 const std::array<double, 5>& want,
-                                                const std::array<int, 5>& dims, int m) {
+                                                const std::array<int, 5>& dims, int m,
+                                                std::array<double, 5>* prices = nullptr) {
   const std::size_t k = growth.size();
   const std::size_t cols = k + 2 * m;  // the counts, a surplus and an artificial per row
   constexpr double LARGE = 1e7;
@@ -1107,7 +1132,113 @@ std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<dou
     if (basis[r] >= k + m && at(r, cols) > 1e-7) return std::nullopt;  // want is out of reach
     if (basis[r] < k) counts[basis[r]] = std::max(0.0, at(r, cols));
   }
+  // What one more unit of each stat's growth would cost in cycles: the
+  // reduced cost of the row's surplus.
+  if (prices) {
+    prices->fill(0);
+    for (int r = 0; r < m; ++r) (*prices)[dims[r]] = std::max(0.0, z[k + r]);
+  }
   return counts;
+}
+
+// What a cycle up as a and down as b at level 1 does to the logarithm of a
+// large statpoint of stat, the floors left out.
+double CycleGrowth(const Instance& in, int32_t a, int32_t b, int stat) {
+  const double up = double(Divisor(in.roadClasses[a], stat, 1));
+  const double down = double(Divisor(in.roadClasses[b], stat, 1));
+  return std::log1p(1 / up) + std::log1p(-1 / down);
+}
+
+// The largest statpoint of stat from least to most that a cycle up as up
+// and down as down at level 1 leaves as it is, or none. Coming from above,
+// the stat sinks no lower than that while the cycle repeats: the floors of
+// the two moves take and give the same there.
+std::optional<uint32_t> Settles(const RoadClass& up, const RoadClass& down, int stat,
+                                uint32_t least, uint32_t most) {
+  const uint32_t u = up.cValues[stat] + 1u;
+  const uint32_t d = down.cValues[stat] + 1u;
+  for (uint32_t x = most; x >= least && x > 0; --x) {
+    const uint32_t higher = x + x / u;
+    if (higher - higher / d == x) return x;
+  }
+  return std::nullopt;
+}
+
+// A stat parked at a small statpoint grown back cycle by cycle, where the
+// floors make what a cycle adds far from its share of the logarithm: the
+// cheapest way from at up to some statpoint, each cycle charged one less
+// what its growth of the other asked stats is worth at prices (cycles per
+// unit of logarithm), and the way judged by what is left to grow from where
+// it ends, at the stat's own price. A cycle that does not raise the stat is
+// never part of it, so the way is a shortest path along rising statpoints.
+// None when no way beats growing the stat by the logarithms alone.
+struct Regrowth {
+  std::vector<Cycle> cycles;
+  uint32_t to = 0;
+  int32_t length = 0;
+  std::array<double, 5> growth{};  // of the other stats
+};
+std::optional<Regrowth> RegrowFromFloor(const Instance& in, int stat, uint32_t at,
+                                        const std::array<double, 5>& prices,
+                                        const std::vector<Cycle>& pairs,
+                                        const std::array<int, 5>& dims, int m) {
+  uint32_t largest = 0;
+  for (const Cycle& pair : pairs) {
+    largest = std::max({largest, Divisor(in.roadClasses[pair.up], stat, 1),
+                        Divisor(in.roadClasses[pair.down], stat, 1)});
+  }
+  const uint32_t top =
+      static_cast<uint32_t>(std::min(uint64_t{REGROW_REACH} * largest, MOST_PARKED));
+  if (at >= top || pairs.empty()) return std::nullopt;
+  std::vector<double> charge(pairs.size(), 1.0);
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    for (int d = 0; d < m; ++d) {
+      if (dims[d] != stat) {
+        charge[p] -= prices[dims[d]] * CycleGrowth(in, pairs[p].up, pairs[p].down, dims[d]);
+      }
+    }
+  }
+  constexpr double NONE = std::numeric_limits<double>::infinity();
+  std::vector<double> cost(top + 1, NONE);
+  std::vector<uint32_t> from(top + 1, 0);
+  std::vector<int32_t> by(top + 1, -1);
+  cost[at] = 0;
+  for (uint32_t x = at; x < top; ++x) {
+    if (cost[x] == NONE) continue;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      const uint32_t higher = x + x / (in.roadClasses[pairs[p].up].cValues[stat] + 1u);
+      const uint32_t next =
+          std::min(top, higher - higher / (in.roadClasses[pairs[p].down].cValues[stat] + 1u));
+      if (next <= x || cost[x] + charge[p] >= cost[next]) continue;
+      cost[next] = cost[x] + charge[p];
+      from[next] = x;
+      by[next] = static_cast<int32_t>(p);
+    }
+  }
+  uint32_t end = at;
+  auto judged = [&](uint32_t x) { return cost[x] - prices[stat] * std::log(double(x)); };
+  for (uint32_t x = at + 1; x <= top; ++x) {
+    if (cost[x] != NONE && judged(x) < judged(end) - 1e-9) end = x;
+  }
+  if (end == at) return std::nullopt;
+  Regrowth way;
+  way.to = end;
+  std::vector<int32_t> taken;
+  for (uint32_t x = end; x != at; x = from[x]) taken.push_back(by[x]);
+  std::reverse(taken.begin(), taken.end());
+  for (const int32_t p : taken) {
+    const Cycle& pair = pairs[p];
+    if (way.cycles.empty() || way.cycles.back().up != pair.up ||
+        way.cycles.back().down != pair.down) {
+      way.cycles.push_back({pair.up, pair.down, 0});
+    }
+    ++way.cycles.back().count;
+    ++way.length;
+    for (int d = 0; d < m; ++d) {
+      if (dims[d] != stat) way.growth[dims[d]] += CycleGrowth(in, pair.up, pair.down, dims[d]);
+    }
+  }
+  return way;
 }
 
 // Roads planned from the growth each cycle gives: for each climb and end
@@ -1116,7 +1247,7 @@ std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<dou
 // wanted values are the conditions; for Maximize, each stat in turn is
 // raised for as long as the cycles the budget allows still reach it.
 void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Found>>& byPhases,
-                  std::vector<std::optional<PhaseRoad>>& roads) {
+                  std::vector<std::optional<PhaseRoad>>& roads, std::optional<Found>* longer) {
   const int32_t endLevel = in.request.endLevel;
   if (endLevel < 2) return;
   const double spare = double(int64_t{in.request.budget} - (endLevel - 1)) / CycleCost(in);
@@ -1134,11 +1265,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const int32_t b : downs) {
       if (a == b) continue;
       std::array<double, 5> g{};
-      for (int d = 0; d < m; ++d) {
-        const double up = double(Divisor(in.roadClasses[a], dims[d], 1));
-        const double down = double(Divisor(in.roadClasses[b], dims[d], 1));
-        g[dims[d]] = std::log1p(1 / up) + std::log1p(-1 / down);
-      }
+      for (int d = 0; d < m; ++d) g[dims[d]] = CycleGrowth(in, a, b, dims[d]);
       pairs.push_back({a, b, 0});
       growth.push_back(g);
     }
@@ -1197,6 +1324,82 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   for (std::size_t k = 0; k < everyClass.size(); ++k) everyClass[k] = static_cast<int32_t>(k);
   const std::vector<int32_t> endsTried = unbeaten(
       everyClass, false, [&](int32_t k, int i) { return in.roadClasses[k].multipliers[i]; });
+  // A stat may be parked: driven down to a small statpoint that a cycle
+  // leaves as it is, because the floors of its move up and its move down
+  // add and take the same (often nothing), left there while cycles that
+  // would cost it dearly grow the others, then grown back from there. Each
+  // cycle settles a stat coming from above at its own such statpoint (see
+  // Settles), so cycles parked in order of falling settling points keep the
+  // stat parked all along, and it is grown back from the lowest of them:
+  // that lowest point is the place of the parking, and the cycles allowed
+  // while parked are those that settle at or above it. The plan's own
+  // linear program leaves the floors out; these parked copies of cycles are
+  // how it sees them.
+  struct ParkedCycle {
+    Cycle pair;
+    uint32_t settles = 0;
+    std::array<double, 5> growth{};  // the parked stat's left out
+  };
+  struct Parking {
+    int park = -1;  // the stat parked, or -1
+    uint32_t at = 0;
+    std::vector<Cycle> pairs;  // the parked copies, in the order of their columns
+  };
+  std::vector<Parking> parkings = {{}};
+  for (int i = 0; i < 5 && m >= 2; ++i) {
+    if (!in.asked[i]) continue;
+    // Below every divisor up a parked stat would never grow back.
+    uint32_t leastUp = std::numeric_limits<uint32_t>::max();
+    uint32_t largest = 0;
+    for (const int32_t k : cycleClasses) {
+      leastUp = std::min(leastUp, Divisor(in.roadClasses[k], i, 1));
+      largest = std::max(largest, Divisor(in.roadClasses[k], i, 1));
+    }
+    std::vector<ParkedCycle> parked;
+    for (const int32_t a : ups) {
+      for (const int32_t b : downs) {
+        if (a == b) continue;
+        const uint32_t most =
+            static_cast<uint32_t>(std::min(uint64_t{PARK_REACH} * largest, MOST_PARKED));
+        const std::optional<uint32_t> at =
+            Settles(in.roadClasses[a], in.roadClasses[b], i, leastUp, most);
+        if (!at) continue;
+        ParkedCycle cycle{{a, b, 0}, *at, {}};
+        for (int d = 0; d < m; ++d) {
+          if (dims[d] != i) cycle.growth[dims[d]] = CycleGrowth(in, a, b, dims[d]);
+        }
+        parked.push_back(cycle);
+      }
+    }
+    // A parked cycle that another beats in the growth of every other stat,
+    // settling no lower, is never needed.
+    std::vector<ParkedCycle> kept;
+    for (std::size_t p = 0; p < parked.size(); ++p) {
+      const bool beaten = std::any_of(parked.begin(), parked.end(), [&](const ParkedCycle& q) {
+        if (&q == &parked[p] || q.settles < parked[p].settles) return false;
+        bool strictly = q.settles > parked[p].settles;
+        for (int d = 0; d < m; ++d) {
+          if (q.growth[dims[d]] < parked[p].growth[dims[d]]) return false;
+          strictly |= q.growth[dims[d]] > parked[p].growth[dims[d]];
+        }
+        return strictly || &q < &parked[p];
+      });
+      if (!beaten) kept.push_back(parked[p]);
+    }
+    std::vector<uint32_t> places;
+    for (const ParkedCycle& cycle : kept) places.push_back(cycle.settles);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    // The lowest few: the lower the place, the more cycles may be parked.
+    places.resize(std::min(places.size(), PARKINGS));
+    for (const uint32_t at : places) {
+      Parking parking{i, at, {}};
+      for (const ParkedCycle& cycle : kept) {
+        if (cycle.settles >= at) parking.pairs.push_back(cycle.pair);
+      }
+      parkings.push_back(std::move(parking));
+    }
+  }
   struct Planned {
     PhaseRoad road;
     Found found;
@@ -1205,30 +1408,40 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   std::vector<Planned> planned;
   // The road a plan of counts makes, its cycles in the best order.
   // Plans as the linear programs give them; only the most promising are walked.
-  struct Proposal {
+  // A linear program's answer: the counts of its columns, what it was asked
+  // for and the prices of its rows.
+  struct Plan {
     std::vector<double> counts;
+    std::array<double, 5> want{};
+    std::array<double, 5> prices{};
+  };
+  struct Proposal {
+    Plan plan;
     int32_t climb = 0;
     double promised = 0;
     std::size_t parking = 0;
   };
   std::vector<Proposal> proposals;
   std::size_t parkingNow = 0;
-  auto tryPlan = [&](const std::vector<double>& counts, int32_t climb, double promised) {
-    proposals.push_back({counts, climb, promised, parkingNow});
+  auto tryPlan = [&](const Plan& plan, int32_t climb, double promised) {
+    proposals.push_back({plan, climb, promised, parkingNow});
   };
+  std::vector<std::vector<std::array<double, 5>>> columnsOf;
   // A proposal walked in each order that keeps the cycles of a parked stat
   // before those that grow it back.
-  auto walkProposal = [&](const Proposal& proposal) {
+  auto walkCounts = [&](const Proposal& proposal, const std::vector<double>& counts,
+                        const std::vector<Cycle>& between) {
     std::vector<Cycle> parked;
     std::vector<Cycle> rest;
-    for (std::size_t p = 0; p < proposal.counts.size(); ++p) {
-      // A second copy of each pair stands for its cycles while a stat is parked.
-      const Cycle& pair = pairs[p % pairs.size()];
-      if (proposal.counts[p] < 0.5) continue;
-      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(proposal.counts[p]))};
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+      // The columns after the pairs are the parking's parked copies.
+      const Cycle& pair =
+          p < pairs.size() ? pairs[p] : parkings[proposal.parking].pairs[p - pairs.size()];
+      if (counts[p] < 0.5) continue;
+      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(counts[p]))};
       (p < pairs.size() ? rest : parked).push_back(cycle);
     }
-    if (int32_t(parked.size() + rest.size()) + 1 > most) return;
+    if (between.empty() && int32_t(parked.size() + rest.size()) + 1 > most) return;
     auto byClasses = [](const Cycle& x, const Cycle& y) {
       return std::tie(x.up, x.down, x.count) < std::tie(y.up, y.down, y.count);
     };
@@ -1239,6 +1452,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       std::sort(rest.begin(), rest.end(), byClasses);
       do {
         PhaseRoad road{parked, proposal.climb};
+        road.fixedFrom = road.cycles.size();
+        road.cycles.insert(road.cycles.end(), between.begin(), between.end());
+        road.fixedTo = road.cycles.size();
         road.cycles.insert(road.cycles.end(), rest.begin(), rest.end());
         std::optional<Found> walked = WalkPhases(in, road, false);
         if (walked && (!best || Better(in, *walked, *best))) {
@@ -1249,52 +1465,41 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     } while (std::next_permutation(parked.begin(), parked.end(), byClasses));
     if (best) planned.push_back({*bestRoad, *best, proposal.promised});
   };
-  // A stat may be parked: driven down to where a move down takes nothing
-  // (a statpoint below the divisor), left there while cycles that would
-  // cost it dearly grow the others, then grown back from there. The cycles
-  // while it is parked are a second copy of the pairs that leave it out.
-  // Parked under a move down whose divisor is F, a statpoint settles just
-  // below F, so each such divisor is a place to park at, and only pairs
-  // moving down with at least that divisor keep it there.
-  struct Parking {
-    int park = -1;  // the stat parked, or -1
-    uint32_t divisor = 0;
+  // A proposal walked as planned, and where it parks a stat and many phases
+  // are allowed, also with the stat grown back through the floors first
+  // (see RegrowFromFloor) and the plan's counts found again for the rest.
+  auto walkProposal = [&](const Proposal& proposal) {
+    walkCounts(proposal, proposal.plan.counts, {});
+    const Parking& parking = parkings[proposal.parking];
+    if (!longer || parking.park < 0) return;
+    std::vector<Cycle> pairsToo = pairs;
+    pairsToo.insert(pairsToo.end(), parking.pairs.begin(), parking.pairs.end());
+    const std::optional<Regrowth> way = RegrowFromFloor(in, parking.park, parking.at,
+                                                        proposal.plan.prices, pairsToo, dims, m);
+    if (!way) return;
+    std::array<double, 5> want = proposal.plan.want;
+    for (int d = 0; d < m; ++d) want[dims[d]] -= way->growth[dims[d]];
+    want[parking.park] -= std::log(double(way->to) / double(parking.at));
+    const std::optional<std::vector<double>> counts =
+        FewestCycles(columnsOf[proposal.parking], want, dims, m);
+    if (!counts) return;
+    double total = way->length;
+    for (const double n : *counts) total += n;
+    if (total <= spare) walkCounts(proposal, *counts, way->cycles);
   };
-  std::vector<Parking> parkings = {{}};
-  for (int i = 0; i < 5 && m >= 2; ++i) {
-    if (!in.asked[i]) continue;
-    std::vector<uint32_t> divisors;
-    // Grown back from below every divisor up, a parked stat would stay where it is.
-    uint32_t leastUp = std::numeric_limits<uint32_t>::max();
-    for (const int32_t a : ups) leastUp = std::min(leastUp, Divisor(in.roadClasses[a], i, 1));
-    for (const int32_t b : downs) {
-      if (Divisor(in.roadClasses[b], i, 1) > leastUp) {
-        divisors.push_back(Divisor(in.roadClasses[b], i, 1));
-      }
-    }
-    std::sort(divisors.begin(), divisors.end());
-    divisors.erase(std::unique(divisors.begin(), divisors.end()), divisors.end());
-    // The largest few: a stat parked lower takes longer to grow back.
-    for (std::size_t k = divisors.size() > PARKINGS ? divisors.size() - PARKINGS : 0;
-         k < divisors.size(); ++k) {
-      parkings.push_back({i, divisors[k]});
-    }
-  }
   for (const Parking& parking : parkings) {
     const int park = parking.park;
     parkingNow = static_cast<std::size_t>(&parking - parkings.data());
     std::vector<std::array<double, 5>> columns = growth;
-    const double parkedAt = std::max(1.0, double(parking.divisor) - 1);
-    if (park >= 0) {
-      for (std::size_t q = 0; q < growth.size(); ++q) {
-        std::array<double, 5> g = growth[q];
-        g[park] = 0;
-        if (Divisor(in.roadClasses[pairs[q].down], park, 1) < parking.divisor) {
-          for (double& x : g) x = -1;  // would let the parked stat sink further
-        }
-        columns.push_back(g);
+    const double parkedAt = double(parking.at);
+    for (const Cycle& pair : parking.pairs) {
+      std::array<double, 5> g{};
+      for (int d = 0; d < m; ++d) {
+        if (dims[d] != park) g[dims[d]] = CycleGrowth(in, pair.up, pair.down, dims[d]);
       }
+      columns.push_back(g);
     }
+    columnsOf.push_back(columns);
     for (const int32_t climb : climbsTried) {
       const RoadClass& c = in.roadClasses[climb];
       for (const int32_t endClass : endsTried) {
@@ -1314,23 +1519,27 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           }
           return std::optional<std::array<double, 5>>(w);
         };
-        auto cycles = [&](const StatRow& stats) -> std::optional<std::vector<double>> {
+        auto cycles = [&](const StatRow& stats) -> std::optional<Plan> {
           const std::optional<std::array<double, 5>> w = want(stats);
           if (!w) return std::nullopt;
-          std::optional<std::vector<double>> counts = FewestCycles(columns, *w, dims, m);
+          Plan plan;
+          plan.want = *w;
+          std::optional<std::vector<double>> counts =
+              FewestCycles(columns, *w, dims, m, &plan.prices);
           if (!counts) return std::nullopt;
           double total = 0;
           for (const double n : *counts) total += n;
           if (total > spare) return std::nullopt;
-          return counts;
+          plan.counts = std::move(*counts);
+          return plan;
         };
         if (!in.maximize) {
           StatRow wanted{};
           for (int i = 0; i < 5; ++i) wanted[i] = in.request.atLeast[i].value_or(1);
-          if (const auto counts = cycles(wanted)) {
+          if (const std::optional<Plan> plan = cycles(wanted)) {
             double total = 0;
-            for (const double n : *counts) total += n;
-            tryPlan(*counts, climb, -total);
+            for (const double n : plan->counts) total += n;
+            tryPlan(*plan, climb, -total);
           }
           continue;
         }
@@ -1342,7 +1551,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
         const StatRow largest =
             Stats(in, StatRow{0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu},
                   end.multipliers);
-        std::optional<std::vector<double>> counts = cycles(stats);
+        std::optional<Plan> counts = cycles(stats);
         if (!counts) continue;
         for (uint32_t step = 64; step >= 1; step /= 2) {
           bool grew = true;
@@ -1401,6 +1610,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     if (phases <= most && (!byPhases[phases] || Better(in, found, *byPhases[phases]))) {
       byPhases[phases] = found;
       roads[phases] = road;
+    } else if (phases > most && longer) {
+      Keep(in, *longer, found);
     }
   }
 }
@@ -1408,8 +1619,10 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
 // The phase search: after each number of cycle phases, the states that
 // stand out in some direction, each grown by one more phase of every pair
 // of classes at every count; every state ends with the best climb. The
-// best road found with each number of phases, for 1 .. most.
-std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most) {
+// best road found with each number of phases, for 1 .. most, and where longer
+// is given, the best of more phases than most.
+std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
+                                               std::optional<Found>* longer) {
   const int32_t endLevel = in.request.endLevel;
   const int32_t climbPhase = endLevel > 1 ? 1 : 0;
   std::vector<std::optional<Found>> byPhases(most + 1);
@@ -1529,7 +1742,7 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most)
   for (int32_t p = 1; p <= most; ++p) {
     if (roads[p]) Polish(in, cycleClasses, climbClasses, false, *roads[p], *byPhases[p]);
   }
-  PlanByGrowth(in, most, byPhases, roads);
+  PlanByGrowth(in, most, byPhases, roads, longer);
   return byPhases;
 }
 // What the question is worth before any road is found: its bound, and the
@@ -1877,9 +2090,11 @@ Searched SearchAll(const Instance& in, const Bounds& b, int32_t most,
   // The phase search first: quick, and for Reach it caps the cost the
   // searches over (cost, level) need to go to.
   Begin(progress, BestStage::Phases);
+  std::optional<Found> longer;
   const std::vector<std::optional<Found>> byPhases =
-      SearchPhases(in, anyPhases ? FREE_PHASES : most);
+      SearchPhases(in, anyPhases ? FREE_PHASES : most, anyPhases ? &longer : nullptr);
   for (const std::optional<Found>& f : byPhases) Keep(in, s.best, f);
+  Keep(in, s.best, longer);
   if (done()) return s;
 
   Instance narrow = in;

@@ -504,6 +504,41 @@ TEST(FindBestRoad, SaysEachPartOfTheSearchAsItBegins) {
   EXPECT_TRUE(heard.empty());
 }
 
+// Three stats at 60 on the sample tables: MA must first be parked where the
+// floors of a cycle leave it, so that PA and SP grow at no cost to it, and
+// then grown back through the floors. Planned by the logarithms alone, the
+// road costs 1700 or more; whatever the search finds must replay as reported.
+TEST(FindBestRoad, ParksAStatAtItsFloorAndGrowsItBack) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  BestRequest request;
+  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.question = BestQuestion::Reach;
+  request.budget = 10000;
+  request.atLeast = {std::nullopt, std::nullopt, 60, 60, 60};
+  const BestResult result = FindBestRoad(classes, cValues, request);
+  ASSERT_TRUE(result.road);
+  ASSERT_TRUE(result.met);
+  EXPECT_LE(result.road->cost, 1650);
+  for (const StatIndex stat : {PA, MA, SP}) EXPECT_GE(result.road->stats[stat], 60u);
+  Instance in;
+  in.classes = classes;
+  in.cValues = cValues;
+  in.start = request.startStatpoints;
+  CheckReplay(in, request, *result.road, "pa, ma, sp at 60");
+  BestRoad flat = *result.road;
+  flat.steps = FlatSteps(result.road->phases);
+  CheckReplay(in, request, flat, "pa, ma, sp at 60, as phases");
+  // On the way MA sinks to a few statpoints, below the divisors of its moves.
+  PlanRequest plan;
+  plan.startStatpoints = request.startStatpoints;
+  plan.steps = result.road->steps;
+  const PlanResult walked = PlanRoad(classes, cValues, plan);
+  uint32_t lowest = 0xffffffffu;
+  for (const RoadPoint& point : walked.points) lowest = std::min(lowest, point.statpoints[MA]);
+  EXPECT_LT(lowest, 200u);
+}
+
 TEST(FindBestRoad, NamesTheStatThatNoClassCanShowAsWanted) {
   const ClassTable classes = SampleClasses();
   const CValueTable cValues = SampleCValues();
