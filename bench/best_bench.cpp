@@ -30,6 +30,13 @@ BestRequest Question(StatRow weights, int32_t budget) {
   return request;
 }
 
+// A sum kept to conditions.
+BestRequest Keeping(StatRow weights, int32_t budget, std::array<std::optional<uint32_t>, 5> atLeast) {
+  BestRequest request = Question(weights, budget);
+  request.atLeast = atLeast;
+  return request;
+}
+
 BestRequest Reach(std::array<std::optional<uint32_t>, 5> atLeast) {
   BestRequest request = Question({}, 10000);
   request.question = BestQuestion::Reach;
@@ -61,11 +68,13 @@ void Questions(benchmark::State& state) {
       Question({1, 1, 0, 0, 0}, 100),  Question({0, 0, 1, 1, 1}, 2000),
       Question({1, 1, 0, 0, 0}, 300),  Reach({999, 500, none, none, none}),
       Reach({none, none, 60, 60, 60}), Reach({none, none, 99, 99, 99}),
+      Keeping({1, 1, 0, 0, 0}, 100, {none, none, 15, none, none}),
+      Keeping({0, 0, 1, 0, 1}, 300, {500, none, none, none, none}),
   };
   Answer(state, questions[state.range(0)]);
 }
-// In the order of the table of questions.
-BENCHMARK(Questions)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+// In the order of the table of questions, then sums kept to conditions.
+BENCHMARK(Questions)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 // Questions like them, where the floors matter as much: every level moved
 // counted, and an end level short of the top.
@@ -89,6 +98,7 @@ void BestRoad(benchmark::State& state, StatRow weights) {
 
 void BestPa(benchmark::State& state) { BestRoad(state, {0, 0, 1, 0, 0}); }
 void BestPaMaSp(benchmark::State& state) { BestRoad(state, {0, 0, 1, 1, 1}); }
+void BestHpMp(benchmark::State& state) { BestRoad(state, {1, 1, 0, 0, 0}); }
 
 // Budgets from 100 to 10000; Complexity() fits the growth.
 void Budgets(benchmark::internal::Benchmark* b) {
@@ -97,6 +107,7 @@ void Budgets(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BestPa)->Apply(Budgets);
 BENCHMARK(BestPaMaSp)->Apply(Budgets);
+BENCHMARK(BestHpMp)->Apply(Budgets);
 
 }  // namespace
 }  // namespace varnoth

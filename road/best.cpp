@@ -59,6 +59,12 @@
 // never one for want of room, has kept a best road, so what it finds is the
 // optimum. Where the cap is within reach, only rows equal in the asked stats
 // are merged (they have the same futures) and every class is tried.
+//
+// Relaxed search. Once a road is found, the exact search of the problem with
+// every move up taken through the envelope (road/relaxed_bound.h) tightens
+// the bound: with the cap in reach too, and with joint completions that drop
+// rows unable to beat the road found. Out of room it still gives a bound
+// from the start; the tighter of the bounds is kept.
 #include "road/best.h"
 
 #include <algorithm>
@@ -73,6 +79,7 @@
 #include "model/level_change.h"
 #include "model/stat_formula.h"
 #include "road/bug_check.h"
+#include "road/relaxed_bound.h"
 
 namespace varnoth {
 
@@ -1916,6 +1923,35 @@ bool ProvenBy(const Instance& in, const Bounds& b, const Found& f) {
   return f.outcome.met ? uint64_t(f.outcome.cost) <= b.bound : b.bound >= b.noCost;
 }
 
+// The bound tightened by the exact search of the relaxed problem (see
+// road/relaxed_bound.h) with the best road found so far to beat, or set to
+// known, a bound already proven for the same question. Every bound it may
+// give is sound, so the tighter of the two is kept.
+void Tighten(const Instance& in, Bounds& b, const std::optional<Found>& best,
+             std::optional<uint64_t> known) {
+  const bool met = best && best->outcome.met;
+  if (!known) {
+    RelaxedQuestion question;
+    question.gender = in.request.gender;
+    question.start = in.request.startStatpoints;
+    question.levelsGained = Gained(in);
+    question.endLevel = in.request.endLevel;
+    question.budget = in.request.budget;
+    question.maximize = in.maximize;
+    question.weights = in.request.weights;
+    question.atLeast = in.request.atLeast;
+    for (const RoadClass& c : in.roadClasses) question.classes.push_back({c.cValues, c.multipliers});
+    if (in.maximize) {
+      known = RelaxedMaximum(question,
+                             met ? std::optional<uint64_t>(best->outcome.worth) : std::nullopt);
+    } else {
+      known = RelaxedLeastCost(question, met ? uint64_t(best->outcome.cost) : b.noCost);
+    }
+  }
+  if (!known) return;
+  b.bound = in.maximize ? std::min(b.bound, *known) : std::max(b.bound, *known);
+}
+
 // For one stat: the road of fewest steps that ends worth at least worth
 // within the budget, each step a climb as the class with the smallest C
 // value or a descent as the one with the largest (for one stat no class
@@ -2075,7 +2111,7 @@ void Begin(const BestProgress& progress, BestStage stage) {
   if (progress.begin) progress.begin(stage);
 }
 
-Searched SearchAll(const Instance& in, const Bounds& b, int32_t most,
+Searched SearchAll(const Instance& in, Bounds& b, int32_t most, std::optional<uint64_t> known,
                    const BestProgress& progress) {
   Searched s;
   const bool anyPhases = most == 0;
@@ -2095,6 +2131,8 @@ Searched SearchAll(const Instance& in, const Bounds& b, int32_t most,
       SearchPhases(in, anyPhases ? FREE_PHASES : most, anyPhases ? &longer : nullptr);
   for (const std::optional<Found>& f : byPhases) Keep(in, s.best, f);
   Keep(in, s.best, longer);
+  if (done()) return s;
+  Tighten(in, b, s.best, known);
   if (done()) return s;
 
   Instance narrow = in;
@@ -2200,10 +2238,11 @@ std::optional<BestResult> NoRoadAtAll(const Instance& in) {
   return result;
 }
 
-}  // namespace
-
-BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
-                        const BestRequest& request, const BestProgress& progress) {
+// The answer, with known a bound already proven for the same question
+// whatever the number of phases, or none to find one.
+BestResult Answer(const ClassTable& classes, const CValueTable& cValues,
+                  const BestRequest& request, std::optional<uint64_t> known,
+                  const BestProgress& progress) {
   Instance in = MakeInstance(classes, cValues, request);
   BestResult result;
   if (const std::optional<BestProblem> problem = Validate(in)) {
@@ -2213,8 +2252,8 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
   if (std::optional<BestResult> none = NoRoadAtAll(in)) return *none;
   Begin(progress, BestStage::Bound);
   Prepare(in);
-  const Bounds b = Bound(in);
-  Searched s = SearchAll(in, b, request.maxPhases, progress);
+  Bounds b = Bound(in);
+  Searched s = SearchAll(in, b, request.maxPhases, known, progress);
   // For one stat the fewest steps to the same worth are cheap to find.
   const bool oneStat = std::count(in.asked.begin(), in.asked.end(), true) == 1;
   if (in.maximize && oneStat && s.best) {
@@ -2228,20 +2267,33 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
   return Verify(in, b, s);
 }
 
+}  // namespace
+
+BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
+                        const BestRequest& request, const BestProgress& progress) {
+  return Answer(classes, cValues, request, std::nullopt, progress);
+}
+
 std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CValueTable& cValues,
                                              const BestRequest& request,
                                              const BestProgress& progress) {
   std::vector<PhaseTradeOff> table;
+  // The unlimited question first: its bound holds for every number of
+  // phases, and the limited ones need not prove it again.
+  BestRequest free = request;
+  free.maxPhases = 0;
+  const BestResult unlimited = Answer(classes, cValues, free, std::nullopt, progress);
   const int32_t most = std::max(1, request.maxPhases);
   for (int32_t k = 1; k <= most; ++k) {
     BestRequest limited = request;
     limited.maxPhases = k;
-    table.push_back({k, FindBestRoad(classes, cValues, limited, progress)});
+    table.push_back({k, Answer(classes, cValues, limited,
+                               unlimited.problem ? std::nullopt
+                                                 : std::optional<uint64_t>(unlimited.bound),
+                               progress)});
     if (table.back().result.problem) return table;
   }
-  BestRequest free = request;
-  free.maxPhases = 0;
-  table.push_back({0, FindBestRoad(classes, cValues, free, progress)});
+  table.push_back({0, unlimited});
   return table;
 }
 

@@ -126,7 +126,7 @@ BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,
 // The best road with at most 1, 2, 3 ... phases, up to request.maxPhases
 // (at least 1), and last the best road with any number of phases: how much
 // each phase more is worth. Each entry is what FindBestRoad answers for that
-// number; the bound is the same in all of them.
+// number, with the bound the unlimited question proves: the same in all.
 struct PhaseTradeOff {
   int32_t maxPhases = 0;  // 0 for any number
   BestResult result;

@@ -1,0 +1,205 @@
+// The relaxed bounds against every road of small questions: never below the
+// best road, equal to it where the cap is out of reach, at the cap, with
+// floors, and out of room.
+#include "road/relaxed_bound.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "model/level_change.h"
+#include "model/stat_formula.h"
+
+namespace varnoth {
+namespace {
+
+// Multipliers that show a stat of 99 from a statpoint of about 16384 x 99,
+// and of 999 for HP and MP from about 1638 x 999.
+constexpr StatRow MULTIPLIERS = {1000, 1000, 100, 100, 100};
+
+struct Case {
+  std::string name;
+  std::vector<RelaxedClass> classes;
+  StatRow start{};
+  bool levelsGained = true;
+  int32_t endLevel = 3;
+  int32_t budget = 4;
+  StatRow weights{};
+  std::array<std::optional<uint32_t>, 5> atLeast{};
+};
+
+// Every statpoint row at (cost, level) of every road within the budget.
+using Reached = std::map<std::pair<int32_t, int32_t>, std::set<StatRow>>;
+Reached EveryRoad(const Case& c) {
+  Reached reached;
+  reached[{0, 1}].insert(c.start);
+  for (int32_t cost = 0; cost <= c.budget; ++cost) {
+    for (int32_t l = MAX_LEVEL; l >= 1; --l) {
+      const auto here = reached.find({cost, l});
+      if (here == reached.end()) continue;
+      const std::set<StatRow> rows = here->second;
+      for (const StatRow& row : rows) {
+        for (const RelaxedClass& k : c.classes) {
+          StatRow up = row;
+          if (l < MAX_LEVEL && cost < c.budget && LevelUpStatpoints(up, k.cValues, l, l + 1)) {
+            reached[{cost + 1, l + 1}].insert(up);
+          }
+          const int32_t downCost = c.levelsGained ? cost : cost + 1;
+          StatRow down = row;
+          if (l > 1 && downCost <= c.budget && LevelDownStatpoints(down, k.cValues, l, l - 1)) {
+            reached[{downCost, l - 1}].insert(down);
+          }
+        }
+      }
+    }
+  }
+  return reached;
+}
+
+bool Meets(const Case& c, const StatRow& stats) {
+  for (int i = 0; i < 5; ++i) {
+    if (c.atLeast[i] && stats[i] < *c.atLeast[i]) return false;
+  }
+  return true;
+}
+
+// The best worth of a road meeting the conditions, and the least cost of one.
+struct Truth {
+  std::optional<uint64_t> worth;
+  std::optional<int32_t> cost;
+};
+Truth BestOfEveryRoad(const Case& c, const Reached& reached) {
+  Truth truth;
+  for (const auto& [where, rows] : reached) {
+    if (where.second != c.endLevel) continue;
+    for (const StatRow& row : rows) {
+      for (const RelaxedClass& k : c.classes) {
+        const StatRow stats = ComputeStats(row, k.multipliers, Male);
+        if (!Meets(c, stats)) continue;
+        uint64_t worth = 0;
+        for (int i = 0; i < 5; ++i) worth += uint64_t{c.weights[i]} * stats[i];
+        truth.worth = std::max(truth.worth.value_or(0), worth);
+        truth.cost = std::min(truth.cost.value_or(where.first), where.first);
+      }
+    }
+  }
+  return truth;
+}
+
+RelaxedQuestion QuestionOf(const Case& c, bool maximize) {
+  RelaxedQuestion q;
+  q.start = c.start;
+  q.levelsGained = c.levelsGained;
+  q.endLevel = c.endLevel;
+  q.budget = c.budget;
+  q.maximize = maximize;
+  q.weights = c.weights;
+  q.atLeast = c.atLeast;
+  q.classes = c.classes;
+  return q;
+}
+
+RelaxedClass Class(uint32_t hp, uint32_t mp, uint32_t pa, uint32_t ma, uint32_t sp) {
+  return {{hp, mp, pa, ma, sp}, MULTIPLIERS};
+}
+
+// Classes that trade stats against each other, so that no one class is
+// best for a sum.
+const std::vector<RelaxedClass> TRADERS = {Class(3, 9, 2, 6, 4), Class(8, 2, 7, 1, 5),
+                                           Class(5, 5, 1, 9, 2), Class(1, 12, 9, 3, 1)};
+
+std::vector<Case> Cases() {
+  const StatRow plain = {3000000, 2000000, 200000, 300000, 250000};
+  // Near the cap the largest class overshoots it, and small statpoints lose
+  // nothing to a move down whose divisor is larger.
+  const StatRow nearCap = {16000000, 16700000, 15000000, 16777000, 9000000};
+  const StatRow small = {6, 9, 4, 12, 7};
+  const std::optional<uint32_t> none;
+  std::vector<Case> cases;
+  for (const bool gained : {true, false}) {
+    const std::string cost = gained ? " gained" : " moved";
+    const int32_t budget = gained ? 4 : 5;
+    cases.push_back({"hp+mp" + cost, TRADERS, plain, gained, 3, budget, {1, 1, 0, 0, 0}, {}});
+    cases.push_back({"pa+ma+sp" + cost, TRADERS, plain, gained, 4, budget, {0, 0, 1, 1, 1}, {}});
+    cases.push_back({"2pa+sp" + cost, TRADERS, plain, gained, 2, budget, {0, 0, 2, 0, 1}, {}});
+    cases.push_back({"at the cap" + cost, TRADERS, nearCap, gained, 3, budget, {1, 1, 1, 1, 0}, {}});
+    cases.push_back({"floors" + cost, TRADERS, small, gained, 2, budget, {1, 1, 1, 1, 1}, {}});
+    cases.push_back({"kept" + cost,
+                     TRADERS,
+                     plain,
+                     gained,
+                     3,
+                     budget,
+                     {0, 0, 1, 0, 1},
+                     {none, none, none, 21, none}});
+    cases.push_back({"none meets" + cost,
+                     TRADERS,
+                     plain,
+                     gained,
+                     3,
+                     budget,
+                     {0, 0, 1, 0, 0},
+                     {none, none, none, 99, none}});
+  }
+  return cases;
+}
+
+// Whether some asked statpoint of some road comes near enough the cap for
+// the envelope to differ from the true move.
+bool CapInReach(const Reached& reached) {
+  for (const auto& [where, rows] : reached) {
+    for (const StatRow& row : rows) {
+      for (const uint32_t x : row) {
+        if (x >= STATPOINT_CAP / 2) return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST(RelaxedMaximum, BoundsEveryRoadAndEqualsTheBestWhereTheCapIsOutOfReach) {
+  for (const Case& c : Cases()) {
+    const Reached reached = EveryRoad(c);
+    const Truth truth = BestOfEveryRoad(c, reached);
+    const RelaxedQuestion q = QuestionOf(c, true);
+    const std::optional<uint64_t> known = RelaxedMaximum(q, truth.worth);
+    ASSERT_TRUE(known) << c.name;
+    EXPECT_GE(*known, truth.worth.value_or(0)) << c.name;
+    if (!CapInReach(reached)) {
+      EXPECT_EQ(*known, truth.worth.value_or(0)) << c.name;
+    }
+    // Without a road to beat, and out of room, it still bounds every road.
+    const std::optional<uint64_t> unknown = RelaxedMaximum(q, std::nullopt);
+    ASSERT_TRUE(unknown) << c.name;
+    EXPECT_EQ(*unknown, *known) << c.name;
+    const std::optional<uint64_t> cramped = RelaxedMaximum(q, truth.worth, {1, 1, 3000000});
+    ASSERT_TRUE(cramped) << c.name;
+    EXPECT_GE(*cramped, *known) << c.name;
+  }
+}
+
+TEST(RelaxedLeastCost, NeverExceedsTheCheapestRoad) {
+  for (const Case& c : Cases()) {
+    const bool conditioned =
+        std::any_of(c.atLeast.begin(), c.atLeast.end(), [](const auto& a) { return a.has_value(); });
+    if (!conditioned) continue;
+    const Reached reached = EveryRoad(c);
+    const Truth truth = BestOfEveryRoad(c, reached);
+    const RelaxedQuestion q = QuestionOf(c, false);
+    const uint64_t noRoad = uint64_t(c.budget) + 1;
+    const uint64_t least = RelaxedLeastCost(q, truth.cost ? uint64_t(*truth.cost) : noRoad);
+    EXPECT_LE(least, truth.cost ? uint64_t(*truth.cost) : noRoad) << c.name;
+    if (!CapInReach(reached)) {
+      // Exact without the cap: the cheapest road's cost, or none within the budget.
+      EXPECT_EQ(least, truth.cost ? uint64_t(*truth.cost) : noRoad) << c.name;
+    }
+    // Out of room it still bounds every road from below.
+    EXPECT_LE(RelaxedLeastCost(q, noRoad, {1, 1, 3000000}), truth.cost.value_or(c.budget + 1))
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace varnoth
