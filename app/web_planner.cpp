@@ -101,6 +101,9 @@ const RankFieldNames RANK_FIELDS{"Stat", "Gender", "From level", "To level",
                                  "Statpoints at the first level"};
 // One field holds the stats whichever the question.
 const BestFieldNames BEST_FIELDS{"Stats", "Stats", "Budget", "Cost", "End level", "Most phases"};
+// A sum's conditions are in a field of their own.
+const BestFieldNames BEST_KEEP_FIELDS{"Stats",    "Keep",      "Budget",
+                                      "Cost",     "End level", "Most phases"};
 const StatsFieldNames STATS_FIELDS{"Statpoints",
                                    "Gender",
                                    "Class",
@@ -179,20 +182,26 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_rank(const char* stat, const char* ge
   return varnoth::Tabled(answer.table);
 }
 
-// maximize or reach: the one the player asked, the other ""; maxPhases "" for
-// any number of phases.
+// maximize or reach: the one the player asked, the other ""; keep what a
+// sum's road must keep; maxPhases "" for any number of phases.
 EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* classCode,
                                                 const char* seed, const char* statpoints,
                                                 const char* maximize, const char* reach,
-                                                const char* budget, const char* cost,
-                                                const char* endLevel, const char* maxPhases) {
+                                                const char* keep, const char* budget,
+                                                const char* cost, const char* endLevel,
+                                                const char* maxPhases) {
   using varnoth::Text;
   varnoth::Reading reading;
+  const bool sum = *maximize != '\0';
+  if (!sum && *keep != '\0') {
+    reading.Refuse("Keep", "only with Maximize the sum; a road to stats takes every condition "
+                           "in Stats");
+  }
   const varnoth::PlanInput input = varnoth::ReadPlan(
       reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
       varnoth::BEST_START_FIELDS, varnoth::Tables);
-  const varnoth::BestWords words{Text(maximize), Text(reach),    Text(budget),
-                                 Text(cost),     Text(endLevel), Text(maxPhases)};
+  const varnoth::BestWords words{Text(maximize), Text(sum ? keep : reach), Text(budget),
+                                 Text(cost),     Text(endLevel),          Text(maxPhases)};
   // The search's parts follow the odds' two stages in the page's list of
   // stages, and the chart comes last; a part has no count of its own.
   varnoth::BestProgress progress;
@@ -200,8 +209,9 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
     varnoth::PostProgress(2 + static_cast<int>(stage), 0, 0);
   };
   constexpr int PAGE_CHART_STAGE = 2 + static_cast<int>(varnoth::BestStage::Verify) + 1;
-  const varnoth::BestAnswer answer = varnoth::AnswerBest(reading, words, varnoth::BEST_FIELDS,
-                                                         input.tables, input.request, progress);
+  const varnoth::BestFieldNames& names = sum ? varnoth::BEST_KEEP_FIELDS : varnoth::BEST_FIELDS;
+  const varnoth::BestAnswer answer =
+      varnoth::AnswerBest(reading, words, names, input.tables, input.request, progress);
   if (reading.refusal) return varnoth::Refused(*reading.refusal);
   std::string chart;
   if (answer.result.road) {

@@ -239,11 +239,11 @@ var QUESTIONS = {
   },
   best: {
     form: 'best-form',
-    fields: START_FIELDS.concat(['question', 'goal', 'budget', 'cost', 'end', 'phases']),
+    fields: START_FIELDS.concat(['question', 'goal', 'keep', 'budget', 'cost', 'end', 'phases']),
     run: function(v) {
       var reach = v.question === 'reach';
       return ask('varnoth_planner_best', [v.gender, v['class'], v.roll, v.statpoints,
-        reach ? '' : v.goal, reach ? v.goal : '', v.budget, v.cost, v.end, v.phases])
+        reach ? '' : v.goal, reach ? v.goal : '', v.keep, v.budget, v.cost, v.end, v.phases])
         .then(showAnswer);
     }
   },

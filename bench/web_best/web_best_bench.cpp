@@ -26,7 +26,7 @@ using varnoth::PlanWords;
 const PlanWords START{"male", "00", "1", "", {}};
 const BestWords QUESTION{"pa+ma+sp", "", "2000", "up", "99"};
 const char* const PAGE_QUESTION =
-    "[\"varnoth_planner_best\", [\"male\", \"00\", \"1\", \"\", \"pa+ma+sp\", \"\", \"2000\", "
+    "[\"varnoth_planner_best\", [\"male\", \"00\", \"1\", \"\", \"pa+ma+sp\", \"\", \"\", \"2000\", "
     "\"up\", \"99\"], []]\n";
 
 struct Probe {

@@ -404,6 +404,31 @@ def recipes(browser, server):
     refusal = page.el('#answer .refusal').text
     check(refusal.startswith('Most phases: '), 'a most of phases out of range names its field: %r'
           % refusal)
+
+    # A sum whose road keeps a condition, as varnoth-cli answers it; Keep's
+    # own mistakes and a Keep beside a road to stats name Keep.
+    fill(form, {'question': 'maximize', 'goal': 'pa', 'keep': 'hp>=500', 'budget': '300',
+                'phases': ''})
+    page.ask(form)
+    lines = answer_lines(page)
+    cells = shown_cells(page)
+    printed = cli('best', '--class', '00', '--gender', 'male', '--seed', '1', '--maximize', 'pa',
+                  '--reach', 'hp>=500', '--budget', '300')
+    if printed is not None:
+        said = printed.splitlines()
+        check(lines == said[:len(lines)], 'a sum that keeps a condition as varnoth-cli prints '
+              'it: %s\n%s' % (lines, said))
+        check(cells == [line.split() for line in said[len(lines):]],
+              'its end as varnoth-cli prints it')
+    check(lines and 'keeping hp>=500' in lines[0], 'the question says what it keeps: %s' % lines)
+    check('keep=hp%3E%3D500' in page.driver.current_url, 'the address keeps what it keeps')
+    for keep, question in (('hp>>5', 'maximize'), ('hp>=500', 'reach')):
+        fill(form, {'question': question, 'goal': 'pa' if question == 'maximize' else 'pa>=50',
+                    'keep': keep})
+        page.ask(form)
+        refusal = page.el('#answer .refusal').text
+        check(refusal.startswith('Keep'), 'Keep %r with %s names its field: %r'
+              % (keep, question, refusal))
     errors = page.errors()
     check(not errors, 'no script errors in the recipes: %s' % errors)
 
