@@ -111,18 +111,14 @@ function putServedTables(fetched) {
 // Fetched while the program itself loads.
 var firstTables = fetchServedTables();
 
-// This script runs as soon as it arrives, before the page is all there; the
-// program's script runs after it (it reads Module), and the dialog starts
-// once both the program and the page stand.
+// This script stands at the end of the page, after every element it uses,
+// and the program's script runs after it (it reads Module). The dialog
+// starts once both the program and the page stand; waiting for the parser's
+// end as well would let a frame of "Loading..." in before it.
 var pageParsed = new Promise(function(resolve) {
-  if (document.readyState !== 'loading') resolve();
+  if (document.readyState !== 'loading' || document.getElementById('chart')) resolve();
   else document.addEventListener('DOMContentLoaded', resolve);
 });
-(function loadProgram() {
-  var program = document.createElement('script');
-  program.src = 'varnoth.js';
-  document.head.appendChild(program);
-})();
 
 function showTableStatus() {
   var words = TABLE_NAMES.map(function(name) {

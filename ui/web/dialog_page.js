@@ -59,7 +59,14 @@ var VarnothDialogPage = {
     usable: function(element) {
       return !element.disabled && VARNOTH_DIALOG.visible(element) && !VARNOTH_DIALOG.frame.inert;
     },
+    // The font's measures, taken once: the font never changes, and each
+    // taking forces the page's layout before the dialog has its first frame.
+    metrics: null,
     measure: function() {
+      if (!VARNOTH_DIALOG.metrics) VARNOTH_DIALOG.metrics = VARNOTH_DIALOG.measureFont();
+      return VARNOTH_DIALOG.metrics;
+    },
+    measureFont: function() {
       var canvas = document.createElement('canvas').getContext('2d');
       canvas.font = VARNOTH_DIALOG.FONT;
       var probe = document.createElement('span');
