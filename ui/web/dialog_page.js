@@ -189,14 +189,16 @@ var VarnothDialogPage = {
       drop.addEventListener('mousedown', function(event) {
         event.preventDefault();
         // A press on the scroll bar's arrows is one row, as USER32 scrolls a
-        // list by a line. The browser animates the arrow's scroll over
-        // several frames, and how far it got by the first scroll event
-        // depends on how busy the machine is, so the row is decided here.
-        control.arrowStep = 0;
+        // list by a line, taken at the press. The browser animates its own
+        // scroll of the arrow over several frames, and how far it got by
+        // any scroll event depends on how busy the machine is, so the list
+        // keeps the row it was given. Elsewhere on the bar the player drags
+        // it, and the list follows the bar by rows until the button is let go.
         if (event.target === drop && event.offsetX >= drop.clientWidth) {
           var arrow = drop.offsetWidth - drop.clientWidth;
-          if (event.offsetY < arrow) control.arrowStep = -1;
-          else if (event.offsetY >= drop.offsetHeight - arrow) control.arrowStep = 1;
+          if (event.offsetY < arrow) D.scrollTo(control, control.top - 1);
+          else if (event.offsetY >= drop.offsetHeight - arrow) D.scrollTo(control, control.top + 1);
+          else D.followBar(control, 'mouseup');
         }
         var entry = event.target.closest('.v-list-entry');
         if (entry) D.pickEntry(control, Number(entry.dataset.index));
@@ -212,25 +214,21 @@ var VarnothDialogPage = {
         control.wheel -= rows * D.WHEEL_NOTCH / D.WHEEL_ROWS;
         if (rows !== 0) D.scrollTo(control, control.top + rows);
       }, {passive: false});
+      drop.addEventListener('touchstart', function() { D.followBar(control, 'touchend'); },
+                            {passive: true});
       drop.addEventListener('scroll', function() {
-        if (control.arrowStep) {
-          var step = control.arrowStep;
-          control.arrowStep = 0;
-          control.arrowTop = control.top + step;
-        }
-        // The rest of an arrow's animation is not the player's: the list
-        // stays on the row the press gave.
-        if (control.arrowTop !== undefined) {
-          D.scrollTo(control, control.arrowTop, true);
+        // Only a dragged bar or finger moves the list by pixels; any other
+        // scroll (the browser's animation of an arrow, the echo of the list
+        // put on its row) leaves it on the row it was given.
+        if (!control.following) {
+          var pixels = control.top * control.row;
+          if (drop.scrollTop !== pixels) drop.scrollTop = pixels;
           return;
         }
-        // The scroll bar moves by pixels; the list moves by rows, towards
-        // where the bar went.
         var at = drop.scrollTop / control.row;
         var top = at > control.top ? Math.ceil(at - 0.01) : Math.floor(at + 0.01);
         D.scrollTo(control, top);
       });
-      drop.addEventListener('scrollend', function() { control.arrowTop = undefined; });
       return control;
     },
     // The first entry that begins with text, ignoring ASCII case; -1 for none.
@@ -287,15 +285,16 @@ var VarnothDialogPage = {
       drop.style.width = Math.max(control.element.offsetWidth, needed) + 'px';
       D.scrollTo(control, control.top);
     },
+    // The list follows its scroll bar (or a finger) by rows until the press
+    // ends with the event `end` anywhere on the page; then it stays on the
+    // row it reached.
+    followBar: function(control, end) {
+      control.following = true;
+      document.addEventListener(end, function() { control.following = false; }, {once: true});
+    },
     // Scrolls the dropped list so that entry `top` is its first row, as far
     // as the entries allow.
-    // keepArrow: called for the rest of an arrow's scroll, which keeps the
-    // row the press gave; any other scroll ends it.
-    scrollTo: function(control, top, keepArrow) {
-      if (!keepArrow) {
-        control.arrowStep = 0;
-        control.arrowTop = undefined;
-      }
+    scrollTo: function(control, top) {
       var last = Math.max(0, control.entries.length - control.rows);
       control.top = Math.min(Math.max(top, 0), last);
       var pixels = control.top * control.row;
