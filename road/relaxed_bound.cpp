@@ -702,32 +702,6 @@ void KeepFront(const Setup& s, Rows& rows) {
   rows = std::move(kept);
 }
 
-// Whether a row of seen, the front of rows kept at the same level at a lower
-// cost (sorted as KeepFront leaves it), is at least as large in every asked
-// stat. Such a row has every future of the row beaten: the relaxed moves
-// are nondecreasing in every statpoint, a move's cost depends only on its
-// direction whichever the cost mode, so any road on from the dearer row
-// costs the same from the cheaper one and ends at the same level within
-// less spent; and a condition, the end level and the worth to beat only
-// ever ask more of the later row. Rows dropped from seen for a larger row
-// at a higher cost lose nothing: seen is only asked at higher costs still.
-bool Beaten(const Setup& s, const Rows& seen, const StatRow& row) {
-  // In falling order of the first stat: only rows before the first smaller one can beat it.
-  if (s.m <= 2) {
-    // There the second stat grows along the front: the last such row holds its largest.
-    const auto after = std::partition_point(
-        seen.begin(), seen.end(), [&](const StatRow& k) { return k[0] >= row[0]; });
-    return after != seen.begin() && (s.m == 1 || std::prev(after)[0][1] >= row[1]);
-  }
-  for (const StatRow& k : seen) {
-    if (k[0] < row[0]) return false;
-    bool all = true;
-    for (int d = 1; d < s.m && all; ++d) all = k[d] >= row[d];
-    if (all) return true;
-  }
-  return false;
-}
-
 // Whether the rows at the end level finish the search: for Reach, when one
 // meets the conditions under some class; for Maximize never, but best gets
 // the most any of them is worth that way.
@@ -757,10 +731,6 @@ Searched Search(const Setup& s, std::optional<uint64_t>& best) {
   const int32_t budget = s.q.budget;
   const int32_t end = s.q.endLevel;
   std::vector<Rows> previous(s.top + 2), current(s.top + 2);
-  // Per level, the front of the rows kept there at every cost so far (see
-  // Beaten): a row a cheaper one beats has no future that one lacks.
-  std::vector<Rows> seen(s.top + 2);
-  int64_t seenHeld = 0;
   int64_t work = 0;
   int64_t held = 0;
   Rows candidates;
@@ -803,20 +773,13 @@ Searched Search(const Setup& s, std::optional<uint64_t>& best) {
       }
       // The front first: it is far smaller, and what it drops has no future its rows lack.
       KeepFront(s, candidates);
-      std::erase_if(candidates, [&](const StatRow& row) { return Beaten(s, seen[l], row); });
       const std::optional<uint64_t> beat = best;
       std::erase_if(candidates, [&](const StatRow& row) {
         return !StillHopeful(s, row, budget - c, l, beat);
       });
       heldNow += static_cast<int64_t>(candidates.size());
-      if (!candidates.empty()) {
-        seenHeld -= static_cast<int64_t>(seen[l].size());
-        seen[l].insert(seen[l].end(), candidates.begin(), candidates.end());
-        KeepFront(s, seen[l]);
-        seenHeld += static_cast<int64_t>(seen[l].size());
-      }
       // Memory stays bounded whatever the question: out of room proves nothing.
-      if (held + heldNow + seenHeld > s.limits.rows) return {c, true};
+      if (held + heldNow > s.limits.rows) return {c, true};
       current[l] = std::move(candidates);
       candidates = Rows();
     }
