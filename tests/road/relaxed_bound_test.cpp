@@ -155,10 +155,9 @@ std::vector<Case> Cases() {
                      {0, 0, 1, 0, 0},
                      {none, none, none, 99, none}});
     cases.push_back({"end classes trade" + cost, Showing(), plain, gained, 3, budget, {0, 0, 2, 1, 1}, {}});
-    // A row a cheaper one at its level beats may go: every cost mode
-    // charges a move the same wherever it starts. Rows at other levels, or
-    // dearer ones, may not: an end level the budget only just reaches and
-    // a road that must come back down show it.
+    // Rows beaten by rows at other levels or costs keep futures of their
+    // own: an end level the budget only just reaches and a road that must
+    // come back down show a search that drops them.
     cases.push_back({"just reaches" + cost, TRADERS, plain, gained, 1 + budget, budget, {0, 0, 1, 1, 1}, {}});
     cases.push_back({"comes back" + cost, Showing(), plain, gained, 1, budget, {0, 0, 1, 1, 0}, {}});
   }
