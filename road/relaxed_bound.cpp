@@ -18,6 +18,16 @@ namespace {
 // places of each row.
 using Rows = std::vector<StatRow>;
 
+// Per asked stat, the logarithms of the least statpoints that show each value.
+using Shows = std::array<std::vector<double>, 5>;
+
+// A weighing and the most the weighted logarithms of a road's end
+// statpoints can sum to in it.
+struct Cut {
+  std::array<double, 5> theta{};
+  double reach = 0;
+};
+
 // One weighing theta of the asked stats' logarithms for the joint
 // completion: per (left, level) the most any road left adds to the weighted
 // sum of the logarithms of the moves' factors.
@@ -49,11 +59,14 @@ struct Setup {
   std::array<std::vector<double>, 5> carry;
   std::array<std::vector<double>, 5> leastLog;
   std::vector<Weighing> weighings;
+  // What the start's joint completion reaches in every weighing tried.
+  std::vector<Cut> startCuts;
   // Per asked stat, from its least end value (at least any wanted) up to
   // its largest, the logarithm of the least statpoint showing each (0 for
-  // a statpoint 0) under the best multiplier.
+  // a statpoint 0): under the best multiplier, then under each end class
+  // in the order of endClasses.
   std::array<uint32_t, 5> leastValue{};
-  std::array<std::vector<double>, 5> logShows;
+  std::vector<Shows> logShows;
   // The classes a road may end as that no other beats in every asked multiplier.
   std::vector<int32_t> endClasses;
 };
@@ -260,11 +273,13 @@ std::optional<double> JointReach(const Setup& s, const Weighing& w, const StatRo
 constexpr int64_t START_TRIES = 20000;
 constexpr int64_t CHOOSING_TRIES = 1000;
 constexpr int64_t ROW_TRIES = 16;
+constexpr int64_t HULL_TRIES = 2000000;
 
 struct WorthSearch {
   const Setup& s;
   const std::array<double, 5>& theta;
   const std::array<uint32_t, 5>& most;
+  const Shows& shows;
   std::array<double, 5> least{};  // the least each stat needs
   uint64_t best = 0;
   int64_t tries = 0;
@@ -273,7 +288,7 @@ struct WorthSearch {
 
 // The largest value of stat d that fits in room; none below its least.
 std::optional<uint32_t> Fit(const WorthSearch& w, int d, double room) {
-  const std::vector<double>& shows = w.s.logShows[d];
+  const std::vector<double>& shows = w.shows[d];
   const auto fits = std::upper_bound(
       shows.begin(), shows.begin() + (w.most[d] - w.s.leastValue[d] + 1), room / w.theta[d]);
   if (fits == shows.begin()) return std::nullopt;
@@ -311,21 +326,100 @@ void TryWorth(WorthSearch& w, int d, double left, uint64_t worth) {
   for (uint32_t value = top;; --value) {
     if (!restAtMost || worth + weight * value + *restAtMost <= w.best) return;
     if (++w.tries > w.mostTries) return;
-    TryWorth(w, d + 1, left - w.theta[d] * s.logShows[d][value - s.leastValue[d]],
+    TryWorth(w, d + 1, left - w.theta[d] * w.shows[d][value - s.leastValue[d]],
              worth + weight * value);
     if (value == s.leastValue[d] || weight == 0) return;
   }
 }
 
 uint64_t MostWorth(const Setup& s, const std::array<double, 5>& theta, double reach,
-                   const std::array<uint32_t, 5>& most, uint64_t floor, int64_t mostTries) {
+                   const std::array<uint32_t, 5>& hopeful, const Shows& shows, uint64_t floor,
+                   int64_t mostTries) {
+  // No stat shows more than its largest under the multipliers shows is for.
+  std::array<uint32_t, 5> most = hopeful;
   for (int d = 0; d < s.m; ++d) {
-    if (most[d] < s.leastValue[d]) return floor;
+    if (shows[d].empty() || most[d] < s.leastValue[d]) return floor;
+    most[d] = std::min<uint32_t>(most[d], s.leastValue[d] + uint32_t(shows[d].size()) - 1);
   }
-  WorthSearch w{s, theta, most, {}, floor, 0, mostTries};
-  for (int d = 0; d < s.m; ++d) w.least[d] = theta[d] * s.logShows[d].front();
+  WorthSearch w{s, theta, most, shows, {}, floor, 0, mostTries};
+  for (int d = 0; d < s.m; ++d) w.least[d] = theta[d] * shows[d].front();
   TryWorth(w, 0, reach, 0);
   return w.tries > mostTries ? std::numeric_limits<uint64_t>::max() : w.best;
+}
+
+// The most end stats can be worth above floor under the multipliers shows
+// is for when their least statpoints' weighted logarithms fit below every
+// cut at once: a road's end stats do, in every weighing alike. Stats are
+// tried from the largest down, each cut off where the rest at their most
+// cannot pass what is known; a search too long to end soon answers the
+// largest worth there is.
+struct HullSearch {
+  const Setup& s;
+  const std::vector<Cut>& cuts;
+  const std::array<uint32_t, 5>& most;
+  const Shows& shows;
+  uint64_t best = 0;
+  int64_t tries = 0;
+  int64_t mostTries = 0;
+};
+
+void TryHull(HullSearch& h, int d, std::vector<double>& used, uint64_t worth) {
+  const Setup& s = h.s;
+  uint64_t restMost = 0;
+  for (int e = d + 1; e < s.m; ++e) restMost += uint64_t{s.q.weights[s.dims[e]]} * h.most[e];
+  const uint64_t weight = s.q.weights[s.dims[d]];
+  for (uint32_t value = h.most[d];; --value) {
+    if (worth + weight * value + restMost <= h.best) return;
+    if (++h.tries > h.mostTries) return;
+    const double own = h.shows[d][value - s.leastValue[d]];
+    bool fits = true;
+    for (std::size_t k = 0; k < h.cuts.size() && fits; ++k) {
+      double need = used[k] + h.cuts[k].theta[d] * own;
+      for (int e = d + 1; e < s.m; ++e) need += h.cuts[k].theta[e] * h.shows[e].front();
+      fits = need <= h.cuts[k].reach;
+    }
+    if (fits) {
+      if (d == s.m - 1) {
+        h.best = worth + weight * value;
+        return;  // smaller values are worth less
+      }
+      for (std::size_t k = 0; k < h.cuts.size(); ++k) used[k] += h.cuts[k].theta[d] * own;
+      TryHull(h, d + 1, used, worth + weight * value);
+      for (std::size_t k = 0; k < h.cuts.size(); ++k) used[k] -= h.cuts[k].theta[d] * own;
+      // A stat worth nothing is best at its least, which leaves the most room.
+      if (weight == 0) return;
+    }
+    if (value == s.leastValue[d]) return;
+  }
+}
+
+uint64_t HullWorth(const Setup& s, const std::vector<Cut>& cuts,
+                   const std::array<uint32_t, 5>& hopeful, const Shows& shows, uint64_t floor,
+                   int64_t mostTries) {
+  std::array<uint32_t, 5> most = hopeful;
+  for (int d = 0; d < s.m; ++d) {
+    if (shows[d].empty() || most[d] < s.leastValue[d]) return floor;
+    most[d] = std::min<uint32_t>(most[d], s.leastValue[d] + uint32_t(shows[d].size()) - 1);
+    // A stat worth nothing is tried at its least alone.
+    if (s.q.weights[s.dims[d]] == 0) most[d] = s.leastValue[d];
+  }
+  HullSearch h{s, cuts, most, shows, floor, 0, mostTries};
+  std::vector<double> used(cuts.size(), 0);
+  TryHull(h, 0, used, 0);
+  return h.tries > mostTries ? std::numeric_limits<uint64_t>::max() : h.best;
+}
+
+// The most the end stats can be worth above floor as MostWorth finds it
+// under each end class, the class one for every stat: a road's end stats
+// under its end class are each at least the least statpoint showing them
+// there, so their weighted logarithms fit below reach too.
+uint64_t EndWorth(const Setup& s, const std::array<double, 5>& theta, double reach,
+                  const std::array<uint32_t, 5>& most, uint64_t floor, int64_t tries) {
+  uint64_t worth = floor;
+  for (std::size_t e = 1; e < s.logShows.size(); ++e) {
+    worth = std::max(worth, MostWorth(s, theta, reach, most, s.logShows[e], floor, tries));
+  }
+  return worth;
 }
 
 std::array<uint32_t, 5> MostValues(const Setup& s, const StatRow& row, int32_t left,
@@ -391,29 +485,40 @@ void Joint(Setup& s) {
         },
         smaller);
   }
+  std::vector<StatRow> multipliers = {s.bestMultipliers};
+  for (const int32_t k : s.endClasses) multipliers.push_back(s.q.classes[k].multipliers);
+  s.logShows.assign(multipliers.size(), Shows());
   for (int d = 0; d < s.m; ++d) {
     const int i = s.dims[d];
     StatRow all{};
     all[i] = std::numeric_limits<uint32_t>::max();
-    const uint32_t largest = ComputeStats(all, s.bestMultipliers, s.q.gender)[i];
-    if (largest > 5000) return;  // a stat without limits: too many to list
-    s.leastValue[d] = std::max<uint32_t>(1, s.q.atLeast[i].value_or(1));
-    for (uint32_t value = s.leastValue[d]; value <= largest; ++value) {
-      uint64_t lo = 0;
-      uint64_t hi = std::numeric_limits<uint32_t>::max();
-      while (lo < hi) {
-        const uint64_t mid = lo + (hi - lo) / 2;
-        StatRow one{};
-        one[i] = static_cast<uint32_t>(mid);
-        if (ComputeStats(one, s.bestMultipliers, s.q.gender)[i] >= value) {
-          hi = mid;
-        } else {
-          lo = mid + 1;
-        }
-      }
-      s.logShows[d].push_back(std::log(std::max<double>(1, double(lo))));
+    if (ComputeStats(all, s.bestMultipliers, s.q.gender)[i] > 5000) {
+      s.logShows.clear();  // a stat without limits: too many to list
+      return;
     }
-    if (s.logShows[d].empty()) return;
+    s.leastValue[d] = std::max<uint32_t>(1, s.q.atLeast[i].value_or(1));
+    for (std::size_t e = 0; e < multipliers.size(); ++e) {
+      const uint32_t largest = ComputeStats(all, multipliers[e], s.q.gender)[i];
+      for (uint32_t value = s.leastValue[d]; value <= largest; ++value) {
+        uint64_t lo = 0;
+        uint64_t hi = std::numeric_limits<uint32_t>::max();
+        while (lo < hi) {
+          const uint64_t mid = lo + (hi - lo) / 2;
+          StatRow one{};
+          one[i] = static_cast<uint32_t>(mid);
+          if (ComputeStats(one, multipliers[e], s.q.gender)[i] >= value) {
+            hi = mid;
+          } else {
+            lo = mid + 1;
+          }
+        }
+        s.logShows[e][d].push_back(std::log(std::max<double>(1, double(lo))));
+      }
+    }
+    if (s.logShows[0][d].empty()) {
+      s.logShows.clear();
+      return;
+    }
   }
   std::vector<std::pair<uint64_t, std::size_t>> ranked;  // what each weighing leaves the start
   std::vector<Weighing> tried;
@@ -439,8 +544,9 @@ void Joint(Setup& s) {
         s, 0, [&](double after, int32_t lower, bool up) { return gain[up][lower] + after; },
         larger);
     const std::optional<double> reach = JointReach(s, w, start, s.q.budget, 1);
+    if (reach) s.startCuts.push_back({theta, *reach});
     // The weighing that leaves the start least worth is the strongest.
-    const uint64_t worth = reach ? MostWorth(s, theta, *reach, startMost, 0, CHOOSING_TRIES) : 0;
+    const uint64_t worth = reach ? EndWorth(s, theta, *reach, startMost, 0, START_TRIES) : 0;
     ranked.push_back({worth, tried.size()});
     tried.push_back(std::move(w));
     // Only the strongest few are kept: the tables are large.
@@ -535,9 +641,11 @@ bool StillHopeful(const Setup& s, const StatRow& row, int32_t left, int32_t leve
     const std::optional<double> reach = JointReach(s, w, row, left, level);
     if (!reach) continue;
     double least = 0;
-    for (int d = 0; d < s.m; ++d) least += w.theta[d] * s.logShows[d].front();
+    for (int d = 0; d < s.m; ++d) least += w.theta[d] * s.logShows[0][d].front();
     if (*reach < least) return false;
-    if (beat && MostWorth(s, w.theta, *reach, most, *toBeat, ROW_TRIES) <= *toBeat) return false;
+    if (beat && MostWorth(s, w.theta, *reach, most, s.logShows[0], *toBeat, ROW_TRIES) <= *toBeat) {
+      return false;
+    }
   }
   return true;
 }
@@ -701,14 +809,21 @@ uint64_t StartBound(const Setup& s) {
   const std::array<uint32_t, 5> most = MostValues(s, start, left, 1);
   for (const Weighing& w : s.weighings) {
     if (const std::optional<double> reach = JointReach(s, w, start, left, 1)) {
-      bound = std::min(bound, MostWorth(s, w.theta, *reach, most, 0, START_TRIES));
+      bound = std::min(bound, EndWorth(s, w.theta, *reach, most, 0, START_TRIES));
     }
+  }
+  if (!s.startCuts.empty()) {
+    uint64_t hull = 0;
+    for (std::size_t e = 1; e < s.logShows.size(); ++e) {
+      hull = std::max(hull, HullWorth(s, s.startCuts, most, s.logShows[e], 0, HULL_TRIES));
+    }
+    bound = std::min(bound, hull);
   }
   return bound;
 }
 
 std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& limits) {
-  Setup s{q, limits, {}, 0, 1, {}, {}, {}, {}, 0, {}, {}, {}, {}, {}, {}, {}, {}};
+  Setup s{q, limits, {}, 0, 1, {}, {}, {}, {}, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   for (int i = 0; i < 5; ++i) {
     const bool asked = (q.maximize && q.weights[i] != 0) || q.atLeast[i].has_value();
     if (asked) s.dims[s.m++] = i;

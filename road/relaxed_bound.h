@@ -29,6 +29,10 @@
 // are the largest of each over the roads left, found backwards. The joint
 // completion (see Joint in the source) also bounds weighted sums of the
 // stats' logarithms over the roads left, each move as one class for all.
+// From the start, a road's end statpoints meet every weighing's bound at
+// once, and under the class it ends as each is at least the least
+// statpoint showing its value there: the most worth that fits all of them
+// at once, under the best end class, bounds every road (see HullWorth).
 #pragma once
 
 #include <array>

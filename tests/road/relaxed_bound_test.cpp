@@ -110,6 +110,18 @@ RelaxedClass Class(uint32_t hp, uint32_t mp, uint32_t pa, uint32_t ma, uint32_t 
 const std::vector<RelaxedClass> TRADERS = {Class(3, 9, 2, 6, 4), Class(8, 2, 7, 1, 5),
                                            Class(5, 5, 1, 9, 2), Class(1, 12, 9, 3, 1)};
 
+// The same moves, each class showing the stats it keeps through its own
+// multipliers, so that the class a road ends as trades stats too.
+std::vector<RelaxedClass> Showing() {
+  std::vector<RelaxedClass> classes = TRADERS;
+  const std::array<StatRow, 4> shown = {StatRow{1000, 800, 140, 60, 100},
+                                        StatRow{700, 1200, 60, 150, 90},
+                                        StatRow{900, 900, 100, 100, 130},
+                                        StatRow{1300, 600, 80, 120, 70}};
+  for (std::size_t k = 0; k < classes.size(); ++k) classes[k].multipliers = shown[k];
+  return classes;
+}
+
 std::vector<Case> Cases() {
   const StatRow plain = {3000000, 2000000, 200000, 300000, 250000};
   // Near the cap the largest class overshoots it, and small statpoints lose
@@ -142,6 +154,12 @@ std::vector<Case> Cases() {
                      budget,
                      {0, 0, 1, 0, 0},
                      {none, none, none, 99, none}});
+    cases.push_back({"end classes trade" + cost, Showing(), plain, gained, 3, budget, {0, 0, 2, 1, 1}, {}});
+    // Rows beaten by rows at other levels or costs keep futures of their
+    // own: an end level the budget only just reaches and a road that must
+    // come back down show a search that drops them.
+    cases.push_back({"just reaches" + cost, TRADERS, plain, gained, 1 + budget, budget, {0, 0, 1, 1, 1}, {}});
+    cases.push_back({"comes back" + cost, Showing(), plain, gained, 1, budget, {0, 0, 1, 1, 0}, {}});
   }
   return cases;
 }

@@ -266,7 +266,8 @@ TEST(CliBest, RefusesUnclearQuestions) {
 // recipe, plan's rows from a recipe and the road odds walks are whole in
 // every form that shows them.
 TEST(CliBest, NoFormCutsARoadOrARecipe) {
-  const std::vector<std::string> question = {"--maximize", "pa+sp",       "--budget",
+  // A sum whose best road takes several phases.
+  const std::vector<std::string> question = {"--maximize", "pa+ma",       "--budget",
                                              "200",        "--end-level", "40"};
   const nlohmann::json answer = BestJson(question);
   std::string steps;
