@@ -268,10 +268,9 @@ std::optional<double> JointReach(const Setup& s, const Weighing& w, const StatRo
 // largest down, cut off where the rest, each as large as fits beside the
 // least of the others, cannot pass what is known. A search too long to end
 // soon answers the largest worth there is: it proves nothing.
-// How long MostWorth may look: for the bound from the start, for each
+// How long MostWorth may look: for the bound from the start and each
 // weighing tried there, and for every row.
 constexpr int64_t START_TRIES = 20000;
-constexpr int64_t CHOOSING_TRIES = 1000;
 constexpr int64_t ROW_TRIES = 16;
 constexpr int64_t HULL_TRIES = 2000000;
 
