@@ -8,15 +8,6 @@
 namespace varnoth {
 namespace {
 
-struct Sample {
-  ClassTable classes;
-  CValueTable cValues;
-  Sample() {
-    LoadClassTableFrom(VARNOTH_TABLES_DIR, classes);
-    LoadCValueTableFrom(VARNOTH_TABLES_DIR, cValues);
-  }
-};
-
 // What Base Class and Start give Male class 00 from seed 1.
 constexpr StatRow SEED_ONE = {491650, 240358, 81920, 81920, 98304};
 
@@ -31,7 +22,8 @@ BestRequest Question(StatRow weights, int32_t budget) {
 }
 
 // A sum kept to conditions.
-BestRequest Keeping(StatRow weights, int32_t budget, std::array<std::optional<uint32_t>, 5> atLeast) {
+BestRequest Keeping(StatRow weights, int32_t budget,
+                    std::array<std::optional<uint32_t>, 5> atLeast) {
   BestRequest request = Question(weights, budget);
   request.atLeast = atLeast;
   return request;
@@ -47,7 +39,7 @@ BestRequest Reach(std::array<std::optional<uint32_t>, 5> atLeast) {
 // The road's value (Maximize) or cost (Reach), its bound and whether it is
 // proven, as counters beside the time.
 void Answer(benchmark::State& state, const BestRequest& request) {
-  static const Sample sample;
+  static const TablePair sample = LoadTablesFrom(VARNOTH_TABLES_DIR).tables;
   BestResult result;
   for (auto _ : state) {
     result = FindBestRoad(sample.classes, sample.cValues, request);
@@ -64,10 +56,14 @@ void Answer(benchmark::State& state, const BestRequest& request) {
 void Questions(benchmark::State& state) {
   const std::optional<uint32_t> none;
   const std::vector<BestRequest> questions = {
-      Question({0, 0, 1, 1, 1}, 300),  Question({0, 0, 2, 0, 1}, 300),
-      Question({1, 1, 0, 0, 0}, 100),  Question({0, 0, 1, 1, 1}, 2000),
-      Question({1, 1, 0, 0, 0}, 300),  Reach({999, 500, none, none, none}),
-      Reach({none, none, 60, 60, 60}), Reach({none, none, 99, 99, 99}),
+      Question({0, 0, 1, 1, 1}, 300),
+      Question({0, 0, 2, 0, 1}, 300),
+      Question({1, 1, 0, 0, 0}, 100),
+      Question({0, 0, 1, 1, 1}, 2000),
+      Question({1, 1, 0, 0, 0}, 300),
+      Reach({999, 500, none, none, none}),
+      Reach({none, none, 60, 60, 60}),
+      Reach({none, none, 99, 99, 99}),
       Keeping({1, 1, 0, 0, 0}, 100, {none, none, 15, none, none}),
       Keeping({0, 0, 1, 0, 1}, 300, {500, none, none, none, none}),
   };

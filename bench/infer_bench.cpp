@@ -9,22 +9,14 @@
 namespace varnoth {
 namespace {
 
-struct Sample {
-  ClassTable classes;
-  CValueTable cValues;
-  Sample() {
-    LoadClassTableFrom(VARNOTH_TABLES_DIR, classes);
-    LoadCValueTableFrom(VARNOTH_TABLES_DIR, cValues);
-  }
-};
-const Sample& TheSample() {
-  static const Sample sample;
+const TablePair& TheSample() {
+  static const TablePair sample = LoadTablesFrom(VARNOTH_TABLES_DIR).tables;
   return sample;
 }
 
 // A Male of the first class, rolled, levelled as it to `level`.
 StatRow Character(int32_t level) {
-  const Sample& s = TheSample();
+  const TablePair& s = TheSample();
   RandomSource source;
   SeedRandom(source, 20261222);
   PlanRequest plan{Male, 0, BaseClassAndStart(Male, s.classes.rows[0], source), {}, false};
@@ -35,7 +27,7 @@ StatRow Character(int32_t level) {
 // 100 steps up from `level` through the job window, a class a level, with a
 // class picked alone where the levels run out and a long way back down.
 std::vector<RoadStep> HundredSteps(int32_t level) {
-  const Sample& s = TheSample();
+  const TablePair& s = TheSample();
   const std::vector<int32_t> window = JobWindowRows(s.classes);
   std::vector<RoadStep> steps;
   for (std::size_t n = 0; steps.size() < 100; ++n) {
@@ -54,7 +46,7 @@ std::vector<RoadStep> HundredSteps(int32_t level) {
 // Sightings of the character along steps, one after every `every` steps.
 InferRequest SeenAlong(int32_t startRow, const StatRow& truth, int32_t level,
                        const std::vector<RoadStep>& steps, std::size_t every) {
-  const Sample& s = TheSample();
+  const TablePair& s = TheSample();
   PlanRequest plan{Male, startRow, truth, steps, false, level};
   const std::vector<RoadPoint> points = PlanRoad(s.classes, s.cValues, plan).points;
   InferRequest request;
@@ -74,7 +66,7 @@ InferRequest SeenAlong(int32_t startRow, const StatRow& truth, int32_t level,
 // One sighting at level 12, then the lowest and highest of every candidate
 // along 100 steps.
 void BM_OneSightingAndAPlan(benchmark::State& state) {
-  const Sample& s = TheSample();
+  const TablePair& s = TheSample();
   const InferRequest request = SeenAlong(0, Character(12), 12, {}, 1);
   PlanRequest plan{Male, 0, {}, HundredSteps(12), false, 12};
   for (auto _ : state) {
@@ -87,7 +79,7 @@ BENCHMARK(BM_OneSightingAndAPlan)->Unit(benchmark::kMillisecond);
 // Sightings at level 12 and after every `range` of 100 steps: 2 sightings
 // with the whole road between, or 11 with 10 steps between each.
 void BM_SightingsAlongARoad(benchmark::State& state) {
-  const Sample& s = TheSample();
+  const TablePair& s = TheSample();
   const InferRequest request =
       SeenAlong(0, Character(12), 12, HundredSteps(12), static_cast<std::size_t>(state.range(0)));
   state.counters["sightings"] = static_cast<double>(request.sightings.size());
@@ -97,7 +89,7 @@ BENCHMARK(BM_SightingsAlongARoad)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kM
 
 // Seen at Start and twice on: the states of the source that fit.
 void BM_StartStates(benchmark::State& state) {
-  const Sample& s = TheSample();
+  const TablePair& s = TheSample();
   InferRequest request = SeenAlong(0, Character(1), 1, HundredSteps(1), 5);
   request.sightings.resize(3);
   request.start = StartStatpointSets(Male, s.classes.rows[0]);
@@ -114,7 +106,7 @@ BENCHMARK(BM_StartStates)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRea
 // statpoint fits its sightings; after 10 level-ups the sets are as wide and
 // as broken up as they get.
 void BM_EveryStatpointFits(benchmark::State& state) {
-  const Sample& s = TheSample();
+  const TablePair& s = TheSample();
   const int32_t hermit = *FindClassCode(s.classes, "9");
   std::vector<RoadStep> steps;
   for (int32_t level = 2; level <= 11; ++level) steps.push_back({"9", level});

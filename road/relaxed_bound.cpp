@@ -331,15 +331,24 @@ void TryWorth(WorthSearch& w, int d, double left, uint64_t worth) {
   }
 }
 
+// The most each stat may show: what hopeful allows, and no more than its
+// largest under the multipliers shows is for. False when some stat can show
+// none of its values.
+bool ShownMost(const Setup& s, const std::array<uint32_t, 5>& hopeful, const Shows& shows,
+               std::array<uint32_t, 5>& most) {
+  most = hopeful;
+  for (int d = 0; d < s.m; ++d) {
+    if (shows[d].empty() || most[d] < s.leastValue[d]) return false;
+    most[d] = std::min<uint32_t>(most[d], s.leastValue[d] + uint32_t(shows[d].size()) - 1);
+  }
+  return true;
+}
+
 uint64_t MostWorth(const Setup& s, const std::array<double, 5>& theta, double reach,
                    const std::array<uint32_t, 5>& hopeful, const Shows& shows, uint64_t floor,
                    int64_t mostTries) {
-  // No stat shows more than its largest under the multipliers shows is for.
-  std::array<uint32_t, 5> most = hopeful;
-  for (int d = 0; d < s.m; ++d) {
-    if (shows[d].empty() || most[d] < s.leastValue[d]) return floor;
-    most[d] = std::min<uint32_t>(most[d], s.leastValue[d] + uint32_t(shows[d].size()) - 1);
-  }
+  std::array<uint32_t, 5> most;
+  if (!ShownMost(s, hopeful, shows, most)) return floor;
   WorthSearch w{s, theta, most, shows, {}, floor, 0, mostTries};
   for (int d = 0; d < s.m; ++d) w.least[d] = theta[d] * shows[d].front();
   TryWorth(w, 0, reach, 0);
@@ -395,11 +404,10 @@ void TryHull(HullSearch& h, int d, std::vector<double>& used, uint64_t worth) {
 uint64_t HullWorth(const Setup& s, const std::vector<Cut>& cuts,
                    const std::array<uint32_t, 5>& hopeful, const Shows& shows, uint64_t floor,
                    int64_t mostTries) {
-  std::array<uint32_t, 5> most = hopeful;
+  std::array<uint32_t, 5> most;
+  if (!ShownMost(s, hopeful, shows, most)) return floor;
+  // A stat worth nothing is tried at its least alone.
   for (int d = 0; d < s.m; ++d) {
-    if (shows[d].empty() || most[d] < s.leastValue[d]) return floor;
-    most[d] = std::min<uint32_t>(most[d], s.leastValue[d] + uint32_t(shows[d].size()) - 1);
-    // A stat worth nothing is tried at its least alone.
     if (s.q.weights[s.dims[d]] == 0) most[d] = s.leastValue[d];
   }
   HullSearch h{s, cuts, most, shows, floor, 0, mostTries};
@@ -421,8 +429,7 @@ uint64_t EndWorth(const Setup& s, const std::array<double, 5>& theta, double rea
   return worth;
 }
 
-std::array<uint32_t, 5> MostValues(const Setup& s, const StatRow& row, int32_t left,
-                                   int32_t level);
+std::array<uint32_t, 5> MostValues(const Setup& s, const StatRow& row, int32_t left, int32_t level);
 
 // The joint completion. For one road left and one stat, its end statpoint
 // is at most P (x + R), P the product of the moves' factors a and R the
@@ -596,7 +603,8 @@ uint64_t Worth(const Setup& s, const StatRow& stats) {
 
 // Per asked stat, the most value a row's most hopeful completion may show
 // (0 where no road ends).
-std::array<uint32_t, 5> MostValues(const Setup& s, const StatRow& row, int32_t left, int32_t level) {
+std::array<uint32_t, 5> MostValues(const Setup& s, const StatRow& row, int32_t left,
+                                   int32_t level) {
   std::array<uint32_t, 5> most{};
   for (int d = 0; d < s.m; ++d) {
     const int i = s.dims[d];
@@ -773,9 +781,8 @@ Searched Search(const Setup& s, std::optional<uint64_t>& best) {
       // The front first: it is far smaller, and what it drops has no future its rows lack.
       KeepFront(s, candidates);
       const std::optional<uint64_t> beat = best;
-      std::erase_if(candidates, [&](const StatRow& row) {
-        return !StillHopeful(s, row, budget - c, l, beat);
-      });
+      std::erase_if(candidates,
+                    [&](const StatRow& row) { return !StillHopeful(s, row, budget - c, l, beat); });
       heldNow += static_cast<int64_t>(candidates.size());
       // Memory stays bounded whatever the question: out of room proves nothing.
       if (held + heldNow > s.limits.rows) return {c, true};
@@ -836,7 +843,8 @@ std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& li
     s.downs[d] = MoveClasses(s, d, false);
   }
   for (const RelaxedClass& c : q.classes) {
-    for (int i = 0; i < 5; ++i) s.bestMultipliers[i] = std::max(s.bestMultipliers[i], c.multipliers[i]);
+    for (int i = 0; i < 5; ++i)
+      s.bestMultipliers[i] = std::max(s.bestMultipliers[i], c.multipliers[i]);
   }
   for (std::size_t k = 0; k < q.classes.size(); ++k) {
     auto atLeastAsGood = [&](std::size_t j) {
