@@ -23,6 +23,7 @@
 #include "model/level_change.h"
 #include "model/stat_formula.h"
 #include "road/bug_check.h"
+#include "road/rank_order.h"
 
 namespace varnoth {
 
@@ -534,13 +535,8 @@ std::vector<RankRangeEntry> RankClassesFromSet(const ClassTable& classes,
   CheckBug(!start.Empty(), "a statpoint with no candidate");
   std::vector<RankRangeEntry> entries;
   for (std::size_t row = 0; row < classes.rows.size(); ++row) {
-    const std::string entryText = ClassEntryText(classes.rows[row]);
-    const ClassValues values = ClassValuesOf(classes, cValues, entryText);
     RankRangeEntry entry;
-    entry.classRow = static_cast<int32_t>(row);
-    entry.hasMultipliers = FindClassRow(classes, entryText).has_value();
-    entry.hasCValues = FindCValueRow(cValues, entryText).has_value();
-    entry.cValue = values.cValues[request.stat];
+    const ClassValues values = FillRankClass(classes, cValues, row, request.stat, entry);
     StatRow probe{};
     probe[request.stat] = start.spans.front().low;
     // A change the model refuses for one statpoint it refuses for all.
@@ -555,17 +551,10 @@ std::vector<RankRangeEntry> RankClassesFromSet(const ClassTable& classes,
     }
     entries.push_back(entry);
   }
-  auto group = [](const RankRangeEntry& entry) {
-    if (!entry.HasData()) return 2;
-    return entry.end ? 0 : 1;
-  };
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&](const RankRangeEntry& a, const RankRangeEntry& b) {
-                     if (group(a) != group(b)) return group(a) < group(b);
-                     if (group(a) != 0) return false;
-                     if (a.stat->low != b.stat->low) return a.stat->low > b.stat->low;
-                     return a.end->low > b.end->low;
-                   });
+  SortRanked(entries, [](const RankRangeEntry& a, const RankRangeEntry& b) {
+    if (a.stat->low != b.stat->low) return a.stat->low > b.stat->low;
+    return a.end->low > b.end->low;
+  });
   return entries;
 }
 

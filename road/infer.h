@@ -170,6 +170,7 @@ struct RankRangeEntry {
   // None when the model gives no result for the change.
   std::optional<StatpointSpan> end;
   std::optional<StatpointSpan> stat;
+  bool HasResult() const { return end.has_value(); }
   bool HasData() const { return hasMultipliers && hasCValues; }
 };
 std::vector<RankRangeEntry> RankClassesFromSet(const ClassTable& classes,

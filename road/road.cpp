@@ -7,6 +7,7 @@
 #include "model/level_change.h"
 #include "model/stat_formula.h"
 #include "road/bug_check.h"
+#include "road/rank_order.h"
 
 namespace varnoth {
 
@@ -201,18 +202,12 @@ std::vector<RankEntry> RankClasses(const ClassTable& classes, const CValueTable&
                                    const RankRequest& request) {
   std::vector<RankEntry> entries;
   for (std::size_t i = 0; i < classes.rows.size(); ++i) {
-    const ClassRecord& row = classes.rows[i];
-    const std::string entryText = ClassEntryText(row);
-    const ClassValues values = ClassValuesOf(classes, cValues, entryText);
     RankEntry entry;
-    entry.classRow = static_cast<int32_t>(i);
-    entry.hasMultipliers = FindClassRow(classes, entryText).has_value();
-    entry.hasCValues = FindCValueRow(cValues, entryText).has_value();
-    entry.cValue = values.cValues[request.stat];
+    const ClassValues values = FillRankClass(classes, cValues, i, request.stat, entry);
 
     std::optional<StatRow> start = request.statpoints;
     if (!start) {
-      start = BaseClassAndStartRange(request.gender, row).lowest;
+      start = BaseClassAndStartRange(request.gender, classes.rows[i]).lowest;
       if (request.from != 1) {
         const std::optional<LevelPreview> there =
             PreviewLevelChange(1, request.from, *start, values.cValues);
@@ -230,14 +225,7 @@ std::vector<RankEntry> RankClasses(const ClassTable& classes, const CValueTable&
     }
     entries.push_back(entry);
   }
-  // Groups: ranked, no result, no data.
-  auto group = [](const RankEntry& entry) {
-    if (!entry.HasData()) return 2;
-    return entry.HasResult() ? 0 : 1;
-  };
-  std::stable_sort(entries.begin(), entries.end(), [&](const RankEntry& a, const RankEntry& b) {
-    if (group(a) != group(b)) return group(a) < group(b);
-    if (group(a) != 0) return false;
+  SortRanked(entries, [](const RankEntry& a, const RankEntry& b) {
     if (*a.stat != *b.stat) return *a.stat > *b.stat;
     return a.Change() > b.Change();
   });
