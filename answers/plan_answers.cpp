@@ -58,6 +58,46 @@ void RefuseLongChart(Reading& reading, const PlanRequest& request) {
   }
 }
 
+// What both rankings' captions begin with: the change asked and for whom.
+std::string RankCaptionStart(const RankRequest& request) {
+  return std::string("rank: ") + STATPOINT_LABELS[request.stat] + " from level " +
+         std::to_string(request.from) + " to " + std::to_string(request.to) + " as each class, " +
+         GenderWord(request.gender) + ", ";
+}
+
+// A change of a set of statpoints is no one number, so the ranking from a set
+// has no change column.
+std::vector<Column> RankColumns(const RankRequest& request, bool withChange) {
+  const std::string statpoint = STATPOINT_LABELS[request.stat];
+  const std::string stat = STAT_LABELS[request.stat];
+  const std::string to = std::to_string(request.to);
+  std::vector<Column> columns = {{"rank", "rank"},
+                                 {"class", "class"},
+                                 {"name", "name"},
+                                 {"C " + stat, "c_value"},
+                                 {statpoint + " at " + std::to_string(request.from), "start"},
+                                 {statpoint + " at " + to, "end"}};
+  if (withChange) columns.push_back({"change", "change"});
+  columns.push_back({stat + " at " + to, "stat"});
+  columns.push_back({"note", "note"});
+  return columns;
+}
+
+// A class's row, numbers standing between its C value and its note. Only a
+// class with its data and a result has a place in the ranking.
+template <typename Entry>
+Row RankRow(const ClassTable& classes, const Entry& entry, int64_t& rank,
+            const std::vector<Cell>& numbers) {
+  const ClassRecord& row = classes.rows[entry.classRow];
+  std::string note = DataNote(entry.hasMultipliers, entry.hasCValues);
+  if (note.empty() && !entry.HasResult()) note = "no result";
+  Row cells = {entry.HasData() && entry.HasResult() ? Cell(++rank) : Cell(), row.code, row.name,
+               int64_t{entry.cValue}};
+  cells.insert(cells.end(), numbers.begin(), numbers.end());
+  cells.emplace_back(std::move(note));
+  return cells;
+}
+
 }  // namespace
 
 Table RangePlanTable(const ClassTable& classes, const std::string& caption,
@@ -274,77 +314,48 @@ Table RangeRankTable(const ClassTable& classes, const RankRequest& request,
                      const std::string& start, const StatpointSet& set,
                      const std::vector<RankRangeEntry>& entries) {
   const std::string statpoint = STATPOINT_LABELS[request.stat];
-  const std::string from = std::to_string(request.from);
-  const std::string to = std::to_string(request.to);
   Table table;
-  table.caption = "rank: " + statpoint + " from level " + from + " to " + to + " as each class, " +
-                  GenderWord(request.gender) + ", the highest lowest " + STAT_LABELS[request.stat] +
-                  " at " + to + " over every candidate first, then the highest lowest " +
-                  statpoint + "; start: " + start;
-  table.columns = {{"rank", "rank"},
-                   {"class", "class"},
-                   {"name", "name"},
-                   {std::string("C ") + STAT_LABELS[request.stat], "c_value"},
-                   {statpoint + " at " + from, "start"},
-                   {statpoint + " at " + to, "end"},
-                   {std::string(STAT_LABELS[request.stat]) + " at " + to, "stat"},
-                   {"note", "note"}};
+  table.caption = RankCaptionStart(request) + "the highest lowest " + STAT_LABELS[request.stat] +
+                  " at " + std::to_string(request.to) +
+                  " over every candidate first, then the highest lowest " + statpoint +
+                  "; start: " + start;
+  table.columns = RankColumns(request, false);
   auto range = [](const std::optional<StatpointSpan>& span) -> Cell {
     return span ? RangeCell(span->low, span->high) : Cell();
   };
   const Cell startCell = RangeCell(set.spans.front().low, set.spans.back().high);
   int64_t rank = 0;
   for (const RankRangeEntry& entry : entries) {
-    const ClassRecord& row = classes.rows[entry.classRow];
-    const bool ranked = entry.HasData() && entry.end;
-    std::string note = DataNote(entry.hasMultipliers, entry.hasCValues);
-    if (note.empty() && !entry.end) note = "no result";
-    table.rows.push_back({ranked ? Cell(++rank) : Cell(), row.code, row.name, int64_t{entry.cValue},
-                          startCell, range(entry.end), range(entry.stat), note});
+    table.rows.push_back(
+        RankRow(classes, entry, rank, {startCell, range(entry.end), range(entry.stat)}));
   }
   return table;
 }
 
 Table RankTable(const ClassTable& classes, const RankRequest& request,
                 const std::vector<RankEntry>& entries) {
-  const std::string statpoint = STATPOINT_LABELS[request.stat];
   const std::string from = std::to_string(request.from);
-  const std::string to = std::to_string(request.to);
   const bool up = request.to > request.from;
   Table table;
-  table.caption = "rank: " + statpoint + " from level " + from + " to " + to + " as each class, " +
-                  GenderWord(request.gender) + ", the highest " + STAT_LABELS[request.stat] +
-                  " at " + to + " first, then " + (up ? "the most growth" : "the least loss") +
-                  "; start: ";
+  table.caption = RankCaptionStart(request) + "the highest " + STAT_LABELS[request.stat] + " at " +
+                  std::to_string(request.to) + " first, then " +
+                  (up ? "the most growth" : "the least loss") + "; start: ";
   if (request.statpoints) {
     table.caption += "statpoints " + FormatRow(*request.statpoints) + " at level " + from;
   } else {
     table.caption += "each class's lowest Base Class and Start statpoints";
     if (request.from != 1) table.caption += ", levelled as the class from 1 to " + from;
   }
-  table.columns = {{"rank", "rank"},
-                   {"class", "class"},
-                   {"name", "name"},
-                   {std::string("C ") + STAT_LABELS[request.stat], "c_value"},
-                   {statpoint + " at " + from, "start"},
-                   {statpoint + " at " + to, "end"},
-                   {"change", "change"},
-                   {std::string(STAT_LABELS[request.stat]) + " at " + to, "stat"},
-                   {"note", "note"}};
+  table.columns = RankColumns(request, true);
   auto optional = [](const std::optional<uint32_t>& value) -> Cell {
     return value ? Cell(int64_t{*value}) : Cell();
   };
   int64_t rank = 0;
   for (const RankEntry& entry : entries) {
-    const ClassRecord& row = classes.rows[entry.classRow];
-    // Only a class with its data and a result has a place in the ranking.
-    const bool ranked = entry.HasData() && entry.HasResult();
-    std::string note = DataNote(entry.hasMultipliers, entry.hasCValues);
-    if (note.empty() && !entry.HasResult()) note = "no result";
-    table.rows.push_back({ranked ? Cell(++rank) : Cell(), row.code, row.name, int64_t{entry.cValue},
-                          optional(entry.start), optional(entry.end),
-                          entry.HasResult() ? Cell(entry.Change()) : Cell(), optional(entry.stat),
-                          note});
+    table.rows.push_back(
+        RankRow(classes, entry, rank,
+                {optional(entry.start), optional(entry.end),
+                 entry.HasResult() ? Cell(entry.Change()) : Cell(), optional(entry.stat)}));
   }
   return table;
 }
