@@ -23,6 +23,7 @@
 #include "model/level_change.h"
 #include "model/stat_formula.h"
 #include "road/bug_check.h"
+#include "road/first_where.h"
 #include "road/rank_order.h"
 
 namespace varnoth {
@@ -64,21 +65,6 @@ uint32_t Shown(StatIndex stat, uint32_t value, const StatRow& multipliers, Gende
   StatRow row{};
   row[stat] = value;
   return ComputeStats(row, multipliers, gender)[stat];
-}
-
-// The first value in low..high where holds turns true; holds(high) is true
-// and holds never turns false again.
-template <typename Holds>
-uint32_t FirstWhere(uint32_t low, uint32_t high, Holds holds) {
-  while (low < high) {
-    const uint32_t middle = low + (high - low) / 2;
-    if (holds(middle)) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return low;
 }
 
 // ---- sets ---------------------------------------------------------------

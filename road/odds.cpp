@@ -21,6 +21,7 @@
 #include "model/level_change.h"
 #include "model/stat_formula.h"
 #include "road/bug_check.h"
+#include "road/first_where.h"
 #include "road/odds_parts.h"
 
 namespace varnoth {
@@ -769,17 +770,7 @@ std::optional<uint64_t> PressesForChance(const PressOdds& odds, uint64_t numerat
   // Past the longest run of misses, every state but those that never meet has met.
   const uint64_t longest = odds.missRuns.empty() ? 0 : odds.missRuns.rbegin()->first;
   if (!enough(longest + 1)) return std::nullopt;
-  uint64_t lo = 1;
-  uint64_t hi = longest + 1;
-  while (lo < hi) {
-    const uint64_t mid = lo + (hi - lo) / 2;
-    if (enough(mid)) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
+  return FirstWhere(uint64_t{1}, longest + 1, enough);
 }
 
 // ---- distributions ----------------------------------------------------------------
