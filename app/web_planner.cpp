@@ -57,32 +57,24 @@ TablePair Tables(Reading& reading) {
   return std::move(loaded.tables);
 }
 
-// The steps field holds the steps as one text.
-std::vector<std::string> Words(std::string_view text) {
+// The words of text between runs of any of separators.
+std::vector<std::string> WordsBetween(std::string_view text, std::string_view separators) {
   std::vector<std::string> words;
-  size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',')) ++at;
-    const size_t begin = at;
-    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != ',') ++at;
-    if (at > begin) words.emplace_back(text.substr(begin, at - begin));
+  size_t at = text.find_first_not_of(separators);
+  while (at != std::string_view::npos) {
+    const size_t end = text.find_first_of(separators, at);
+    words.emplace_back(text.substr(at, end - at));
+    at = text.find_first_not_of(separators, end);
   }
   return words;
 }
 
+// The steps field holds the steps as one text.
+std::vector<std::string> Words(std::string_view text) { return WordsBetween(text, " \t,"); }
+
 // The sightings field holds sightings and steps separated by blanks, as a
 // sighting holds commas.
-std::vector<std::string> BlankWords(std::string_view text) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
-    const size_t begin = at;
-    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\n') ++at;
-    if (at > begin) words.emplace_back(text.substr(begin, at - begin));
-  }
-  return words;
-}
+std::vector<std::string> BlankWords(std::string_view text) { return WordsBetween(text, " \t\n"); }
 
 // The names of the planner's fields, as the page labels them (index.html),
 // so that a refusal points at the field the player sees.
