@@ -63,6 +63,8 @@ StatRow ParseWeights(Reading& reading, std::string_view argument, std::string_vi
   return weights;
 }
 
+}  // namespace
+
 // pa>=80,sp>=20 in the conditions' own grammar: the least value wanted of
 // each stat named. The search looks for roads that reach a value, so a
 // condition that bounds a stat from above, or pins it, is refused.
@@ -98,8 +100,6 @@ std::array<std::optional<uint32_t>, 5> ReachConditions(Reading& reading,
   }
   return atLeast;
 }
-
-}  // namespace
 
 BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldNames& names,
                       const TablePair& tables, const PlanRequest& start,

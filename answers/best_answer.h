@@ -3,6 +3,8 @@
 // road in plan's step syntax, its cost, whether it is proven, the end).
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,13 @@ struct BestAnswer {
 BestAnswer AnswerBest(Reading& reading, const BestWords& words, const BestFieldNames& names,
                       const TablePair& tables, const PlanRequest& start,
                       const BestProgress& progress = {});
+
+// The conditions as the question reads them (pa>=80,sp>=20), each the least
+// value wanted of its stat; a bound from above, a pin or a stat named twice
+// is refused in reading under argument.
+std::array<std::optional<uint32_t>, 5> ReachConditions(Reading& reading,
+                                                       const std::string& argument,
+                                                       const std::string& text);
 
 // The question's sum or conditions as the tool writes them back: 2*pa+sp, pa>=80,sp>=20.
 std::string BestExpression(const BestRequest& request);

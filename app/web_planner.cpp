@@ -185,13 +185,16 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   using varnoth::Text;
   varnoth::Reading reading;
   const bool sum = *maximize != '\0';
-  if (!sum && *keep != '\0') {
-    reading.Refuse("Keep", "only with Maximize the sum; a road to stats takes every condition "
-                           "in Stats");
-  }
   const varnoth::PlanInput input = varnoth::ReadPlan(
       reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
       varnoth::BEST_START_FIELDS, varnoth::Tables);
+  // Keep stands after Stats in the form, so a wrong Stats is named first;
+  // without Stats the question itself is missing, and that is what is said.
+  if (!sum && *keep != '\0' && *reach != '\0') {
+    varnoth::ReachConditions(reading, varnoth::BEST_FIELDS.reach, Text(reach));
+    reading.Refuse("Keep", "only with Maximize the sum; a road to stats takes every condition "
+                           "in Stats");
+  }
   const varnoth::BestWords words{Text(maximize), Text(sum ? keep : reach), Text(budget),
                                  Text(cost),     Text(endLevel),          Text(maxPhases)};
   // The search's parts follow the odds' two stages in the page's list of

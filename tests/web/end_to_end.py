@@ -233,6 +233,15 @@ def cli(*args):
     return done.stdout.decode('utf-8')
 
 
+def cli_refusal(*args):
+    """What varnoth-cli says when it refuses, less its name; None without the program."""
+    if not CLI:
+        return None
+    done = subprocess.run([CLI] + list(args) + ['--tables', TABLES], capture_output=True)
+    check(done.returncode != 0 and not done.stdout, 'varnoth-cli refuses %s' % (args,))
+    return done.stderr.decode('utf-8').strip().replace('varnoth-cli: ', '', 1)
+
+
 def shown_cells(page):
     return [[cell.text for cell in row.find_elements(By.CSS_SELECTOR, 'th, td')]
             for row in page.driver.find_elements(By.CSS_SELECTOR, '#answer tr')]
@@ -429,6 +438,25 @@ def recipes(browser, server):
         refusal = page.el('#answer .refusal').text
         check(refusal.startswith('Keep'), 'Keep %r with %s names its field: %r'
               % (keep, question, refusal))
+    # Of two mistakes the form's first is named, as varnoth-cli names its
+    # first wrong argument: Keep beside a road to stats comes after the start
+    # and Stats, before Budget.
+    for values, field, argument, args in (
+            ({'class': 'ZZ'}, 'Starting class', '--class',
+             ['--class', 'ZZ', '--seed', '1', '--reach', 'pa>=50']),
+            ({'class': '00', 'goal': 'pa>>5'}, 'Stats "pa>>5"', '--reach "pa>>5"',
+             ['--class', '00', '--seed', '1', '--reach', 'pa>>5']),
+            ({'goal': 'pa>=50', 'budget': '99999'}, 'Keep', None, None)):
+        fill(form, dict(values, question='reach', keep='hp>=500'))
+        page.ask(form)
+        refusal = page.el('#answer .refusal').text
+        check(refusal.startswith(field + ': '), 'with Keep beside a road to stats %s names %s: %r'
+              % (values, field, refusal))
+        said = cli_refusal('best', '--gender', 'male', *args) if args else None
+        if said is not None:
+            check(said.startswith(argument + ': ') and
+                  refusal[len(field):] == said[len(argument):],
+                  'the refusal as varnoth-cli says it: %r, %r' % (refusal, said))
     errors = page.errors()
     check(not errors, 'no script errors in the recipes: %s' % errors)
 
