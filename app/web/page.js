@@ -618,13 +618,14 @@ function fitDialog() {
     // Most of the screen, so that a group of fields shows whole.
     host.style.height = Math.min(tall, Math.max(Math.ceil(frame.offsetHeight * scale),
                                                 Math.round(innerHeight * 0.6))) + 'px';
-    // A dropped list's rows a finger tall too.
-    host.style.setProperty('--v-finger-row', Math.ceil(FINGER / shown) + 'px');
+    // The dialog's own pixels a finger covers: a dropped list's rows, and
+    // the taps of controls drawn narrower than that (page.css).
+    host.style.setProperty('--v-finger', Math.ceil(FINGER / shown) + 'px');
     host.scrollLeft = kept[0];
     host.scrollTop = kept[1];
   } else {
     host.style.height = scale < 1 ? tall + 'px' : '';
-    host.style.removeProperty('--v-finger-row');
+    host.style.removeProperty('--v-finger');
   }
   host.dataset.scale = String(shown);
   showLens();
