@@ -688,13 +688,22 @@ function showNear(near, x, y) {
   }
 }
 
-// The least move of the view that shows the whole control, or as much of
-// it as fits, from its top left; the page itself stays where it is.
+// The least move of the view that shows the whole control, with room
+// around it for a finger, or as much of it as fits, from its top left; the
+// page itself stays where it is. The room: a control drawn narrower than a
+// finger takes touches a finger wide (page.css), and the view's own scroll
+// bars, drawn over its edges, take the touches there.
+var VIEW_EDGE = 11;
+
 function bringIntoView(host, control) {
   var view = host.getBoundingClientRect();
   var left = view.left + host.clientLeft, top = view.top + host.clientTop;
   var right = left + host.clientWidth, bottom = top + host.clientHeight;
-  var b = control.getBoundingClientRect();
+  var drawn = control.getBoundingClientRect();
+  var wide = Math.max(0, (FINGER - drawn.width) / 2) + VIEW_EDGE;
+  var tall = Math.max(0, (FINGER - drawn.height) / 2) + VIEW_EDGE;
+  var b = {left: drawn.left - wide, right: drawn.right + wide, top: drawn.top - tall,
+           bottom: drawn.bottom + tall};
   if (b.right > right) host.scrollLeft += Math.min(b.right - right, b.left - left);
   else if (b.left < left) host.scrollLeft -= left - b.left;
   if (b.bottom > bottom) host.scrollTop += Math.min(b.bottom - bottom, b.top - top);

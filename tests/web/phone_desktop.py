@@ -134,7 +134,7 @@ var reaches = function(px, py) {
 };
 var reach = function(dx, dy) {
   var n = 0;
-  while (n < 400 && reaches(x + (n + 0.5) * dx, y + (n + 0.5) * dy)) ++n;
+  while (n < 2000 && reaches(x + (n + 0.5) * dx, y + (n + 0.5) * dy)) ++n;
   return n * 0.5;
 };
 var left = x - reach(-0.5, 0), right = x + reach(0.5, 0);
@@ -281,7 +281,8 @@ def measure_targets(page):
                   'a touch at the arrow\'s edge over the field drops its list')
             touch_at(page, *edge)
             check(not page.script("return arguments[0].closest('.v-list').classList.contains('v-open');",
-                                  element), 'and a touch there again closes it')
+                                  element), 'and a touch there again closes it: list %s' %
+                  page.script("return arguments[0].closest('.v-list').dataset.id;", element))
         if kind in ('field', 'list field', 'note') and element.is_enabled():
             touch_at(page, place['x'], place['y'])
             check(page.script('return document.activeElement === arguments[0];', element),

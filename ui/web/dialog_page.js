@@ -167,7 +167,9 @@ var VarnothDialogPage = {
       arrow.addEventListener('mousedown', function(event) {
         event.preventDefault();
         if (input.disabled) return;
-        input.focus();
+        // The field takes the focus where it is: a view that panned to show
+        // it would move the arrow from under the finger that pressed it.
+        input.focus({preventScroll: true});
         if (D.openList === control) {
           D.closeList();
         } else {
