@@ -494,6 +494,7 @@ function askQuestion(name, keepInAddress) {
 // The stages the planner's program reports, by number: the odds' two, then
 // the parts of the best road's search in the order they run, and its chart.
 var PROGRESS_STAGES = ['walking the road', 'counting', 'bounding the best', 'trying roads of phases',
+                       'planning roads of phases', 'polishing the roads planned',
                        'searching every road', 'finding the fewest steps', 'checking the road found',
                        'drawing the chart'];
 
