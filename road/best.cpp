@@ -1518,9 +1518,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const double n : *counts) total += n;
     if (total <= spare) walkCounts(proposal, *counts, way->cycles);
   };
-  Counted plans =
-      BeginCounted(progress, BestStage::PhasePlans,
-                   uint64_t{parkings.size()} * climbsTried.size() * endsTried.size());
+  Counted plans = BeginCounted(progress, BestStage::PhasePlans,
+                               uint64_t{parkings.size()} * climbsTried.size() * endsTried.size());
   for (const Parking& parking : parkings) {
     const int park = parking.park;
     parkingNow = static_cast<std::size_t>(&parking - parkings.data());
