@@ -221,6 +221,10 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
     varnoth::PostProgress(stage, done, total);
   };
   constexpr int PAGE_CHART_STAGE = 2 + static_cast<int>(varnoth::BestStage::Verify) + 1;
+  // After the chart, the searches of a trade-off, which the page counts apart.
+  progress.searches = [](uint64_t done, uint64_t total) {
+    varnoth::PostProgress(PAGE_CHART_STAGE + 1, done, total);
+  };
   const varnoth::BestFieldNames& names = sum ? varnoth::BEST_KEEP_FIELDS : varnoth::BEST_FIELDS;
   const varnoth::BestAnswer answer =
       varnoth::AnswerBest(reading, words, names, input.tables, input.request, progress);

@@ -2316,9 +2316,12 @@ std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CV
   // phases, and the limited ones need not prove it again.
   BestRequest free = request;
   free.maxPhases = 0;
-  const BestResult unlimited = Answer(classes, cValues, free, std::nullopt, progress);
   const int32_t most = std::max(1, request.maxPhases);
+  const uint64_t searches = uint64_t(most) + 1;
+  if (progress.searches) progress.searches(0, searches);
+  const BestResult unlimited = Answer(classes, cValues, free, std::nullopt, progress);
   for (int32_t k = 1; k <= most; ++k) {
+    if (progress.searches) progress.searches(uint64_t(k), searches);
     BestRequest limited = request;
     limited.maxPhases = k;
     table.push_back({k, Answer(classes, cValues, limited,

@@ -126,6 +126,10 @@ struct BestProgress {
   // through the part. A part may end before done reaches total (the fewest
   // steps stop at the first road found). Empty: nothing is counted.
   std::function<void(uint64_t done, uint64_t total)> report;
+  // FindPhaseTradeOff runs a search for each number of phases and one for
+  // any number, the parts of each heard as above: called before each search
+  // with the searches done, of total. Empty: nothing is counted.
+  std::function<void(uint64_t done, uint64_t total)> searches;
 };
 
 BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,

@@ -497,6 +497,9 @@ var PROGRESS_STAGES = ['walking the road', 'counting', 'bounding the best', 'try
                        'planning roads of phases', 'polishing the roads planned',
                        'searching every road', 'finding the fewest steps', 'checking the road found',
                        'drawing the chart'];
+// After them, the searches of a trade-off of phases: counted apart, each
+// search going through the stages again.
+var SEARCHES_STAGE = PROGRESS_STAGES.length;
 
 // While a question is asked: a Stop button, and after half a second the
 // time it has taken so far and the stage it is at.
@@ -517,11 +520,16 @@ function showBusy(name) {
   var started = performance.now();
   var state = {cancelled: null};
   var stage = '';
+  var searches = '';
   plannerProgress = function(progress) {
+    if (progress.stage === SEARCHES_STAGE) {
+      searches = ', search ' + (progress.done + 1) + ' of ' + progress.total;
+      return;
+    }
     var words = PROGRESS_STAGES[progress.stage] || 'working';
     // A part without a count of its own says only which part it is.
     var part = progress.total > 0 ? ' ' + Math.floor(progress.done * 100 / progress.total) + '%' : '';
-    stage = ', ' + words + part;
+    stage = searches + ', ' + words + part;
   };
   var timer = setInterval(function() {
     var seconds = (performance.now() - started) / 1000;

@@ -327,6 +327,14 @@ def long_question(browser, server):
     page.ask(page.el('#rank-form'))
     check(len(page.driver.find_elements(By.CSS_SELECTOR, '#answer tbody tr')) > 20,
           'the next question is answered after a stop')
+    # A trade-off of phases is several searches: it says which it is at.
+    page.driver.get(server.url('index.html?ask=best&class=00&roll=1&goal=pa%2Bma%2Bsp&budget=50000'
+                               '&phases=3'))
+    busy = WebDriverWait(page.driver, 60).until(lambda d: re.search(
+        r'search [1-4] of 4, [a-z ]+', d.find_element(By.ID, 'answer').text))
+    print('a trade-off says: %s' % busy.group(0))
+    page.el('#stop-question').click()
+    page.answered()
 
 
 def main():
