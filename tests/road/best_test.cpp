@@ -399,8 +399,16 @@ TEST(FindPhaseTradeOff, GrowsWithThePhasesAndKeepsToThem) {
     request.budget = c.budget;
     request.endLevel = 40;
     request.maxPhases = 2;
-    const std::vector<PhaseTradeOff> table = FindPhaseTradeOff(in.classes, in.cValues, request);
+    std::vector<std::pair<uint64_t, uint64_t>> searches;
+    BestProgress progress;
+    progress.searches = [&searches](uint64_t done, uint64_t total) {
+      searches.emplace_back(done, total);
+    };
+    const std::vector<PhaseTradeOff> table =
+        FindPhaseTradeOff(in.classes, in.cValues, request, progress);
     ASSERT_EQ(table.size(), 3u) << c.name;
+    const std::vector<std::pair<uint64_t, uint64_t>> counted{{0, 3}, {1, 3}, {2, 3}};
+    EXPECT_EQ(searches, counted) << c.name << ": each search counted as it begins";
     const bool conditioned = std::any_of(c.atLeast.begin(), c.atLeast.end(),
                                          [](const auto& wanted) { return wanted.has_value(); });
     EXPECT_EQ(table.back().result.met, conditioned) << c.name;
@@ -525,7 +533,10 @@ TEST(FindBestRoad, CountsThePartsThatHaveACount) {
   };
   const std::vector<Case> cases{
       {"pa", {0, 0, 1, 0, 0}, 25, 20, {BestStage::Phases, BestStage::FewestSteps}},
-      {"pa+ma+sp", {0, 0, 1, 1, 1}, 25, 20,
+      {"pa+ma+sp",
+       {0, 0, 1, 1, 1},
+       25,
+       20,
        {BestStage::Phases, BestStage::PhasePlans, BestStage::PhasePolish}},
       {"hp+mp at level 1", {1, 1, 0, 0, 0}, 30, 1, {BestStage::Phases}},
   };
