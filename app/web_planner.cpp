@@ -198,12 +198,28 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   const varnoth::BestWords words{Text(maximize), Text(sum ? keep : reach), Text(budget),
                                  Text(cost),     Text(endLevel),          Text(maxPhases)};
   // The search's parts follow the odds' two stages in the page's list of
-  // stages, and the chart comes last; a part has no count of its own.
+  // stages, and the chart comes last. The page shows whole percents, so a
+  // count is posted only as it moves one on: a part of thousands of steps
+  // sends no more than a hundred messages.
+  int stage = 0;
+  uint64_t shown = 0;
   varnoth::BestProgress progress;
-  progress.begin = [](varnoth::BestStage stage) {
-    varnoth::PostProgress(2 + static_cast<int>(stage), 0, 0);
+  progress.begin = [&](varnoth::BestStage begun) {
+    stage = 2 + static_cast<int>(begun);
+    shown = 0;
+    varnoth::PostProgress(stage, 0, 0);
+  };
+  progress.report = [&](uint64_t done, uint64_t total) {
+    const uint64_t percent = total == 0 ? 0 : done * 100 / total;
+    if (done != 0 && percent == shown) return;
+    shown = percent;
+    varnoth::PostProgress(stage, done, total);
   };
   constexpr int PAGE_CHART_STAGE = 2 + static_cast<int>(varnoth::BestStage::Verify) + 1;
+  // After the chart, the searches of a trade-off, which the page counts apart.
+  progress.searches = [](uint64_t done, uint64_t total) {
+    varnoth::PostProgress(PAGE_CHART_STAGE + 1, done, total);
+  };
   const varnoth::BestFieldNames& names = sum ? varnoth::BEST_KEEP_FIELDS : varnoth::BEST_FIELDS;
   const varnoth::BestAnswer answer =
       varnoth::AnswerBest(reading, words, names, input.tables, input.request, progress);

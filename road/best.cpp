@@ -207,6 +207,29 @@ struct Instance {
 
 bool Gained(const Instance& in) { return in.request.cost == RoadCost::LevelsGained; }
 
+void Begin(const BestProgress& progress, BestStage stage) {
+  if (progress.begin) progress.begin(stage);
+}
+// A part of the search with a count of its own, as the front end hears it.
+struct Counted {
+  const BestProgress& progress;
+  uint64_t total = 0;
+  uint64_t done = 0;
+};
+Counted BeginCounted(const BestProgress& progress, BestStage stage, uint64_t total) {
+  Begin(progress, stage);
+  if (progress.report) progress.report(0, total);
+  return {progress, total, 0};
+}
+// Done up to done: a step skipped is counted as done, never counted back.
+void CountTo(Counted& count, uint64_t done) {
+  done = std::min(done, count.total);
+  if (done <= count.done) return;
+  count.done = done;
+  if (count.progress.report) count.progress.report(done, count.total);
+}
+void CountStep(Counted& count) { CountTo(count, count.done + 1); }
+
 // Whether a road at level with cost spent can still end at the end level.
 bool CanFinish(const Instance& in, int32_t level, int64_t spent) {
   const int32_t end = in.request.endLevel;
@@ -1254,7 +1277,8 @@ std::optional<Regrowth> RegrowFromFloor(const Instance& in, int stat, uint32_t a
 // wanted values are the conditions; for Maximize, each stat in turn is
 // raised for as long as the cycles the budget allows still reach it.
 void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Found>>& byPhases,
-                  std::vector<std::optional<PhaseRoad>>& roads, std::optional<Found>* longer) {
+                  std::vector<std::optional<PhaseRoad>>& roads, std::optional<Found>* longer,
+                  const BestProgress& progress) {
   const int32_t endLevel = in.request.endLevel;
   if (endLevel < 2) return;
   const double spare = double(int64_t{in.request.budget} - (endLevel - 1)) / CycleCost(in);
@@ -1494,6 +1518,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const double n : *counts) total += n;
     if (total <= spare) walkCounts(proposal, *counts, way->cycles);
   };
+  Counted plans = BeginCounted(progress, BestStage::PhasePlans,
+                               uint64_t{parkings.size()} * climbsTried.size() * endsTried.size());
   for (const Parking& parking : parkings) {
     const int park = parking.park;
     parkingNow = static_cast<std::size_t>(&parking - parkings.data());
@@ -1510,6 +1536,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const int32_t climb : climbsTried) {
       const RoadClass& c = in.roadClasses[climb];
       for (const int32_t endClass : endsTried) {
+        CountStep(plans);
         const RoadClass& end = in.roadClasses[endClass];
         // What the statpoints must grow by, in logarithms, for wanted end stats.
         auto want = [&](const StatRow& stats) {
@@ -1609,7 +1636,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     chosen.push_back(order[n]);
     ++taken;
   }
+  Counted polished = BeginCounted(progress, BestStage::PhasePolish, chosen.size());
   for (const std::size_t n : chosen) {
+    CountStep(polished);
     PhaseRoad road = planned[n].road;
     Found found = *WalkPhases(in, road);
     Polish(in, cycleClasses, climbs, CountedPhases(found.phases) < most, road, found);
@@ -1629,9 +1658,15 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
 // best road found with each number of phases, for 1 .. most, and where longer
 // is given, the best of more phases than most.
 std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
-                                               std::optional<Found>* longer) {
+                                               std::optional<Found>* longer,
+                                               const BestProgress& progress) {
   const int32_t endLevel = in.request.endLevel;
   const int32_t climbPhase = endLevel > 1 ? 1 : 0;
+  // Counted by the states grown (one at first, then at most a beam's worth
+  // for each phase more) and the roads polished, which take about as long.
+  const int32_t grownPhases = std::max(0, most - climbPhase);
+  const uint64_t grown = grownPhases == 0 ? 0 : 1 + uint64_t(grownPhases - 1) * PHASE_BEAM;
+  Counted count = BeginCounted(progress, BestStage::Phases, grown + uint64_t(most));
   std::vector<std::optional<Found>> byPhases(most + 1);
   std::vector<std::optional<PhaseRoad>> roads(most + 1);
   const int64_t spare = int64_t{in.request.budget} - (endLevel - 1);
@@ -1669,6 +1704,7 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
     // for Reach also the first count the climb could meet the conditions from.
     std::vector<State> pool;
     for (const State& state : beam) {
+      CountStep(count);
       const int64_t room = (spare - state.cost) / CycleCost(in);
       for (const int32_t a : ups) {
         for (const int32_t b : downs) {
@@ -1746,10 +1782,12 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
     }
     beam = std::move(kept);
   }
+  CountTo(count, grown);
   for (int32_t p = 1; p <= most; ++p) {
+    CountStep(count);
     if (roads[p]) Polish(in, cycleClasses, climbClasses, false, *roads[p], *byPhases[p]);
   }
-  PlanByGrowth(in, most, byPhases, roads, longer);
+  PlanByGrowth(in, most, byPhases, roads, longer, progress);
   return byPhases;
 }
 // What the question is worth before any road is found: its bound, and the
@@ -1961,7 +1999,8 @@ void Tighten(const Instance& in, Bounds& b, const std::optional<Found>& best,
 // steps is found worth that much.
 constexpr int32_t MOST_STEPS = 40;
 constexpr std::size_t FRONT_ROWS = 48;
-std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
+std::optional<Found> FewestSteps(const Instance& in, uint64_t worth, const BestProgress& progress) {
+  Counted count = BeginCounted(progress, BestStage::FewestSteps, MOST_STEPS);
   const int stat =
       static_cast<int>(std::find(in.asked.begin(), in.asked.end(), true) - in.asked.begin());
   const int32_t top = in.top;
@@ -2020,6 +2059,7 @@ std::optional<Found> FewestSteps(const Instance& in, uint64_t worth) {
     return PickEnd(in, statpoints, last, 0, 0).outcome.worth;
   };
   for (int32_t s = 0; s < MOST_STEPS; ++s) {
+    CountStep(count);
     // Done when a row at the end level is worth enough, after s steps.
     for (std::size_t r = 0; r < rows[s][endLevel].size(); ++r) {
       const Row& row = rows[s][endLevel][r];
@@ -2107,10 +2147,6 @@ struct Searched {
   std::optional<Found> best;
   bool exact = false;
 };
-void Begin(const BestProgress& progress, BestStage stage) {
-  if (progress.begin) progress.begin(stage);
-}
-
 Searched SearchAll(const Instance& in, Bounds& b, int32_t most, std::optional<uint64_t> known,
                    const BestProgress& progress) {
   Searched s;
@@ -2125,10 +2161,9 @@ Searched SearchAll(const Instance& in, Bounds& b, int32_t most, std::optional<ui
 
   // The phase search first: quick, and for Reach it caps the cost the
   // searches over (cost, level) need to go to.
-  Begin(progress, BestStage::Phases);
   std::optional<Found> longer;
   const std::vector<std::optional<Found>> byPhases =
-      SearchPhases(in, anyPhases ? FREE_PHASES : most, anyPhases ? &longer : nullptr);
+      SearchPhases(in, anyPhases ? FREE_PHASES : most, anyPhases ? &longer : nullptr, progress);
   for (const std::optional<Found>& f : byPhases) Keep(in, s.best, f);
   Keep(in, s.best, longer);
   if (done()) return s;
@@ -2257,8 +2292,7 @@ BestResult Answer(const ClassTable& classes, const CValueTable& cValues,
   // For one stat the fewest steps to the same worth are cheap to find.
   const bool oneStat = std::count(in.asked.begin(), in.asked.end(), true) == 1;
   if (in.maximize && oneStat && s.best) {
-    Begin(progress, BestStage::FewestSteps);
-    std::optional<Found> fewest = FewestSteps(in, s.best->outcome.worth);
+    std::optional<Found> fewest = FewestSteps(in, s.best->outcome.worth, progress);
     if (fewest && (request.maxPhases == 0 || CountedPhases(fewest->phases) <= request.maxPhases)) {
       Keep(in, s.best, std::move(fewest));
     }
@@ -2282,9 +2316,12 @@ std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CV
   // phases, and the limited ones need not prove it again.
   BestRequest free = request;
   free.maxPhases = 0;
-  const BestResult unlimited = Answer(classes, cValues, free, std::nullopt, progress);
   const int32_t most = std::max(1, request.maxPhases);
+  const uint64_t searches = uint64_t(most) + 1;
+  if (progress.searches) progress.searches(0, searches);
+  const BestResult unlimited = Answer(classes, cValues, free, std::nullopt, progress);
   for (int32_t k = 1; k <= most; ++k) {
+    if (progress.searches) progress.searches(uint64_t(k), searches);
     BestRequest limited = request;
     limited.maxPhases = k;
     table.push_back({k, Answer(classes, cValues, limited,

@@ -108,7 +108,9 @@ struct BestResult {
 // The parts of a search, in the order they run; a question may skip some.
 enum class BestStage {
   Bound,        // the proven bound on any road
-  Phases,       // roads of repeated phases
+  Phases,       // roads of repeated phases, grown a phase at a time
+  PhasePlans,   // roads of phases planned from the growth of each cycle
+  PhasePolish,  // the most promising of those plans bettered step by step
   Search,       // every road by (cost, level)
   FewestSteps,  // for one stat: the fewest steps to the same worth
   Verify,       // the road found walked again by the dialog's rules
@@ -118,6 +120,16 @@ enum class BestStage {
 struct BestProgress {
   // Called as each part begins (again for each search of a trade-off).
   std::function<void(BestStage stage)> begin;
+  // The parts with a count of their own (the phases, their plans and
+  // polish, the fewest steps) call this after begin with 0 done, and then
+  // as the work goes on with done rising to total, the same total all
+  // through the part. A part may end before done reaches total (the fewest
+  // steps stop at the first road found). Empty: nothing is counted.
+  std::function<void(uint64_t done, uint64_t total)> report;
+  // FindPhaseTradeOff runs a search for each number of phases and one for
+  // any number, the parts of each heard as above: called before each search
+  // with the searches done, of total. Empty: nothing is counted.
+  std::function<void(uint64_t done, uint64_t total)> searches;
 };
 
 BestResult FindBestRoad(const ClassTable& classes, const CValueTable& cValues,

@@ -494,8 +494,12 @@ function askQuestion(name, keepInAddress) {
 // The stages the planner's program reports, by number: the odds' two, then
 // the parts of the best road's search in the order they run, and its chart.
 var PROGRESS_STAGES = ['walking the road', 'counting', 'bounding the best', 'trying roads of phases',
+                       'planning roads of phases', 'polishing the roads planned',
                        'searching every road', 'finding the fewest steps', 'checking the road found',
                        'drawing the chart'];
+// After them, the searches of a trade-off of phases: counted apart, each
+// search going through the stages again.
+var SEARCHES_STAGE = PROGRESS_STAGES.length;
 
 // While a question is asked: a Stop button, and after half a second the
 // time it has taken so far and the stage it is at.
@@ -516,11 +520,16 @@ function showBusy(name) {
   var started = performance.now();
   var state = {cancelled: null};
   var stage = '';
+  var searches = '';
   plannerProgress = function(progress) {
+    if (progress.stage === SEARCHES_STAGE) {
+      searches = ', search ' + (progress.done + 1) + ' of ' + progress.total;
+      return;
+    }
     var words = PROGRESS_STAGES[progress.stage] || 'working';
     // A part without a count of its own says only which part it is.
     var part = progress.total > 0 ? ' ' + Math.floor(progress.done * 100 / progress.total) + '%' : '';
-    stage = ', ' + words + part;
+    stage = searches + ', ' + words + part;
   };
   var timer = setInterval(function() {
     var seconds = (performance.now() - started) / 1000;
@@ -618,13 +627,14 @@ function fitDialog() {
     // Most of the screen, so that a group of fields shows whole.
     host.style.height = Math.min(tall, Math.max(Math.ceil(frame.offsetHeight * scale),
                                                 Math.round(innerHeight * 0.6))) + 'px';
-    // A dropped list's rows a finger tall too.
-    host.style.setProperty('--v-finger-row', Math.ceil(FINGER / shown) + 'px');
+    // The dialog's own pixels a finger covers: a dropped list's rows, and
+    // the taps of controls drawn narrower than that (page.css).
+    host.style.setProperty('--v-finger', Math.ceil(FINGER / shown) + 'px');
     host.scrollLeft = kept[0];
     host.scrollTop = kept[1];
   } else {
     host.style.height = scale < 1 ? tall + 'px' : '';
-    host.style.removeProperty('--v-finger-row');
+    host.style.removeProperty('--v-finger');
   }
   host.dataset.scale = String(shown);
   showLens();
@@ -687,13 +697,22 @@ function showNear(near, x, y) {
   }
 }
 
-// The least move of the view that shows the whole control, or as much of
-// it as fits, from its top left; the page itself stays where it is.
+// The least move of the view that shows the whole control, with room
+// around it for a finger, or as much of it as fits, from its top left; the
+// page itself stays where it is. The room: a control drawn narrower than a
+// finger takes touches a finger wide (page.css), and the view's own scroll
+// bars, drawn over its edges, take the touches there.
+var VIEW_EDGE = 11;
+
 function bringIntoView(host, control) {
   var view = host.getBoundingClientRect();
   var left = view.left + host.clientLeft, top = view.top + host.clientTop;
   var right = left + host.clientWidth, bottom = top + host.clientHeight;
-  var b = control.getBoundingClientRect();
+  var drawn = control.getBoundingClientRect();
+  var wide = Math.max(0, (FINGER - drawn.width) / 2) + VIEW_EDGE;
+  var tall = Math.max(0, (FINGER - drawn.height) / 2) + VIEW_EDGE;
+  var b = {left: drawn.left - wide, right: drawn.right + wide, top: drawn.top - tall,
+           bottom: drawn.bottom + tall};
   if (b.right > right) host.scrollLeft += Math.min(b.right - right, b.left - left);
   else if (b.left < left) host.scrollLeft -= left - b.left;
   if (b.bottom > bottom) host.scrollTop += Math.min(b.bottom - bottom, b.top - top);

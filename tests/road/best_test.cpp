@@ -399,8 +399,16 @@ TEST(FindPhaseTradeOff, GrowsWithThePhasesAndKeepsToThem) {
     request.budget = c.budget;
     request.endLevel = 40;
     request.maxPhases = 2;
-    const std::vector<PhaseTradeOff> table = FindPhaseTradeOff(in.classes, in.cValues, request);
+    std::vector<std::pair<uint64_t, uint64_t>> searches;
+    BestProgress progress;
+    progress.searches = [&searches](uint64_t done, uint64_t total) {
+      searches.emplace_back(done, total);
+    };
+    const std::vector<PhaseTradeOff> table =
+        FindPhaseTradeOff(in.classes, in.cValues, request, progress);
     ASSERT_EQ(table.size(), 3u) << c.name;
+    const std::vector<std::pair<uint64_t, uint64_t>> counted{{0, 3}, {1, 3}, {2, 3}};
+    EXPECT_EQ(searches, counted) << c.name << ": each search counted as it begins";
     const bool conditioned = std::any_of(c.atLeast.begin(), c.atLeast.end(),
                                          [](const auto& wanted) { return wanted.has_value(); });
     EXPECT_EQ(table.back().result.met, conditioned) << c.name;
@@ -502,6 +510,81 @@ TEST(FindBestRoad, SaysEachPartOfTheSearchAsItBegins) {
   refused.weights[PA] = 1;
   EXPECT_FALSE(FindBestRoad(classes, cValues, refused, progress).road);
   EXPECT_TRUE(heard.empty());
+}
+
+// The parts with a count say so from 0, then count up, one total all
+// through the part; the phase search, most of a long question, always counts,
+// and to its end.
+TEST(FindBestRoad, CountsThePartsThatHaveACount) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  struct Heard {
+    BestStage stage;
+    std::vector<std::pair<uint64_t, uint64_t>> counts;  // done, total
+  };
+  const std::set<BestStage> counted{BestStage::Phases, BestStage::PhasePlans,
+                                    BestStage::PhasePolish, BestStage::FewestSteps};
+  struct Case {
+    std::string name;
+    StatRow weights;
+    int32_t budget;
+    int32_t endLevel;
+    std::set<BestStage> expected;  // counted parts that must be heard
+  };
+  const std::vector<Case> cases{
+      {"pa", {0, 0, 1, 0, 0}, 25, 20, {BestStage::Phases, BestStage::FewestSteps}},
+      {"pa+ma+sp",
+       {0, 0, 1, 1, 1},
+       25,
+       20,
+       {BestStage::Phases, BestStage::PhasePlans, BestStage::PhasePolish}},
+      {"hp+mp at level 1", {1, 1, 0, 0, 0}, 30, 1, {BestStage::Phases}},
+  };
+  for (const Case& c : cases) {
+    BestRequest request;
+    request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+    request.weights = c.weights;
+    request.budget = c.budget;
+    request.endLevel = c.endLevel;
+    std::vector<Heard> heard;
+    BestProgress progress;
+    progress.begin = [&heard](BestStage stage) { heard.push_back({stage, {}}); };
+    progress.report = [&heard](uint64_t done, uint64_t total) {
+      ASSERT_FALSE(heard.empty()) << "a count before any part began";
+      heard.back().counts.emplace_back(done, total);
+    };
+    const BestResult counting = FindBestRoad(classes, cValues, request, progress);
+    std::set<BestStage> countedHeard;
+    for (const Heard& part : heard) {
+      if (!counted.count(part.stage)) {
+        EXPECT_TRUE(part.counts.empty()) << c.name << ": a part without a count counts";
+        continue;
+      }
+      countedHeard.insert(part.stage);
+      ASSERT_FALSE(part.counts.empty()) << c.name;
+      const uint64_t total = part.counts.front().second;
+      EXPECT_EQ(part.counts.front().first, 0u) << c.name;
+      for (std::size_t k = 1; k < part.counts.size(); ++k) {
+        EXPECT_EQ(part.counts[k].second, total) << c.name << ": one total in a part";
+        EXPECT_GT(part.counts[k].first, part.counts[k - 1].first) << c.name << ": rising";
+        EXPECT_LE(part.counts[k].first, total) << c.name;
+      }
+      if (part.stage == BestStage::Phases) {
+        EXPECT_GT(part.counts.size(), 2u) << c.name << ": counted step by step";
+        EXPECT_EQ(part.counts.back().first, total) << c.name << ": counted to its end";
+      }
+    }
+    for (const BestStage stage : c.expected) {
+      EXPECT_TRUE(countedHeard.count(stage)) << c.name << ": part " << static_cast<int>(stage);
+    }
+    // Hearing the count changes nothing of the answer.
+    const BestResult quiet = FindBestRoad(classes, cValues, request);
+    ASSERT_EQ(counting.road.has_value(), quiet.road.has_value()) << c.name;
+    if (quiet.road) {
+      EXPECT_EQ(counting.road->value, quiet.road->value) << c.name;
+    }
+    EXPECT_EQ(counting.bound, quiet.bound) << c.name;
+  }
 }
 
 // Three stats at 60 on the sample tables: MA must first be parked where the

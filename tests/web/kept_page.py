@@ -9,6 +9,7 @@ holds nothing and can be stopped.
 usage: kept_page.py WEB_BUILD_DIR TABLES_DIR SHOTS_DIR"""
 
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -305,6 +306,19 @@ def long_question(browser, server):
         stage in d.find_element(By.ID, 'answer').text for stage in stages) and
         d.find_element(By.ID, 'answer').text)
     check('Working on best' in busy, 'the search says which part it is at: %r' % busy)
+    # The phase search, most of a long question, shows how far it is, and that moves on.
+    counted = re.compile(r'(trying|planning) roads of phases (\d+)%')
+
+    def phase_count(driver):
+        found = counted.search(driver.find_element(By.ID, 'answer').text)
+        return found and (found.group(1) == 'planning', int(found.group(2)))
+    first = WebDriverWait(page.driver, 30).until(phase_count)
+
+    def moved_on(driver):
+        now = phase_count(driver)
+        return now if now and now > first else None
+    later = WebDriverWait(page.driver, 30).until(moved_on)
+    print('the phase search counted: %s, then %s' % (first, later))
     page.script("document.getElementById('answer').scrollIntoView({block: 'center'});")
     page.shot('long-best-progress')
     page.el('#stop-question').click()
@@ -313,6 +327,14 @@ def long_question(browser, server):
     page.ask(page.el('#rank-form'))
     check(len(page.driver.find_elements(By.CSS_SELECTOR, '#answer tbody tr')) > 20,
           'the next question is answered after a stop')
+    # A trade-off of phases is several searches: it says which it is at.
+    page.driver.get(server.url('index.html?ask=best&class=00&roll=1&goal=pa%2Bma%2Bsp&budget=50000'
+                               '&phases=3'))
+    busy = WebDriverWait(page.driver, 60).until(lambda d: re.search(
+        r'search [1-4] of 4, [a-z ]+', d.find_element(By.ID, 'answer').text))
+    print('a trade-off says: %s' % busy.group(0))
+    page.el('#stop-question').click()
+    page.answered()
 
 
 def main():

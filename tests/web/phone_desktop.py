@@ -120,6 +120,59 @@ def target(page, element):
     return page.script(TARGET, element)
 
 
+# Where a touch reaches a magnified dialog control, whatever it is drawn as:
+# from the middle of its target outwards, as far as a touch still reaches
+# it, within the dialog's view; and whether the whole rectangle so found
+# does (its corners), so that it is a finger's box and not only a cross.
+HIT = """
+var e = arguments[0], x = arguments[1], y = arguments[2];
+var v = document.getElementById('dialog-host').getBoundingClientRect();
+var reaches = function(px, py) {
+  if (px < v.left || px >= v.right || py < v.top || py >= v.bottom) return false;
+  var hit = document.elementFromPoint(px, py);
+  return hit === e || (hit !== null && e.contains(hit));
+};
+var reach = function(dx, dy) {
+  var n = 0;
+  while (n < 2000 && reaches(x + (n + 0.5) * dx, y + (n + 0.5) * dy)) ++n;
+  return n * 0.5;
+};
+var left = x - reach(-0.5, 0), right = x + reach(0.5, 0);
+var top = y - reach(0, -0.5), bottom = y + reach(0, 0.5);
+var corners = [[left, top], [right, top], [left, bottom], [right, bottom]].every(function(c) {
+  return reaches(c[0] + (c[0] < x ? 0.25 : -0.25), c[1] + (c[1] < y ? 0.25 : -0.25));
+});
+return {left: left, right: right, top: top, bottom: bottom, width: right - left,
+        height: bottom - top, whole: corners};
+"""
+
+# The dialog controls drawn where a touch area lies, but for the control
+# itself (a list's field and arrow are one control).
+COVERED = """
+var e = arguments[0], a = arguments[1];
+var list = e.closest('.v-list');
+var found = [];
+document.querySelectorAll('.v-window button, .v-window input, .v-window textarea').forEach(function(o) {
+  if (o === e || o.hidden || o.getClientRects().length === 0) return;
+  if (list !== null && o.closest('.v-list') === list) return;
+  var b = o.getBoundingClientRect();
+  if (b.left < a.right - 0.5 && b.right > a.left + 0.5 && b.top < a.bottom - 0.5 && b.bottom > a.top + 0.5)
+    found.push(o.id || o.className);
+});
+return found;
+"""
+
+
+def finger_hit(page, element, place):
+    """Where a touch reaches the magnified element, checked to cover no
+    other control drawn there: a tap meant for one is never taken by another."""
+    hit = page.script(HIT, element, place['x'], place['y'])
+    covered = page.script(COVERED, element, hit)
+    check(hit['whole'] and not covered, 'the touch area of %s is a rectangle over no other control: %s %s' %
+          (element.get_attribute('id') or element.get_attribute('class'), hit, covered))
+    return hit
+
+
 def whole_view(page):
     if page.script("return document.getElementById('dialog-host').classList.contains('v-near');"):
         tap(page, page.el('#dialog-whole'))
@@ -215,19 +268,41 @@ def measure_targets(page):
         place = target(page, element)
         check(place['near'] and place['hit'], 'magnified, a touch at the centre of %s reaches it: %s' %
               (element.get_attribute('id') or kind, place))
-        sizes.setdefault(kind, []).append((place['width'], place['height']))
+        hit = finger_hit(page, element, place)
+        sizes.setdefault(kind, []).append((place['width'], place['height'], hit['width'], hit['height']))
+        if kind == 'list arrow' and element.is_enabled():
+            # The arrow's touch area over its field's edge works the arrow:
+            # it drops the list, the field takes the focus, and again closes it.
+            edge = (hit['left'] + 1, place['y'])
+            touch_at(page, *edge)
+            field = page.script("return arguments[0].closest('.v-list').querySelector('.v-list-edit');", element)
+            check(page.script("return arguments[0].closest('.v-list').classList.contains('v-open') &&"
+                              " document.activeElement === arguments[1];", element, field),
+                  'a touch at the arrow\'s edge over the field drops its list')
+            touch_at(page, *edge)
+            check(not page.script("return arguments[0].closest('.v-list').classList.contains('v-open');",
+                                  element), 'and a touch there again closes it: list %s' %
+                  page.script("return arguments[0].closest('.v-list').dataset.id;", element))
         if kind in ('field', 'list field', 'note') and element.is_enabled():
             touch_at(page, place['x'], place['y'])
             check(page.script('return document.activeElement === arguments[0];', element),
                   'a touch on the magnified %s takes the focus' % element.get_attribute('id'))
     print('the whole picture at %.3f, magnified at %.3f of the dialog\'s own size' %
           tuple(page.script('return [dialogView.whole, dialogView.finger];')))
-    print('dialog targets magnified, CSS px (control, how many, least width x height, most height):')
+    print('dialog targets magnified, CSS px (control, how many, least width x height drawn, '
+          'most height drawn, least width x height a touch reaches):')
     for kind, boxes in sorted(sizes.items()):
-        print('  %-10s %3d  %5.1f x %5.1f  %5.1f' % (kind, len(boxes), min(b[0] for b in boxes),
-                                                      min(b[1] for b in boxes), max(b[1] for b in boxes)))
+        print('  %-10s %3d  %5.1f x %5.1f  %5.1f  %5.1f x %5.1f' % (
+            kind, len(boxes), min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[1] for b in boxes),
+            min(b[2] for b in boxes), min(b[3] for b in boxes)))
     small = ['%s %.1f' % (kind, b[1]) for kind, boxes in sizes.items() for b in boxes if b[1] < FINGER - 0.5]
     check(not small, 'every magnified dialog target at least %d px tall: %s' % (FINGER, small))
+    # A target drawn narrower than a finger (a list's arrow, the close box)
+    # still takes a touch a finger wide.
+    narrow = ['%s %.1f x %.1f' % (kind, b[2], b[3]) for kind, boxes in sizes.items() for b in boxes
+              if b[2] < FINGER - 0.5 or b[3] < FINGER - 0.5]
+    check(not narrow, 'every magnified dialog target takes a touch at least %d x %d px: %s' %
+          (FINGER, FINGER, narrow))
     check(set(sizes) >= {'field', 'list field', 'list arrow', 'button', 'note', 'close box'},
           'every kind of control measured: %s' % sorted(sizes))
     whole_view(page)

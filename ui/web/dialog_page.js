@@ -23,7 +23,7 @@ var VarnothDialogPage = {
     FIELD_LIMIT: 32767,
     FONT: '11px "DejaVu Sans", Verdana, sans-serif',
     // A dropped list's row, in whole pixels, so that whole rows fill it;
-    // the page may ask for taller rows (--v-finger-row) where a finger taps.
+    // the page may ask for taller rows (--v-finger) where a finger taps.
     ROW_HEIGHT: 14,
     // A wheel notch is 120 units, and scrolls three rows, as on the desktop.
     WHEEL_NOTCH: 120,
@@ -167,7 +167,9 @@ var VarnothDialogPage = {
       arrow.addEventListener('mousedown', function(event) {
         event.preventDefault();
         if (input.disabled) return;
-        input.focus();
+        // The field takes the focus where it is: a view that panned to show
+        // it would move the arrow from under the finger that pressed it.
+        input.focus({preventScroll: true});
         if (D.openList === control) {
           D.closeList();
         } else {
@@ -250,7 +252,7 @@ var VarnothDialogPage = {
     renderDrop: function(control) {
       var D = VARNOTH_DIALOG;
       var drop = control.drop;
-      var asked = parseInt(getComputedStyle(drop).getPropertyValue('--v-finger-row'), 10);
+      var asked = parseInt(getComputedStyle(drop).getPropertyValue('--v-finger'), 10);
       var row = asked > D.ROW_HEIGHT ? asked : D.ROW_HEIGHT;
       control.row = row;
       drop.textContent = '';
