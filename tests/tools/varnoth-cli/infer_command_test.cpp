@@ -225,6 +225,17 @@ TEST(CliInfer, RefusesWhatItCannotReadAndNamesAContradiction) {
   const Seen seen = SeenAlong();
   const TempDir dir;
   dir.Write("not.json", "{\"gender\": 3}");
+  // Hostile answers: nesting that once grew the reading by gigabytes, more
+  // words than any command line gives, and a word that would steer a terminal.
+  const std::string question = "{\"gender\": \"male\", \"class\": \"00\", \"start\": false, ";
+  dir.Write("deep.json", question + "\"words\": [], \"first\": " + std::string(100000, '[') +
+                             std::string(100000, ']') + "}");
+  std::string words = question + "\"words\": [\"1=1,1,1,1,1\"";
+  for (int i = 0; i < 1000000; ++i) words += ",\"4B:2\"";
+  dir.Write("wordy.json", words + "]}");
+  dir.Write("escape.json",
+            "{\"gender\": \"male\\u001b[2J\\u009b\", \"class\": \"00\", "
+            "\"start\": false, \"words\": [\"1=1,1,1,1,1\"]}");
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -239,6 +250,12 @@ TEST(CliInfer, RefusesWhatItCannotReadAndNamesAContradiction) {
       {{"plan", "--from", (dir.path() / "not.json").string()}, "has no gender"},
       {{"plan", "--from", (dir.path() / "none.json").string()}, "is not a file"},
       {{"plan", "--from", (dir.path() / "not.json").string(), "--class", "00"}, "--class"},
+      {{"plan", "--from", (dir.path() / "deep.json").string()},
+       "nests deeper than any answer infer writes"},
+      {{"rank", "--stat", "hp", "--answer", (dir.path() / "wordy.json").string()},
+       "holds more than 1000000 words"},
+      {{"plan", "--from", (dir.path() / "escape.json").string()},
+       "--from gender: \"male\xEF\xBF\xBD[2J\xEF\xBF\xBD\" is not a gender"},
       {{"plan", "--gender", "male", "--statpoints", "1,1,1,1,1"}, "--class: required"},
       {{"plan", "--class", "00", "--gender", "male", "--statpoints", "9..5,1,1,1,1"},
        "runs downwards"},
