@@ -1,6 +1,7 @@
 // The plan and rank questions, read and answered as every front end shows them.
 #include "answers/plan_answers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -41,16 +42,21 @@ std::vector<RoadPhase> PhasesOfRecipe(const Recipe& recipe, const std::vector<Ro
   return phases;
 }
 
-// Counted from the steps alone, before anything is walked.
+// The levels each step with a level moves, counted from the steps alone,
+// before anything is walked; a class pick alone moves none.
+template <typename Visit>
+void EachStepMoves(const PlanRequest& request, const Visit& visit) {
+  int32_t level = request.startLevel;
+  for (const RoadStep& step : request.steps) {
+    visit(step.level ? static_cast<uint64_t>(std::abs(*step.level - level)) : uint64_t{0});
+    if (step.level) level = *step.level;
+  }
+}
+
 void RefuseLongChart(Reading& reading, const PlanRequest& request) {
   if (reading.Refused()) return;
   uint64_t moved = 0;
-  int32_t level = request.startLevel;
-  for (const RoadStep& step : request.steps) {
-    if (!step.level) continue;
-    moved += static_cast<uint64_t>(std::abs(*step.level - level));
-    level = *step.level;
-  }
+  EachStepMoves(request, [&](uint64_t levels) { moved += levels; });
   if (moved > MAX_CHART_LEVELS) {
     reading.Refuse("steps", "the road moves " + std::to_string(moved) +
                                 " levels, a chart draws at most " +
@@ -176,11 +182,29 @@ std::string PlanChartSvg(Reading& reading, const PlanInput& input) {
                       input.caption);
 }
 
+uint64_t PlanRowCount(const PlanRequest& request, bool everyLevel) {
+  uint64_t rows = 1;
+  // A step to the level the road is at is refused when it is walked.
+  EachStepMoves(request,
+                [&](uint64_t levels) { rows += everyLevel ? std::max<uint64_t>(levels, 1) : 1; });
+  return rows;
+}
+
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
-                      bool everyLevel, bool chart) {
+                      bool everyLevel, bool chart, std::optional<uint64_t> mostRows) {
   Reading reading;
   PlanAnswer answer;
   const PlanInput input = ReadPlan(reading, words, names, load);
+  if (mostRows && !reading.Refused()) {
+    const uint64_t rows = PlanRowCount(input.request, everyLevel);
+    if (rows > *mostRows) {
+      reading.Refuse(names.steps, "the plan has " + std::to_string(rows) + " rows, more than the " +
+                                      std::to_string(*mostRows) + " shown" +
+                                      (everyLevel ? "; without a row for every level it has one "
+                                                    "a step"
+                                                  : ""));
+    }
+  }
   if (chart) RefuseLongChart(reading, input.request);
   // The whole road is walked once before anything is shown, so that a step
   // the dialog refuses leaves no partial table.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ struct PlanFieldNames {
   std::string seedOrStatpoints;
   std::string exactlyOne;  // the problem when both or neither are given
   std::string level = "level";
+  std::string steps = "steps";
 };
 
 struct PlanInput {
@@ -87,8 +90,14 @@ struct PlanAnswer {
   Table table;
   std::string chartSvg;
 };
+// mostRows: the most rows the front end can show; a road with more is
+// refused, counted from its steps before it is walked.
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
-                      bool everyLevel, bool chart);
+                      bool everyLevel, bool chart, std::optional<uint64_t> mostRows = std::nullopt);
+
+// The rows of a plan's table: one for the start and one a step, or with
+// everyLevel one for each level a step moves.
+uint64_t PlanRowCount(const PlanRequest& request, bool everyLevel);
 
 // A road from level 1 where the statpoints are known as ranges (LOW..HIGH,
 // or one value, for each of HPP MPP PAP MAP SPP): each statpoint and stat as

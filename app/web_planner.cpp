@@ -86,10 +86,17 @@ std::vector<std::string> BlankWords(std::string_view text) {
 
 // The names of the planner's fields, as the page labels them (index.html),
 // so that a refusal points at the field the player sees.
-const PlanFieldNames PLAN_FIELDS{
-    "Gender",     "Starting class",     "Seed of Base Class and Start",
-    "Statpoints", "Seed or statpoints", "give exactly one of a seed and the statpoints",
-    "At level"};
+const PlanFieldNames PLAN_FIELDS{"Gender",
+                                 "Starting class",
+                                 "Seed of Base Class and Start",
+                                 "Statpoints",
+                                 "Seed or statpoints",
+                                 "give exactly one of a seed and the statpoints",
+                                 "At level",
+                                 "Steps"};
+// The page builds a table's every cell on its own thread: some thousands of
+// rows take a second or more, and a recipe can ask for a million.
+constexpr uint64_t MOST_PAGE_ROWS = 5000;
 // best sets out from level 1, as its form says.
 const PlanFieldNames BEST_START_FIELDS{"Gender",
                                        "Starting class",
@@ -157,10 +164,12 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* 
                                                 int everyLevel) {
   const varnoth::PlanWords words =
       varnoth::PagePlanWords(gender, classCode, seed, statpoints, level, steps);
-  // The table takes any number of steps; the chart as many as plot draws.
+  // The table takes as many rows as the page can show; the chart as many
+  // steps as plot draws.
   const bool chart = words.steps.size() <= varnoth::MAX_CHART_STEPS;
   const varnoth::PlanAnswer answer =
-      varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart);
+      varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart,
+                          varnoth::MOST_PAGE_ROWS);
   if (answer.refusal) return varnoth::Refused(*answer.refusal);
   varnoth::ShownBeside beside{{}, answer.chartSvg};
   if (!chart) {
@@ -194,14 +203,15 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   varnoth::Reading reading;
   const bool sum = *maximize != '\0';
   if (!sum && *keep != '\0') {
-    reading.Refuse("Keep", "only with Maximize the sum; a road to stats takes every condition "
-                           "in Stats");
+    reading.Refuse("Keep",
+                   "only with Maximize the sum; a road to stats takes every condition "
+                   "in Stats");
   }
   const varnoth::PlanInput input = varnoth::ReadPlan(
       reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
       varnoth::BEST_START_FIELDS, varnoth::Tables);
   const varnoth::BestWords words{Text(maximize), Text(sum ? keep : reach), Text(budget),
-                                 Text(cost),     Text(endLevel),          Text(maxPhases)};
+                                 Text(cost),     Text(endLevel),           Text(maxPhases)};
   // The search's parts follow the odds' two stages in the page's list of
   // stages, and the chart comes last; a part has no count of its own.
   varnoth::BestProgress progress;

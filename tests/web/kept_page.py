@@ -226,6 +226,9 @@ def address_limits(browser, server):
         ('?ask=rank&stat=xx', 'Stat: "xx" is not one of hp, mp, pa, ma, sp'),
         ('?ask=best&class=00&roll=1&goal=pa&end=100', 'End level: 3 characters, more than the 2'),
         ('?ask=plan&class=03&roll=5&every=yes', 'a row for every level: "yes" is not 1'),
+        # A recipe of a few characters would hold the page for minutes.
+        ('?ask=plan&class=00&roll=1&steps=(5A%3A2+5A%3A1)*500000',
+         'Steps: the plan has 1000001 rows, more than the 5000 shown'),
     ]
     for query, said in refused:
         page = Page(browser, server, query, SHOTS)
