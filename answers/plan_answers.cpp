@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "answers/best_answer.h"
 #include "answers/road_refusals.h"
@@ -144,7 +145,7 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
   return input;
 }
 
-Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bool everyLevel) {
+Table PlanTable(const PlanInput& input, std::vector<RoadPoint> points, bool everyLevel) {
   Table table;
   table.caption = input.caption;
   table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
@@ -157,8 +158,14 @@ Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bo
     return cells;
   };
   if (!everyLevel) {
-    for (const RoadPoint& point : points)
-      table.rows.push_back(pointRow(input.tables.classes, point));
+    // A recipe's road may hold a million points: each row is made as it is
+    // written, from the points, rather than held beside them (some hundred
+    // bytes a row against a point's sixty).
+    table.moreRows = [tables = input.tables,
+                      kept = std::make_shared<const std::vector<RoadPoint>>(std::move(points)),
+                      pointRow](const RowVisitor& visit) {
+      for (const RoadPoint& point : *kept) visit(pointRow(tables.classes, point));
+    };
   } else {
     // Every level is made again as it is written: 98 rows a step add up. The
     // tables are a few hundred rows, copied so that the table stands alone.
@@ -208,9 +215,9 @@ PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const
   if (chart) RefuseLongChart(reading, input.request);
   // The whole road is walked once before anything is shown, so that a step
   // the dialog refuses leaves no partial table.
-  const std::vector<RoadPoint> points =
+  std::vector<RoadPoint> points =
       RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
-  if (!reading.Refused()) answer.table = PlanTable(input, points, everyLevel);
+  if (!reading.Refused()) answer.table = PlanTable(input, std::move(points), everyLevel);
   if (chart) answer.chartSvg = PlanChartSvg(reading, input);
   if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
   return answer;

@@ -67,8 +67,8 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
 
 // The road's points as a table: points (from RequireRoad) a row each, or with
 // everyLevel a row for every level, made again each time the rows are read
-// from a copy of input's road.
-Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bool everyLevel);
+// (from the points kept, or from a copy of input's road).
+Table PlanTable(const PlanInput& input, std::vector<RoadPoint> points, bool everyLevel);
 
 // The SVG chart of the road, every level, captioned as the plan; "" and a
 // refusal for a step the dialog refuses, or for a road that moves more than
