@@ -68,22 +68,26 @@ void RefuseLongChart(Reading& reading, const PlanRequest& request) {
 }  // namespace
 
 Table RangePlanTable(const ClassTable& classes, const std::string& caption,
-                     const std::vector<RangePoint>& points) {
+                     std::vector<RangePoint> points) {
   Table table;
   table.caption = caption + "; each as its exact lowest..highest over every candidate";
   table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
   AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
   AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
-  for (const RangePoint& point : points) {
-    Row cells{int64_t{point.step}, int64_t{point.level}, classes.rows[point.classRow].code};
-    for (int i = 0; i < 5; ++i) {
-      cells.push_back(RangeCell(point.lowestStatpoints[i], point.highestStatpoints[i]));
+  // Made as they are written, as a plan's rows are.
+  table.moreRows = [classes, kept = std::make_shared<const std::vector<RangePoint>>(
+                                 std::move(points))](const RowVisitor& visit) {
+    for (const RangePoint& point : *kept) {
+      Row cells{int64_t{point.step}, int64_t{point.level}, classes.rows[point.classRow].code};
+      for (int i = 0; i < 5; ++i) {
+        cells.push_back(RangeCell(point.lowestStatpoints[i], point.highestStatpoints[i]));
+      }
+      for (int i = 0; i < 5; ++i) {
+        cells.push_back(RangeCell(point.lowestStats[i], point.highestStats[i]));
+      }
+      visit(cells);
     }
-    for (int i = 0; i < 5; ++i) {
-      cells.push_back(RangeCell(point.lowestStats[i], point.highestStats[i]));
-    }
-    table.rows.push_back(std::move(cells));
-  }
+  };
   return table;
 }
 
@@ -197,6 +201,18 @@ uint64_t PlanRowCount(const PlanRequest& request, bool everyLevel) {
   return rows;
 }
 
+void RefuseLongRangeRoad(Reading& reading, const std::string& field, const PlanRequest& road,
+                         bool everyLevel) {
+  if (reading.Refused()) return;
+  const uint64_t points = PlanRowCount(road, everyLevel);
+  if (points <= MOST_RANGE_POINTS) return;
+  reading.Refuse(field,
+                 "the road makes " + std::to_string(points) +
+                     " points of every candidate's bounds, at most " +
+                     std::to_string(MOST_RANGE_POINTS) + " are held" +
+                     (everyLevel ? "; without a row for every level it has one a step" : ""));
+}
+
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
                       bool everyLevel, bool chart, std::optional<uint64_t> mostRows) {
   Reading reading;
@@ -240,10 +256,11 @@ PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& na
   // The road is read, and refused, as plan reads it from the lowest candidate.
   lowest.statpoints = FormatRow(LowestCandidate(sets));
   PlanInput input = ReadPlan(reading, lowest, names, load);
+  RefuseLongRangeRoad(reading, names.steps, input.request, everyLevel);
   RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
   if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
   input.request.everyLevel = everyLevel;
-  const RangePlanResult plan =
+  RangePlanResult plan =
       PlanRoadFromSets(input.tables.classes, input.tables.cValues, input.request, sets);
   PlanAnswer answer;
   answer.table = RangePlanTable(
@@ -251,7 +268,7 @@ PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& na
       "plan: " + GenderWord(input.request.gender) + ", starting class " +
           ClassEntryText(input.tables.classes.rows[input.request.startRow]) + ", statpoints " +
           words.statpoints + " at level " + std::to_string(input.request.startLevel),
-      plan.points);
+      std::move(plan.points));
   return answer;
 }
 

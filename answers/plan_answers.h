@@ -99,6 +99,15 @@ PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const
 // everyLevel one for each level a step moves.
 uint64_t PlanRowCount(const PlanRequest& request, bool everyLevel);
 
+// A road walked for every candidate at once holds each of its points' bounds
+// until the walk ends: at most this many points (some hundred megabytes),
+// far more than a road worth following has one a step.
+inline constexpr uint64_t MOST_RANGE_POINTS = 1000000;
+// Refuses, naming field, a road that makes more points than that, counted
+// from its steps before anything is walked.
+void RefuseLongRangeRoad(Reading& reading, const std::string& field, const PlanRequest& road,
+                         bool everyLevel);
+
 // A road from level 1 where the statpoints are known as ranges (LOW..HIGH,
 // or one value, for each of HPP MPP PAP MAP SPP): each statpoint and stat as
 // its exact lowest and highest over every candidate.
@@ -106,7 +115,7 @@ PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& na
                                 const TablesLoader& load, bool everyLevel);
 // Such a road's points as a table, a value where lowest and highest agree.
 Table RangePlanTable(const ClassTable& classes, const std::string& caption,
-                     const std::vector<RangePoint>& points);
+                     std::vector<RangePoint> points);
 
 // rank --------------------------------------------------------------------
 

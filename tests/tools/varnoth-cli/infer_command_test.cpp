@@ -240,6 +240,15 @@ TEST(CliInfer, RefusesWhatItCannotReadAndNamesAContradiction) {
     std::vector<std::string> args;
     std::string message;
   };
+  // A road walked for every candidate holds each point it makes: a long
+  // one is refused before it is walked, which once took every gigabyte.
+  const CliResult answer = RunOn(tables, Infer(seen.words, {"--format", "json"}));
+  ASSERT_EQ(answer.status, 0) << answer.err;
+  dir.Write("seen.json", answer.out);
+  std::vector<std::string> longFrom = {"plan", "--from", (dir.path() / "seen.json").string(),
+                                       "--every-level"};
+  for (int i = 0; i < 6000; ++i) longFrom.insert(longFrom.end(), {"4B:99", "4B:1"});
+  const std::string tooLong = "points of every candidate's bounds, at most 1000000 are held";
   std::vector<std::string> offLevel = seen.words;
   offLevel[2] = "14=" + offLevel[2].substr(3);
   const std::vector<Case> cases = {
@@ -256,6 +265,10 @@ TEST(CliInfer, RefusesWhatItCannotReadAndNamesAContradiction) {
        "holds more than 1000000 words"},
       {{"plan", "--from", (dir.path() / "escape.json").string()},
        "--from gender: \"male\xEF\xBF\xBD[2J\xEF\xBF\xBD\" is not a gender"},
+      {longFrom, tooLong},
+      {{"plan", "--class", "00", "--gender", "male", "--statpoints", "1..9,1,1,1,1",
+        "(4B:99 4B:1)*500000", "--every-level"},
+       tooLong},
       {{"plan", "--gender", "male", "--statpoints", "1,1,1,1,1"}, "--class: required"},
       {{"plan", "--class", "00", "--gender", "male", "--statpoints", "9..5,1,1,1,1"},
        "runs downwards"},
