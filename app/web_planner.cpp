@@ -203,15 +203,14 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   varnoth::Reading reading;
   const bool sum = *maximize != '\0';
   if (!sum && *keep != '\0') {
-    reading.Refuse("Keep",
-                   "only with Maximize the sum; a road to stats takes every condition "
-                   "in Stats");
+    reading.Refuse("Keep", "only with Maximize the sum; a road to stats takes every condition "
+                           "in Stats");
   }
   const varnoth::PlanInput input = varnoth::ReadPlan(
       reading, varnoth::PagePlanWords(gender, classCode, seed, statpoints, "", ""),
       varnoth::BEST_START_FIELDS, varnoth::Tables);
   const varnoth::BestWords words{Text(maximize), Text(sum ? keep : reach), Text(budget),
-                                 Text(cost),     Text(endLevel),           Text(maxPhases)};
+                                 Text(cost),     Text(endLevel),          Text(maxPhases)};
   // The search's parts follow the odds' two stages in the page's list of
   // stages, and the chart comes last; a part has no count of its own.
   varnoth::BestProgress progress;
