@@ -296,15 +296,24 @@ PlanAnswer AnswerPlanFromSightings(const InferWords& words, const InferFieldName
   if (!reading.Refused()) reply = FittingSightings(reading, words, names, load);
   if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
   const TablePair& tables = reply.question.tables;
-  const RangePlanResult plan =
-      PlanFromAnswer(tables.classes, tables.cValues, reply.question.request, reply.answer,
-                     RoadSteps(on), everyLevel);
+  // The road is walked from the first sighting, through every one.
+  PlanRequest whole;
+  whole.startLevel = reply.question.request.startLevel;
+  for (const Sighting& sighting : reply.question.request.sightings) {
+    whole.steps.insert(whole.steps.end(), sighting.stepsBefore.begin(), sighting.stepsBefore.end());
+  }
+  for (const PlanStep& step : on) whole.steps.push_back(step.step);
+  RefuseLongRangeRoad(reading, "steps", whole, everyLevel);
+  if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
+  RangePlanResult plan = PlanFromAnswer(tables.classes, tables.cValues, reply.question.request,
+                                        reply.answer, RoadSteps(on), everyLevel);
   if (plan.error) {
     RefuseStep(reading, tables, reply.question.request, on, *plan.error);
     return PlanAnswer{reading.refusal, {}, ""};
   }
   PlanAnswer answer;
-  answer.table = RangePlanTable(tables.classes, "plan from " + reply.question.caption, plan.points);
+  answer.table =
+      RangePlanTable(tables.classes, "plan from " + reply.question.caption, std::move(plan.points));
   return answer;
 }
 

@@ -1,8 +1,10 @@
 // The plan and rank questions, read and answered as every front end shows them.
 #include "answers/plan_answers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "answers/best_answer.h"
 #include "answers/road_refusals.h"
@@ -41,16 +43,21 @@ std::vector<RoadPhase> PhasesOfRecipe(const Recipe& recipe, const std::vector<Ro
   return phases;
 }
 
-// Counted from the steps alone, before anything is walked.
+// The levels each step with a level moves, counted from the steps alone,
+// before anything is walked; a class pick alone moves none.
+template <typename Visit>
+void EachStepMoves(const PlanRequest& request, const Visit& visit) {
+  int32_t level = request.startLevel;
+  for (const RoadStep& step : request.steps) {
+    visit(step.level ? static_cast<uint64_t>(std::abs(*step.level - level)) : uint64_t{0});
+    if (step.level) level = *step.level;
+  }
+}
+
 void RefuseLongChart(Reading& reading, const PlanRequest& request) {
   if (reading.Refused()) return;
   uint64_t moved = 0;
-  int32_t level = request.startLevel;
-  for (const RoadStep& step : request.steps) {
-    if (!step.level) continue;
-    moved += static_cast<uint64_t>(std::abs(*step.level - level));
-    level = *step.level;
-  }
+  EachStepMoves(request, [&](uint64_t levels) { moved += levels; });
   if (moved > MAX_CHART_LEVELS) {
     reading.Refuse("steps", "the road moves " + std::to_string(moved) +
                                 " levels, a chart draws at most " +
@@ -101,22 +108,26 @@ Row RankRow(const ClassTable& classes, const Entry& entry, int64_t& rank,
 }  // namespace
 
 Table RangePlanTable(const ClassTable& classes, const std::string& caption,
-                     const std::vector<RangePoint>& points) {
+                     std::vector<RangePoint> points) {
   Table table;
   table.caption = caption + "; each as its exact lowest..highest over every candidate";
   table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
   AddStatRowColumns(table, STATPOINT_LABELS, STATPOINT_KEYS);
   AddStatRowColumns(table, STAT_LABELS, STAT_KEYS);
-  for (const RangePoint& point : points) {
-    Row cells{int64_t{point.step}, int64_t{point.level}, classes.rows[point.classRow].code};
-    for (int i = 0; i < 5; ++i) {
-      cells.push_back(RangeCell(point.lowestStatpoints[i], point.highestStatpoints[i]));
+  // Made as they are written, as a plan's rows are.
+  table.moreRows = [classes, kept = std::make_shared<const std::vector<RangePoint>>(
+                                 std::move(points))](const RowVisitor& visit) {
+    for (const RangePoint& point : *kept) {
+      Row cells{int64_t{point.step}, int64_t{point.level}, classes.rows[point.classRow].code};
+      for (int i = 0; i < 5; ++i) {
+        cells.push_back(RangeCell(point.lowestStatpoints[i], point.highestStatpoints[i]));
+      }
+      for (int i = 0; i < 5; ++i) {
+        cells.push_back(RangeCell(point.lowestStats[i], point.highestStats[i]));
+      }
+      visit(cells);
     }
-    for (int i = 0; i < 5; ++i) {
-      cells.push_back(RangeCell(point.lowestStats[i], point.highestStats[i]));
-    }
-    table.rows.push_back(std::move(cells));
-  }
+  };
   return table;
 }
 
@@ -178,7 +189,7 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
   return input;
 }
 
-Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bool everyLevel) {
+Table PlanTable(const PlanInput& input, std::vector<RoadPoint> points, bool everyLevel) {
   Table table;
   table.caption = input.caption;
   table.columns = {{"step", "step"}, {"level", "level"}, {"class", "class"}};
@@ -191,8 +202,14 @@ Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bo
     return cells;
   };
   if (!everyLevel) {
-    for (const RoadPoint& point : points)
-      table.rows.push_back(pointRow(input.tables.classes, point));
+    // A recipe's road may hold a million points: each row is made as it is
+    // written, from the points, rather than held beside them (some hundred
+    // bytes a row against a point's sixty).
+    table.moreRows = [tables = input.tables,
+                      kept = std::make_shared<const std::vector<RoadPoint>>(std::move(points)),
+                      pointRow](const RowVisitor& visit) {
+      for (const RoadPoint& point : *kept) visit(pointRow(tables.classes, point));
+    };
   } else {
     // Every level is made again as it is written: 98 rows a step add up. The
     // tables are a few hundred rows, copied so that the table stands alone.
@@ -216,17 +233,47 @@ std::string PlanChartSvg(Reading& reading, const PlanInput& input) {
                       input.caption);
 }
 
+uint64_t PlanRowCount(const PlanRequest& request, bool everyLevel) {
+  uint64_t rows = 1;
+  // A step to the level the road is at is refused when it is walked.
+  EachStepMoves(request,
+                [&](uint64_t levels) { rows += everyLevel ? std::max<uint64_t>(levels, 1) : 1; });
+  return rows;
+}
+
+void RefuseLongRangeRoad(Reading& reading, const std::string& field, const PlanRequest& road,
+                         bool everyLevel) {
+  if (reading.Refused()) return;
+  const uint64_t points = PlanRowCount(road, everyLevel);
+  if (points <= MOST_RANGE_POINTS) return;
+  reading.Refuse(field,
+                 "the road makes " + std::to_string(points) +
+                     " points of every candidate's bounds, at most " +
+                     std::to_string(MOST_RANGE_POINTS) + " are held" +
+                     (everyLevel ? "; without a row for every level it has one a step" : ""));
+}
+
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
-                      bool everyLevel, bool chart) {
+                      bool everyLevel, bool chart, std::optional<uint64_t> mostRows) {
   Reading reading;
   PlanAnswer answer;
   const PlanInput input = ReadPlan(reading, words, names, load);
+  if (mostRows && !reading.Refused()) {
+    const uint64_t rows = PlanRowCount(input.request, everyLevel);
+    if (rows > *mostRows) {
+      reading.Refuse(names.steps, "the plan has " + std::to_string(rows) + " rows, more than the " +
+                                      std::to_string(*mostRows) + " shown" +
+                                      (everyLevel ? "; without a row for every level it has one "
+                                                    "a step"
+                                                  : ""));
+    }
+  }
   if (chart) RefuseLongChart(reading, input.request);
   // The whole road is walked once before anything is shown, so that a step
   // the dialog refuses leaves no partial table.
-  const std::vector<RoadPoint> points =
+  std::vector<RoadPoint> points =
       RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
-  if (!reading.Refused()) answer.table = PlanTable(input, points, everyLevel);
+  if (!reading.Refused()) answer.table = PlanTable(input, std::move(points), everyLevel);
   if (chart) answer.chartSvg = PlanChartSvg(reading, input);
   if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
   return answer;
@@ -249,10 +296,11 @@ PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& na
   // The road is read, and refused, as plan reads it from the lowest candidate.
   lowest.statpoints = FormatRow(LowestCandidate(sets));
   PlanInput input = ReadPlan(reading, lowest, names, load);
+  RefuseLongRangeRoad(reading, names.steps, input.request, everyLevel);
   RequireRoad(reading, input.tables.classes, input.tables.cValues, input.request, input.steps);
   if (reading.Refused()) return PlanAnswer{reading.refusal, {}, ""};
   input.request.everyLevel = everyLevel;
-  const RangePlanResult plan =
+  RangePlanResult plan =
       PlanRoadFromSets(input.tables.classes, input.tables.cValues, input.request, sets);
   PlanAnswer answer;
   answer.table = RangePlanTable(
@@ -260,7 +308,7 @@ PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& na
       "plan: " + GenderWord(input.request.gender) + ", starting class " +
           ClassEntryText(input.tables.classes.rows[input.request.startRow]) + ", statpoints " +
           words.statpoints + " at level " + std::to_string(input.request.startLevel),
-      plan.points);
+      std::move(plan.points));
   return answer;
 }
 

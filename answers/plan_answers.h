@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ struct PlanFieldNames {
   std::string seedOrStatpoints;
   std::string exactlyOne;  // the problem when both or neither are given
   std::string level = "level";
+  std::string steps = "steps";
 };
 
 struct PlanInput {
@@ -64,8 +67,8 @@ PlanInput ReadPlan(Reading& reading, const PlanWords& words, const PlanFieldName
 
 // The road's points as a table: points (from RequireRoad) a row each, or with
 // everyLevel a row for every level, made again each time the rows are read
-// from a copy of input's road.
-Table PlanTable(const PlanInput& input, const std::vector<RoadPoint>& points, bool everyLevel);
+// (from the points kept, or from a copy of input's road).
+Table PlanTable(const PlanInput& input, std::vector<RoadPoint> points, bool everyLevel);
 
 // The SVG chart of the road, every level, captioned as the plan; "" and a
 // refusal for a step the dialog refuses, or for a road that moves more than
@@ -87,8 +90,23 @@ struct PlanAnswer {
   Table table;
   std::string chartSvg;
 };
+// mostRows: the most rows the front end can show; a road with more is
+// refused, counted from its steps before it is walked.
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
-                      bool everyLevel, bool chart);
+                      bool everyLevel, bool chart, std::optional<uint64_t> mostRows = std::nullopt);
+
+// The rows of a plan's table: one for the start and one a step, or with
+// everyLevel one for each level a step moves.
+uint64_t PlanRowCount(const PlanRequest& request, bool everyLevel);
+
+// A road walked for every candidate at once holds each of its points' bounds
+// until the walk ends: at most this many points (some hundred megabytes),
+// far more than a road worth following has one a step.
+inline constexpr uint64_t MOST_RANGE_POINTS = 1000000;
+// Refuses, naming field, a road that makes more points than that, counted
+// from its steps before anything is walked.
+void RefuseLongRangeRoad(Reading& reading, const std::string& field, const PlanRequest& road,
+                         bool everyLevel);
 
 // A road from level 1 where the statpoints are known as ranges (LOW..HIGH,
 // or one value, for each of HPP MPP PAP MAP SPP): each statpoint and stat as
@@ -97,7 +115,7 @@ PlanAnswer AnswerPlanFromRanges(const PlanWords& words, const PlanFieldNames& na
                                 const TablesLoader& load, bool everyLevel);
 // Such a road's points as a table, a value where lowest and highest agree.
 Table RangePlanTable(const ClassTable& classes, const std::string& caption,
-                     const std::vector<RangePoint>& points);
+                     std::vector<RangePoint> points);
 
 // rank --------------------------------------------------------------------
 

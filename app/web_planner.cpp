@@ -78,10 +78,17 @@ std::vector<std::string> BlankWords(std::string_view text) { return WordsBetween
 
 // The names of the planner's fields, as the page labels them (index.html),
 // so that a refusal points at the field the player sees.
-const PlanFieldNames PLAN_FIELDS{
-    "Gender",     "Starting class",     "Seed of Base Class and Start",
-    "Statpoints", "Seed or statpoints", "give exactly one of a seed and the statpoints",
-    "At level"};
+const PlanFieldNames PLAN_FIELDS{"Gender",
+                                 "Starting class",
+                                 "Seed of Base Class and Start",
+                                 "Statpoints",
+                                 "Seed or statpoints",
+                                 "give exactly one of a seed and the statpoints",
+                                 "At level",
+                                 "Steps"};
+// The page builds a table's every cell on its own thread: some thousands of
+// rows take a second or more, and a recipe can ask for a million.
+constexpr uint64_t MOST_PAGE_ROWS = 5000;
 // best sets out from level 1, as its form says.
 const PlanFieldNames BEST_START_FIELDS{"Gender",
                                        "Starting class",
@@ -149,10 +156,12 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_plan(const char* gender, const char* 
                                                 int everyLevel) {
   const varnoth::PlanWords words =
       varnoth::PagePlanWords(gender, classCode, seed, statpoints, level, steps);
-  // The table takes any number of steps; the chart as many as plot draws.
+  // The table takes as many rows as the page can show; the chart as many
+  // steps as plot draws.
   const bool chart = words.steps.size() <= varnoth::MAX_CHART_STEPS;
   const varnoth::PlanAnswer answer =
-      varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart);
+      varnoth::AnswerPlan(words, varnoth::PLAN_FIELDS, varnoth::Tables, everyLevel != 0, chart,
+                          varnoth::MOST_PAGE_ROWS);
   if (answer.refusal) return varnoth::Refused(*answer.refusal);
   varnoth::ShownBeside beside{{}, answer.chartSvg};
   if (!chart) {

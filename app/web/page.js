@@ -131,10 +131,26 @@ function showTableStatus() {
 function startDialog() {
   showTableStatus();
   var seed = seedFromAddress();
-  var taken = Module.ccall('varnoth_start', 'number', ['string'], [seed]);
-  showSeedNotice(taken ? '' : 'The address\'s seed "' + seed + '" is not a whole number from 0 ' +
+  var taken = startWithSeed(seed);
+  var quoted = seed.length > 32 ? seed.slice(0, 32) + '\u2026' : seed;
+  showSeedNotice(taken ? '' : 'The address\'s seed "' + quoted + '" is not a whole number from 0 ' +
                  'to 4294967295, so Base Class and Start roll from the clock instead.');
   askFromAddress();
+}
+
+// The seed reaches the program through its heap: the runtime's own string
+// argument is copied onto the program's stack, which an address of a million
+// characters runs past.
+function startWithSeed(seed) {
+  var bytes = new TextEncoder().encode(seed);
+  var ptr = Module._malloc(bytes.length + 1);
+  Module.HEAPU8.set(bytes, ptr);
+  Module.HEAPU8[ptr + bytes.length] = 0;
+  try {
+    return Module._varnoth_start(ptr);
+  } finally {
+    Module._free(ptr);
+  }
 }
 
 function showSeedNotice(text) {

@@ -103,6 +103,49 @@ TEST(PlanAnswers, AnEveryLevelTableOutlivesItsInput) {
   EXPECT_EQ(levels, (std::vector<int64_t>{1, 2, 3, 4}));
 }
 
+// A front end that shows at most some rows has a road with more refused
+// before it is walked: a recipe of a few characters asks for a million.
+TEST(PlanAnswers, AFrontEndsMostRowsAreCountedFromTheSteps) {
+  struct Case {
+    std::vector<std::string> steps;
+    bool everyLevel;
+    uint64_t rows;  // as many as the table holds when it is answered
+  };
+  const std::vector<Case> cases = {
+      {{}, false, 1},
+      {{}, true, 1},
+      {{"00:4", "00:2"}, false, 3},
+      {{"00:4", "00:2"}, true, 6},
+      {{"00:4", "4B", "4B:2", "4C:="}, true, 8},
+      {{"(00:3 00:2)*3"}, false, 7},
+      {{"(00:3 00:2)*3"}, true, 8},
+  };
+  for (const Case& c : cases) {
+    const std::string what = ::testing::PrintToString(c.steps) + (c.everyLevel ? " every" : "");
+    Tables tables;
+    const PlanWords words{"male", "00", "", "1,1,1,1,1", c.steps};
+    const PlanAnswer answer =
+        AnswerPlan(words, PLAN_NAMES, tables.Loader(), c.everyLevel, false, c.rows);
+    ASSERT_FALSE(answer.refusal) << what << ": " << Text(answer.refusal);
+    uint64_t rows = 0;
+    ForEachRow(answer.table, [&](const Row&) { ++rows; });
+    EXPECT_EQ(rows, c.rows) << what;
+    const PlanAnswer over =
+        AnswerPlan(words, PLAN_NAMES, tables.Loader(), c.everyLevel, false, c.rows - 1);
+    EXPECT_EQ(Text(over.refusal),
+              "steps: the plan has " + std::to_string(c.rows) + " rows, more than the " +
+                  std::to_string(c.rows - 1) + " shown" +
+                  (c.everyLevel ? "; without a row for every level it has one a step" : ""))
+        << what;
+  }
+  Tables tables;
+  const PlanAnswer recipe = AnswerPlan({"male", "00", "", "1,1,1,1,1", {"(00:99 00:1)*500000"}},
+                                       PLAN_NAMES, tables.Loader(), true, false, 5000);
+  EXPECT_EQ(Text(recipe.refusal),
+            "steps: the plan has 98000001 rows, more than the 5000 shown; without a row for every "
+            "level it has one a step");
+}
+
 TEST(OtherAnswers, RefuseInTheFrontEndsWordsAndAskNoTablesForBadWords) {
   struct Case {
     const char* what;
@@ -183,8 +226,10 @@ TEST(OddsAnswers, EachQuestionReportsItsStagesAndTablesItsCounts) {
   };
   const Case cases[] = {
       {"a spread", {"male", "00", {}, {"4B:30"}, "", "1"}, {OddsStage::Walk}, 2},
-      {"a condition", {"male", "00", {"hpp>=500000"}, {}, "", "1"},
-       {OddsStage::Walk, OddsStage::Count}, 1},
+      {"a condition",
+       {"male", "00", {"hpp>=500000"}, {}, "", "1"},
+       {OddsStage::Walk, OddsStage::Count},
+       1},
       {"a refusal", {"male", "00", {"hpp>=500000"}, {}, "", "0"}, {}, 0},
   };
   for (const Case& c : cases) {
@@ -196,8 +241,7 @@ TEST(OddsAnswers, EachQuestionReportsItsStagesAndTablesItsCounts) {
     EXPECT_EQ(stages, c.stages) << c.what;
     ASSERT_EQ(answer.tables.size(), c.tables) << c.what << " " << Text(answer.refusal);
     if (c.tables == 1) {
-      EXPECT_EQ(std::get<int64_t>(answer.tables[0].rows[0][1]),
-                static_cast<int64_t>(answer.count))
+      EXPECT_EQ(std::get<int64_t>(answer.tables[0].rows[0][1]), static_cast<int64_t>(answer.count))
           << c.what;
       EXPECT_GT(answer.count, 0u) << c.what;
     }

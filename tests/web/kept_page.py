@@ -218,6 +218,20 @@ def address_limits(browser, server):
         else:
             check(notice.is_displayed() and said in notice.text, '%s: the page says the seed is '
                   'none: %r' % (query, notice.text))
+    # A seed of a million characters, as an address the page's worker keeps
+    # may hold (a server refuses so long a request): the dialog starts on the
+    # clock and says so, quoting the seed's beginning.
+    page = Page(browser, server, '', SHOTS)
+    page.script("history.replaceState(null, '', '?seed=' + '1'.repeat(1400000));")
+    page.el('#c1018').click()
+    page.el('#ended-restart').click()
+    notice = page.el('#seed-notice')
+    check(notice.is_displayed() and 'seed "%s\u2026" is not a whole number' % ('1' * 32) in notice.text,
+          'a seed of 1,400,000 characters: the page says it is none: %r' % notice.text[:120])
+    page.el('#c1036').click()
+    page.el('#c1017').click()
+    check(page.field(1019) == '1' and page.field(1003) != '' and not page.errors(),
+          'a seed of 1,400,000 characters: the dialog rolls: %s' % page.errors())
     # A deep link holds no more than the fields take, whatever it asks.
     long_steps = ' '.join('03:%d' % (1 + k % 99) for k in range(2727))
     refused = [
@@ -227,6 +241,9 @@ def address_limits(browser, server):
         ('?ask=rank&stat=xx', 'Stat: "xx" is not one of hp, mp, pa, ma, sp'),
         ('?ask=best&class=00&roll=1&goal=pa&end=100', 'End level: 3 characters, more than the 2'),
         ('?ask=plan&class=03&roll=5&every=yes', 'a row for every level: "yes" is not 1'),
+        # A recipe of a few characters would hold the page for minutes.
+        ('?ask=plan&class=00&roll=1&steps=(5A%3A2+5A%3A1)*500000',
+         'Steps: the plan has 1000001 rows, more than the 5000 shown'),
     ]
     for query, said in refused:
         page = Page(browser, server, query, SHOTS)

@@ -116,6 +116,27 @@ const PlanFieldNames PLAN_FIELDS{"--gender",
                                  "--level"};
 const RankFieldNames RANK_FIELDS{"--stat", "--gender", "--from", "--to", "--statpoints"};
 
+// A message for standard error. What it quotes may come from a file (an
+// answer's words), so a control character, in one byte or as a UTF-8 C1
+// control, is shown as U+FFFD and cannot steer the terminal; the rest of the
+// UTF-8 a command line holds stays as typed.
+std::string ToolMessage(std::string_view text) {
+  std::string shown = "varnoth-cli: ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      shown += "\xEF\xBF\xBD";
+      if (c1) ++i;
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown + "\n";
+}
+
 // the command line -----------------------------------------------------------
 
 const std::vector<std::string> COMMANDS = {"stats",   "start", "plan", "rank", "plot",
@@ -587,8 +608,7 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
   if (args.size() > 1 && !args[1].empty() && args[1][0] != '-' &&
       std::find(COMMANDS.begin(), COMMANDS.end(), args[1]) == COMMANDS.end()) {
     result.status = 2;
-    result.err =
-        "varnoth-cli: unknown command \"" + args[1] + "\", expected " + CommandList() + "\n";
+    result.err = ToolMessage("unknown command \"" + args[1] + "\", expected " + CommandList());
     return result;
   }
   std::vector<const char*> argv;
@@ -613,7 +633,7 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
     }
     // The tool promises one status for every kind of bad command line.
     result.status = 2;
-    result.err = "varnoth-cli: " + message + " (see " + where + " --help)\n";
+    result.err = ToolMessage(message + " (see " + where + " --help)");
     return result;
   }
 
@@ -623,7 +643,7 @@ CliResult RunCli(const std::vector<std::string>& args, const OutputWriter& write
       if (*command.command) command.run(out);
     }
   } catch (const BadInput& e) {
-    return CliResult{2, "", "varnoth-cli: " + std::string(e.what()) + "\n"};
+    return CliResult{2, "", ToolMessage(e.what())};
   } catch (const ReaderGone&) {
     return CliResult{EXIT_READER_GONE, "", ""};
   }

@@ -2,13 +2,16 @@
 // road/infer, and for a character from a Start counts the states that fit.
 #include "tools/varnoth-cli/infer_command.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "answers/answer_json.h"
 #include "answers/infer_answer.h"
+#include "answers/question_words.h"
 #include "data/byte_text.h"
 #include "road/infer_start.h"
 #include "tools/varnoth-cli/bad_input.h"
@@ -25,6 +28,103 @@ struct InferArguments {
   std::vector<std::string> words;
   std::string format;
   std::string tables;
+};
+
+// An answer nests four deep (the document, a sighting, a statpoint, a range).
+constexpr int MOST_ANSWER_DEPTH = 16;
+// A command line holds a few hundred thousand words at most.
+constexpr std::size_t MOST_ANSWER_WORDS = 1000000;
+
+// The question's keys of an answer, read as the file streams past. The
+// ranges that make most of a large answer are passed over unkept, and the
+// reading stops at nesting deeper than any answer has or at more words than
+// infer is ever given, so that no file can make it grow without bound. A
+// key given twice counts as its last, as a parsed document keeps it.
+struct QuestionOfAnswer {
+  bool object = false;
+  int depth = 0;
+  std::string under;  // the key of the top level's value being read
+  bool inWords = false;
+  bool tooDeep = false;
+  bool tooManyWords = false;
+  bool wordNotText = false;
+  std::optional<std::string> gender;
+  std::optional<std::string> classCode;
+  std::optional<bool> start;
+  std::optional<std::vector<std::string>> words;
+
+  bool TopLevel(const char* name) const { return depth == 1 && under == name; }
+  bool Word() const { return inWords && depth == 2; }
+  // A value of a kind the key does not take: the key counts as missing.
+  void Other() {
+    if (Word()) wordNotText = true;
+    if (TopLevel("gender")) gender.reset();
+    if (TopLevel("class")) classCode.reset();
+    if (TopLevel("start")) start.reset();
+    if (TopLevel("words")) words.reset();
+  }
+  bool Begin(bool isObject) {
+    if (depth == 0) object = isObject;
+    if (!object) return false;
+    if (!isObject && TopLevel("words")) {
+      words.emplace();
+      wordNotText = false;
+      inWords = true;
+    } else {
+      Other();
+    }
+    ++depth;
+    tooDeep = depth > MOST_ANSWER_DEPTH;
+    return !tooDeep;
+  }
+  bool End() {
+    --depth;
+    if (depth == 1) inWords = false;
+    return true;
+  }
+
+  // What the parser reports, as nlohmann::json::sax_parse calls it.
+  bool null() {
+    Other();
+    return true;
+  }
+  bool boolean(bool value) {
+    if (TopLevel("start")) {
+      start = value;
+    } else {
+      Other();
+    }
+    return true;
+  }
+  bool number_integer(int64_t) { return null(); }
+  bool number_unsigned(uint64_t) { return null(); }
+  bool number_float(double, const std::string&) { return null(); }
+  bool binary(nlohmann::json::binary_t&) { return null(); }
+  bool string(std::string& value) {
+    if (Word()) {
+      tooManyWords = words->size() == MOST_ANSWER_WORDS;
+      if (tooManyWords) return false;
+      words->push_back(std::move(value));
+    } else if (TopLevel("gender")) {
+      gender = std::move(value);
+    } else if (TopLevel("class")) {
+      classCode = std::move(value);
+    } else {
+      Other();
+    }
+    return true;
+  }
+  bool start_object(std::size_t) { return Begin(true); }
+  bool start_array(std::size_t) { return Begin(false); }
+  bool end_object() { return End(); }
+  bool end_array() { return End(); }
+  bool key(std::string& name) {
+    if (depth == 1) under = std::move(name);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) {
+    return false;
+  }
 };
 
 std::string Grouped(uint64_t value) {
@@ -78,28 +178,26 @@ InferQuestionWords ReadInferAnswerFile(const std::string& argument, const std::s
   if (std::filesystem::file_size(path, error) > MOST) {
     throw BadInput(argument, "\"" + path + "\" is larger than any answer infer writes");
   }
-  std::ifstream file(path, std::ios::binary);
-  const nlohmann::json json = nlohmann::json::parse(file, nullptr, false);
   auto refuse = [&](const std::string& why) {
     throw BadInput(argument, "\"" + path + "\" " + why);
   };
-  if (json.is_discarded() || !json.is_object())
+  std::ifstream file(path, std::ios::binary);
+  if (!file) refuse("cannot be read: " + ErrorReason(errno));
+  QuestionOfAnswer read;
+  if (!nlohmann::json::sax_parse(file, &read) || !read.object) {
+    if (read.tooDeep) refuse("nests deeper than any answer infer writes");
+    if (read.tooManyWords) {
+      refuse("holds more than " + std::to_string(MOST_ANSWER_WORDS) +
+             " words, more than a command line gives infer");
+    }
     refuse("is not JSON that infer --format json wrote");
-  InferQuestionWords words;
-  const auto text = [&](const char* key) {
-    if (!json.contains(key) || !json[key].is_string()) refuse(std::string("has no ") + key);
-    return json[key].get<std::string>();
-  };
-  words.gender = text("gender");
-  words.classCode = text("class");
-  if (!json.contains("start") || !json["start"].is_boolean()) refuse("has no start");
-  words.start = json["start"].get<bool>();
-  if (!json.contains("words") || !json["words"].is_array()) refuse("has no words");
-  for (const nlohmann::json& word : json["words"]) {
-    if (!word.is_string()) refuse("has a word that is no text");
-    words.words.push_back(word.get<std::string>());
   }
-  return words;
+  if (!read.gender) refuse("has no gender");
+  if (!read.classCode) refuse("has no class");
+  if (!read.start) refuse("has no start");
+  if (!read.words) refuse("has no words");
+  if (read.wordNotText) refuse("has a word that is no text");
+  return {*read.gender, *read.classCode, *read.start, std::move(*read.words)};
 }
 
 InferCommand AddInferCommand(CLI::App& app, InferTablesLoader load) {

@@ -225,10 +225,30 @@ TEST(CliInfer, RefusesWhatItCannotReadAndNamesAContradiction) {
   const Seen seen = SeenAlong();
   const TempDir dir;
   dir.Write("not.json", "{\"gender\": 3}");
+  // Hostile answers: nesting that once grew the reading by gigabytes, more
+  // words than any command line gives, and a word that would steer a terminal.
+  const std::string question = "{\"gender\": \"male\", \"class\": \"00\", \"start\": false, ";
+  dir.Write("deep.json", question + "\"words\": [], \"first\": " + std::string(100000, '[') +
+                             std::string(100000, ']') + "}");
+  std::string words = question + "\"words\": [\"1=1,1,1,1,1\"";
+  for (int i = 0; i < 1000000; ++i) words += ",\"4B:2\"";
+  dir.Write("wordy.json", words + "]}");
+  dir.Write("escape.json",
+            "{\"gender\": \"male\\u001b[2J\\u009b\", \"class\": \"00\", "
+            "\"start\": false, \"words\": [\"1=1,1,1,1,1\"]}");
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
+  // A road walked for every candidate holds each point it makes: a long
+  // one is refused before it is walked, which once took every gigabyte.
+  const CliResult answer = RunOn(tables, Infer(seen.words, {"--format", "json"}));
+  ASSERT_EQ(answer.status, 0) << answer.err;
+  dir.Write("seen.json", answer.out);
+  std::vector<std::string> longFrom = {"plan", "--from", (dir.path() / "seen.json").string(),
+                                       "--every-level"};
+  for (int i = 0; i < 6000; ++i) longFrom.insert(longFrom.end(), {"4B:99", "4B:1"});
+  const std::string tooLong = "points of every candidate's bounds, at most 1000000 are held";
   std::vector<std::string> offLevel = seen.words;
   offLevel[2] = "14=" + offLevel[2].substr(3);
   const std::vector<Case> cases = {
@@ -239,6 +259,16 @@ TEST(CliInfer, RefusesWhatItCannotReadAndNamesAContradiction) {
       {{"plan", "--from", (dir.path() / "not.json").string()}, "has no gender"},
       {{"plan", "--from", (dir.path() / "none.json").string()}, "is not a file"},
       {{"plan", "--from", (dir.path() / "not.json").string(), "--class", "00"}, "--class"},
+      {{"plan", "--from", (dir.path() / "deep.json").string()},
+       "nests deeper than any answer infer writes"},
+      {{"rank", "--stat", "hp", "--answer", (dir.path() / "wordy.json").string()},
+       "holds more than 1000000 words"},
+      {{"plan", "--from", (dir.path() / "escape.json").string()},
+       "--from gender: \"male\xEF\xBF\xBD[2J\xEF\xBF\xBD\" is not a gender"},
+      {longFrom, tooLong},
+      {{"plan", "--class", "00", "--gender", "male", "--statpoints", "1..9,1,1,1,1",
+        "(4B:99 4B:1)*500000", "--every-level"},
+       tooLong},
       {{"plan", "--gender", "male", "--statpoints", "1,1,1,1,1"}, "--class: required"},
       {{"plan", "--class", "00", "--gender", "male", "--statpoints", "9..5,1,1,1,1"},
        "runs downwards"},
