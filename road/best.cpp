@@ -155,6 +155,8 @@ constexpr std::size_t POLISHED_PLANS = 3;
 constexpr std::size_t WALKED_PLANS = 24;
 // Places per stat where a plan may park it (see PlanByGrowth).
 constexpr std::size_t PARKINGS = 16;
+// The highest level at which a stat may be parked.
+constexpr int32_t PARK_LEVELS = 4;
 // How far above the largest divisor a parked stat may settle.
 constexpr uint32_t PARK_REACH = 4;
 // How far above the largest divisor a parked stat is grown back cycle by cycle.
@@ -859,13 +861,16 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
   result.found = std::move(found);
   return result;
 }
-// A road of phases as the phase search holds it: cycles at level 1, each up
-// to 2 as one class and down to 1 as another, repeated count times, then
-// one climb as one class to the end level.
+// A road of phases as the phase search holds it: cycles, each up from a
+// level (most often 1) to the next as one class and down again as another,
+// repeated count times, then one climb as one class to the end level.
+// Between cycles at different levels the road moves to the next one's
+// level first, as that cycle's class for the direction.
 struct Cycle {
   int32_t up = 0;
   int32_t down = 0;
   int32_t count = 0;
+  int32_t level = 1;  // the lower level of the cycle
 };
 struct PhaseRoad {
   std::vector<Cycle> cycles;
@@ -898,17 +903,18 @@ const std::string& CodeOf(const Instance& in, int32_t classIndex) {
   return in.classes.rows[in.roadClasses[classIndex].row].code;
 }
 
-// count cycles up from 1 to 2 as up, down to 1 as down, exactly as the
-// model's level operations take them (the cap tested before a move up):
-// the searches over phases walk millions of them. The caller has checked
-// that both classes can move between 1 and 2. Where only is given, the
-// other stats stay as they are.
+// count cycles up from lower to the next level as up, down to lower as
+// down, exactly as the model's level operations take them (the cap tested
+// before a move up): the searches over phases walk millions of them. The
+// caller has checked that both classes can move between the two levels.
+// Where only is given, the other stats stay as they are.
 void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count,
-            const std::array<bool, 5>* only = nullptr) {
+            const std::array<bool, 5>* only = nullptr, int32_t lower = 1) {
   for (int i = 0; i < 5; ++i) {
     if (only && !(*only)[i]) continue;
-    const uint32_t u = up[i] + 1u;
-    const uint32_t d = down[i] + 1u;
+    // The divisors wrap as the model's do.
+    const uint32_t u = up[i] + static_cast<uint32_t>(lower);
+    const uint32_t d = down[i] + static_cast<uint32_t>(lower);
     uint32_t v = x[i];
     for (int64_t n = 0; n < count; ++n) {
       const uint32_t bonus = v / u;
@@ -929,34 +935,49 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
   int32_t last = 0;
   int64_t steps = 0;
   Found found;
+  int32_t level = 1;
+  // The same cycle again goes on the phase before.
+  auto add = [&](RoadPhase phase) {
+    if (!found.phases.empty() &&
+        std::equal(phase.cycle.begin(), phase.cycle.end(), found.phases.back().cycle.begin(),
+                   found.phases.back().cycle.end(), SameStep)) {
+      found.phases.back().count += phase.count;
+    } else {
+      found.phases.push_back(std::move(phase));
+    }
+  };
   for (const Cycle& cycle : road.cycles) {
     if (cycle.count <= 0) continue;
-    const StatRow& up = in.roadClasses[cycle.up].cValues;
-    const StatRow& down = in.roadClasses[cycle.down].cValues;
-    if (!Usable(in.roadClasses[cycle.up], 1) || !Usable(in.roadClasses[cycle.down], 1)) {
-      return std::nullopt;
+    const int32_t lower = cycle.level;
+    // A cycle above level 1 must leave the climb to the end level a way up.
+    if (lower < 1 || (lower > 1 && lower >= endLevel)) return std::nullopt;
+    const RoadClass& upClass = in.roadClasses[cycle.up];
+    const RoadClass& downClass = in.roadClasses[cycle.down];
+    if (!Usable(upClass, lower) || !Usable(downClass, lower)) return std::nullopt;
+    if (level != lower) {
+      const bool down = level > lower;
+      const bool moved = down ? LevelDownStatpoints(x, downClass.cValues, level, lower)
+                              : LevelUpStatpoints(x, upClass.cValues, level, lower);
+      if (!moved) return std::nullopt;
+      if (!down || !Gained(in)) cost += std::abs(level - lower);
+      ++steps;
+      last = down ? cycle.down : cycle.up;
+      if (build) add({{{CodeOf(in, last), lower}}, 1});
+      level = lower;
     }
     // Unbuilt, only the outcome counts, and it rests on the asked stats alone.
-    Cycles(x, up, down, cycle.count, build ? nullptr : &in.asked);
+    Cycles(x, upClass.cValues, downClass.cValues, cycle.count, build ? nullptr : &in.asked, lower);
     cost += int64_t{CycleCost(in)} * cycle.count;
     steps += 2 * int64_t{cycle.count};
     if (build) {
-      RoadPhase phase{{{CodeOf(in, cycle.up), 2}, {CodeOf(in, cycle.down), 1}}, cycle.count};
-      // The same cycle again goes on the phase before.
-      if (!found.phases.empty() &&
-          std::equal(phase.cycle.begin(), phase.cycle.end(), found.phases.back().cycle.begin(),
-                     found.phases.back().cycle.end(), SameStep)) {
-        found.phases.back().count += cycle.count;
-      } else {
-        found.phases.push_back(std::move(phase));
-      }
+      add({{{CodeOf(in, cycle.up), lower + 1}, {CodeOf(in, cycle.down), lower}}, cycle.count});
     }
     last = cycle.down;
   }
-  if (endLevel > 1) {
-    const bool split = road.upper >= 0 && road.splitAt > 1 && road.splitAt < endLevel;
+  if (endLevel > level) {
+    const bool split = road.upper >= 0 && road.splitAt > level && road.splitAt < endLevel;
     const int32_t firstTop = split ? road.splitAt : endLevel;
-    if (!LevelUpStatpoints(x, in.roadClasses[road.climb].cValues, 1, firstTop)) {
+    if (!LevelUpStatpoints(x, in.roadClasses[road.climb].cValues, level, firstTop)) {
       return std::nullopt;
     }
     ++steps;
@@ -970,7 +991,7 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
       if (build) found.phases.push_back({{{CodeOf(in, road.upper), endLevel}}, 1});
       last = road.upper;
     }
-    cost += endLevel - 1;
+    cost += endLevel - level;
   }
   if (cost > in.request.budget) return std::nullopt;
   if (build) found.steps = FlatSteps(found.phases);
@@ -1148,22 +1169,23 @@ std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<dou
   return counts;
 }
 
-// What a cycle up as a and down as b at level 1 does to the logarithm of a
+// What a cycle up as a and down as b from lower does to the logarithm of a
 // large statpoint of stat, the floors left out.
-double CycleGrowth(const Instance& in, int32_t a, int32_t b, int stat) {
-  const double up = double(Divisor(in.roadClasses[a], stat, 1));
-  const double down = double(Divisor(in.roadClasses[b], stat, 1));
+double CycleGrowth(const Instance& in, int32_t a, int32_t b, int stat, int32_t lower = 1) {
+  const double up = double(Divisor(in.roadClasses[a], stat, lower));
+  const double down = double(Divisor(in.roadClasses[b], stat, lower));
   return std::log1p(1 / up) + std::log1p(-1 / down);
 }
 
 // The largest statpoint of stat from least to most that a cycle up as up
-// and down as down at level 1 leaves as it is, or none. Coming from above,
+// and down as down from lower leaves as it is, or none. Coming from above,
 // the stat sinks no lower than that while the cycle repeats: the floors of
-// the two moves take and give the same there.
+// the two moves take and give the same there. The caller has checked that
+// both classes can move between the two levels.
 std::optional<uint32_t> Settles(const RoadClass& up, const RoadClass& down, int stat,
-                                uint32_t least, uint32_t most) {
-  const uint32_t u = up.cValues[stat] + 1u;
-  const uint32_t d = down.cValues[stat] + 1u;
+                                uint32_t least, uint32_t most, int32_t lower) {
+  const uint32_t u = Divisor(up, stat, lower);
+  const uint32_t d = Divisor(down, stat, lower);
   for (uint32_t x = most; x >= least && x > 0; --x) {
     const uint32_t higher = x + x / u;
     if (higher - higher / d == x) return x;
@@ -1362,20 +1384,26 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       leastUp = std::min(leastUp, Divisor(in.roadClasses[k], i, 1));
       largest = std::max(largest, Divisor(in.roadClasses[k], i, 1));
     }
+    // A cycle a few levels up settles a little higher, as its divisors do:
+    // above the least divisor up at level 1 where at level 1 it would
+    // settle below it, out of reach of every way back.
     std::vector<ParkedCycle> parked;
-    for (const int32_t a : ups) {
-      for (const int32_t b : downs) {
-        if (a == b) continue;
-        const uint32_t most =
-            static_cast<uint32_t>(std::min(uint64_t{PARK_REACH} * largest, MOST_PARKED));
-        const std::optional<uint32_t> at =
-            Settles(in.roadClasses[a], in.roadClasses[b], i, leastUp, most);
-        if (!at) continue;
-        ParkedCycle cycle{{a, b, 0}, *at, {}};
-        for (int d = 0; d < m; ++d) {
-          if (dims[d] != i) cycle.growth[dims[d]] = CycleGrowth(in, a, b, dims[d]);
+    for (int32_t lower = 1; lower <= PARK_LEVELS && (lower == 1 || lower < endLevel); ++lower) {
+      for (const int32_t a : ups) {
+        for (const int32_t b : downs) {
+          const RoadClass& up = in.roadClasses[a];
+          const RoadClass& down = in.roadClasses[b];
+          if (a == b || !Usable(up, lower) || !Usable(down, lower)) continue;
+          const uint32_t most = static_cast<uint32_t>(
+              std::min(uint64_t{PARK_REACH} * (uint64_t{largest} + lower), MOST_PARKED));
+          const std::optional<uint32_t> at = Settles(up, down, i, leastUp, most, lower);
+          if (!at) continue;
+          ParkedCycle cycle{{a, b, 0, lower}, *at, {}};
+          for (int d = 0; d < m; ++d) {
+            if (dims[d] != i) cycle.growth[dims[d]] = CycleGrowth(in, a, b, dims[d], lower);
+          }
+          parked.push_back(cycle);
         }
-        parked.push_back(cycle);
       }
     }
     // A parked cycle that another beats in the growth of every other stat,
@@ -1445,12 +1473,13 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       const Cycle& pair =
           p < pairs.size() ? pairs[p] : parkings[proposal.parking].pairs[p - pairs.size()];
       if (counts[p] < 0.5) continue;
-      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(counts[p]))};
+      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(counts[p])),
+                        pair.level};
       (p < pairs.size() ? rest : parked).push_back(cycle);
     }
     if (between.empty() && int32_t(parked.size() + rest.size()) + 1 > most) return;
     auto byClasses = [](const Cycle& x, const Cycle& y) {
-      return std::tie(x.up, x.down, x.count) < std::tie(y.up, y.down, y.count);
+      return std::tie(x.level, x.up, x.down, x.count) < std::tie(y.level, y.up, y.down, y.count);
     };
     std::sort(parked.begin(), parked.end(), byClasses);
     std::optional<PhaseRoad> bestRoad;
@@ -1502,7 +1531,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const Cycle& pair : parking.pairs) {
       std::array<double, 5> g{};
       for (int d = 0; d < m; ++d) {
-        if (dims[d] != park) g[dims[d]] = CycleGrowth(in, pair.up, pair.down, dims[d]);
+        if (dims[d] != park) {
+          g[dims[d]] = CycleGrowth(in, pair.up, pair.down, dims[d], pair.level);
+        }
       }
       columns.push_back(g);
     }
