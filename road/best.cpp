@@ -1397,7 +1397,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           const uint32_t most = static_cast<uint32_t>(
               std::min(uint64_t{PARK_REACH} * (uint64_t{largest} + lower), MOST_PARKED));
           const std::optional<uint32_t> at = Settles(up, down, i, leastUp, most, lower);
-          if (!at) continue;
+          // Higher up only what level 1 cannot park: elsewhere the cycle
+          // grows the other stats most at level 1.
+          if (!at || (lower > 1 && Settles(up, down, i, leastUp, most, 1))) continue;
           ParkedCycle cycle{{a, b, 0, lower}, *at, {}};
           for (int d = 0; d < m; ++d) {
             if (dims[d] != i) cycle.growth[dims[d]] = CycleGrowth(in, a, b, dims[d], lower);
