@@ -1087,6 +1087,39 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
   }
 }
 
+// Neighbouring phases made one wherever the road stays as good: a phase
+// given the classes of the one before or after it, so that a player follows
+// fewer phases for the same answer. A parked stat's way back changes its
+// cycle every few steps, where the floors are most uneven, and is where most
+// of them go.
+void Merge(const Instance& in, PhaseRoad& road, Found& found) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t j = 0; j < road.cycles.size(); ++j) {
+      for (const std::size_t from : {j + 1, j - 1}) {
+        if (from >= road.cycles.size()) continue;
+        const Cycle& like = road.cycles[from];
+        if (like.up == road.cycles[j].up && like.down == road.cycles[j].down &&
+            like.level == road.cycles[j].level) {
+          continue;
+        }
+        PhaseRoad other = road;
+        other.cycles[j].up = like.up;
+        other.cycles[j].down = like.down;
+        other.cycles[j].level = like.level;
+        const std::optional<Found> walked = WalkPhases(in, other, false);
+        if (!walked || Better(in, found, *walked)) continue;
+        // One cycle fewer to write, the two kept apart in road as the walk
+        // joins them.
+        road = std::move(other);
+        found = *WalkPhases(in, road);
+        merged = true;
+        break;
+      }
+    }
+  }
+}
+
 // The least cycles, counted as a real number, whose growth of the logarithm
 // of each asked statpoint reaches want: the linear program min sum n over
 // n >= 0 with growth^T n >= want, by the simplex method with a large cost on
@@ -1646,6 +1679,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     PhaseRoad road = planned[n].road;
     Found found = *WalkPhases(in, road);
     Polish(in, cycleClasses, climbs, CountedPhases(found.phases) < most, road, found);
+    Merge(in, road, found);
     const int32_t phases = CountedPhases(found.phases);
     if (phases <= most && (!byPhases[phases] || Better(in, found, *byPhases[phases]))) {
       byPhases[phases] = found;
