@@ -1087,30 +1087,39 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
   }
 }
 
+// The phases the cycles of a road make: runs of the same cycle are one.
+std::size_t CycleRuns(const std::vector<Cycle>& cycles) {
+  std::size_t runs = 0;
+  const Cycle* before = nullptr;
+  for (const Cycle& cycle : cycles) {
+    if (cycle.count <= 0) continue;
+    runs += !before || before->up != cycle.up || before->down != cycle.down ||
+            before->level != cycle.level;
+    before = &cycle;
+  }
+  return runs;
+}
+
 // Neighbouring phases made one wherever the road stays as good: a phase
 // given the classes of the one before or after it, so that a player follows
 // fewer phases for the same answer. A parked stat's way back changes its
 // cycle every few steps, where the floors are most uneven, and is where most
-// of them go.
+// of them go. Each change must leave fewer phases, or two changes that only
+// move a border between phases could undo each other for ever.
 void Merge(const Instance& in, PhaseRoad& road, Found& found) {
   for (bool merged = true; merged;) {
     merged = false;
-    for (std::size_t j = 0; j < road.cycles.size(); ++j) {
+    const std::size_t runs = CycleRuns(road.cycles);
+    for (std::size_t j = 0; j < road.cycles.size() && !merged; ++j) {
       for (const std::size_t from : {j + 1, j - 1}) {
         if (from >= road.cycles.size()) continue;
-        const Cycle& like = road.cycles[from];
-        if (like.up == road.cycles[j].up && like.down == road.cycles[j].down &&
-            like.level == road.cycles[j].level) {
-          continue;
-        }
         PhaseRoad other = road;
-        other.cycles[j].up = like.up;
-        other.cycles[j].down = like.down;
-        other.cycles[j].level = like.level;
+        other.cycles[j].up = road.cycles[from].up;
+        other.cycles[j].down = road.cycles[from].down;
+        other.cycles[j].level = road.cycles[from].level;
+        if (CycleRuns(other.cycles) >= runs) continue;
         const std::optional<Found> walked = WalkPhases(in, other, false);
         if (!walked || Better(in, found, *walked)) continue;
-        // One cycle fewer to write, the two kept apart in road as the walk
-        // joins them.
         road = std::move(other);
         found = *WalkPhases(in, road);
         merged = true;
