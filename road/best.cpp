@@ -23,9 +23,12 @@
 //   cycle: a small linear program finds the fewest cycles for wanted end
 //   stats, also with a stat parked where a move down takes nothing from it
 //   (the floor of statpoint / divisor is 0 below the divisor) while the
-//   others grow, and grown back after; the plan is then walked exactly and
-//   improved as above. Floors and the cap only steer these plans; no answer
-//   rests on them, since every road is walked by the model's own moves.
+//   others grow, and grown back after; parked at level 1, or a few levels
+//   up where level 1 would hold it below every divisor up. The plan is then
+//   walked exactly, improved as above, and its neighbouring phases made one
+//   where the road stays as good. Floors and the cap only steer these plans;
+//   no answer rests on them, since every road is walked by the model's own
+//   moves.
 // - for one stat, the fewest steps among roads worth the best found.
 //
 // Why the answers are proven:
