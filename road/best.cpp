@@ -1629,7 +1629,10 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           continue;
         }
         // Maximize: from the least of every stat (the conditions kept), raise
-        // the stat whose next step is worth most for as long as the cycles allow.
+        // the stat whose next step is worth most for the cycles it takes, for
+        // as long as the cycles allow. Raised in turn instead, a stat that
+        // comes cheap by itself but costs the others dearly (PA grown while MA
+        // is let go) could take the whole budget first.
         StatRow stats{};
         for (int i = 0; i < 5; ++i)
           stats[i] = std::max<uint32_t>(1, in.request.atLeast[i].value_or(1));
@@ -1638,21 +1641,34 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
                   end.multipliers);
         std::optional<Plan> counts = cycles(stats);
         if (!counts) continue;
+        auto total = [](const Plan& plan) {
+          double n = 0;
+          for (const double c : plan.counts) n += c;
+          return n;
+        };
         for (uint32_t step = 64; step >= 1; step /= 2) {
-          bool grew = true;
-          while (grew) {
-            grew = false;
+          while (true) {
+            std::optional<Plan> bestNext;
+            StatRow bestStats{};
+            double bestRate = 0;
             for (int d = 0; d < m; ++d) {
               const int i = dims[d];
               if (in.request.weights[i] == 0 || stats[i] >= largest[i]) continue;
               StatRow more = stats;
               more[i] = std::min(largest[i], stats[i] + step);
-              if (const auto next = cycles(more)) {
-                stats = more;
-                counts = next;
-                grew = true;
+              std::optional<Plan> next = cycles(more);
+              if (!next) continue;
+              const double worth = double(in.request.weights[i]) * (more[i] - stats[i]);
+              const double rate = worth / std::max(1e-9, total(*next) - total(*counts));
+              if (!bestNext || rate > bestRate) {
+                bestNext = std::move(next);
+                bestStats = more;
+                bestRate = rate;
               }
             }
+            if (!bestNext) break;
+            stats = bestStats;
+            counts = std::move(bestNext);
           }
         }
         tryPlan(*counts, climb, double(Worth(in, stats)));

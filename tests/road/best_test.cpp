@@ -578,6 +578,30 @@ TEST(FindBestRoad, ParksAStatHigherUpWhereLevelOneWouldLoseIt) {
   EXPECT_TRUE(parkedHigher);
 }
 
+// A sum of three with every level moved counted: PA alone grows cheaply
+// while MA is let go, but MA and SP at their most leave budget for some PA,
+// which is worth more. Raised in turn, PA took the budget first and the
+// plans stopped at 199.
+TEST(FindBestRoad, RaisesTheStatWorthMostForTheCyclesItTakes) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  BestRequest request;
+  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.cost = RoadCost::LevelsMoved;
+  request.budget = 2000;
+  request.weights = {0, 0, 1, 1, 1};
+  const BestResult result = FindBestRoad(classes, cValues, request);
+  ASSERT_TRUE(result.road);
+  EXPECT_GE(result.road->value, 211u);
+  EXPECT_EQ(result.road->stats[MA], 99u);
+  EXPECT_EQ(result.road->stats[SP], 99u);
+  Instance in;
+  in.classes = classes;
+  in.cValues = cValues;
+  in.start = request.startStatpoints;
+  CheckReplay(in, request, *result.road, "pa+ma+sp, every level moved");
+}
+
 TEST(FindBestRoad, NamesTheStatThatNoClassCanShowAsWanted) {
   const ClassTable classes = SampleClasses();
   const CValueTable cValues = SampleCValues();
