@@ -1646,6 +1646,15 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           for (const double c : plan.counts) n += c;
           return n;
         };
+        // Where the cycles allow every weighted stat its most, there is nothing to choose.
+        StatRow most = stats;
+        for (int d = 0; d < m; ++d) {
+          if (in.request.weights[dims[d]] != 0) most[dims[d]] = largest[dims[d]];
+        }
+        if (std::optional<Plan> all = cycles(most)) {
+          stats = most;
+          counts = std::move(all);
+        }
         for (uint32_t step = 64; step >= 1; step /= 2) {
           while (true) {
             std::optional<Plan> bestNext;
