@@ -3,7 +3,10 @@
 // stat and a sum of three against a growing budget.
 #include <benchmark/benchmark.h>
 
+#include <string_view>
+
 #include "road/best.h"
+#include "road/road.h"
 
 namespace varnoth {
 namespace {
@@ -72,9 +75,19 @@ void Questions(benchmark::State& state) {
 // In the order of the table of questions, then sums kept to conditions.
 BENCHMARK(Questions)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
+// The statpoints Base Class and Start give from seed 1.
+StatRow SeedOne(const TablePair& tables, Gender gender, std::string_view code) {
+  RandomSource source;
+  SeedRandom(source, 1);
+  return BaseClassAndStart(gender, tables.classes.rows[*FindClassCode(tables.classes, code)],
+                           source);
+}
+
 // Questions like them, where the floors matter as much: every level moved
-// counted, and an end level short of the top.
+// counted, an end level short of the top, another starting class and the
+// other gender.
 void LikeQuestions(benchmark::State& state) {
+  static const TablePair sample = LoadTablesFrom(VARNOTH_TABLES_DIR).tables;
   const std::optional<uint32_t> none;
   BestRequest reachAll = Reach({none, none, 99, 99, 99});
   reachAll.cost = RoadCost::LevelsMoved;
@@ -82,10 +95,19 @@ void LikeQuestions(benchmark::State& state) {
   sumAll.cost = RoadCost::LevelsMoved;
   BestRequest reachFifty = Reach({none, none, 99, 99, 99});
   reachFifty.endLevel = 50;
-  const std::vector<BestRequest> questions = {reachAll, sumAll, reachFifty};
+  BestRequest sumFifty = Question({0, 0, 1, 1, 1}, 2000);
+  sumFifty.endLevel = 50;
+  BestRequest courier = Reach({none, none, 99, 99, 99});
+  courier.startRow = *FindClassCode(sample.classes, "03");
+  courier.startStatpoints = SeedOne(sample, Male, "03");
+  BestRequest female = Reach({none, none, 99, 99, 99});
+  female.gender = Female;
+  female.startStatpoints = SeedOne(sample, Female, "00");
+  const std::vector<BestRequest> questions = {reachAll, sumAll,  reachFifty,
+                                              sumFifty, courier, female};
   Answer(state, questions[state.range(0)]);
 }
-BENCHMARK(LikeQuestions)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(LikeQuestions)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BestRoad(benchmark::State& state, StatRow weights) {
   Answer(state, Question(weights, static_cast<int32_t>(state.range(0))));

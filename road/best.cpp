@@ -23,9 +23,12 @@
 //   cycle: a small linear program finds the fewest cycles for wanted end
 //   stats, also with a stat parked where a move down takes nothing from it
 //   (the floor of statpoint / divisor is 0 below the divisor) while the
-//   others grow, and grown back after; the plan is then walked exactly and
-//   improved as above. Floors and the cap only steer these plans; no answer
-//   rests on them, since every road is walked by the model's own moves.
+//   others grow, and grown back after; parked at level 1, or a few levels
+//   up where level 1 would hold it below every divisor up. The plan is then
+//   walked exactly, improved as above, and its neighbouring phases made one
+//   where the road stays as good. Floors and the cap only steer these plans;
+//   no answer rests on them, since every road is walked by the model's own
+//   moves.
 // - for one stat, the fewest steps among roads worth the best found.
 //
 // Why the answers are proven:
@@ -155,6 +158,8 @@ constexpr std::size_t POLISHED_PLANS = 3;
 constexpr std::size_t WALKED_PLANS = 24;
 // Places per stat where a plan may park it (see PlanByGrowth).
 constexpr std::size_t PARKINGS = 16;
+// The highest level at which a stat may be parked.
+constexpr int32_t PARK_LEVELS = 4;
 // How far above the largest divisor a parked stat may settle.
 constexpr uint32_t PARK_REACH = 4;
 // How far above the largest divisor a parked stat is grown back cycle by cycle.
@@ -882,13 +887,16 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
   result.found = std::move(found);
   return result;
 }
-// A road of phases as the phase search holds it: cycles at level 1, each up
-// to 2 as one class and down to 1 as another, repeated count times, then
-// one climb as one class to the end level.
+// A road of phases as the phase search holds it: cycles, each up from a
+// level (most often 1) to the next as one class and down again as another,
+// repeated count times, then one climb as one class to the end level.
+// Between cycles at different levels the road moves to the next one's
+// level first, as that cycle's class for the direction.
 struct Cycle {
   int32_t up = 0;
   int32_t down = 0;
   int32_t count = 0;
+  int32_t level = 1;  // the lower level of the cycle
 };
 struct PhaseRoad {
   std::vector<Cycle> cycles;
@@ -921,17 +929,18 @@ const std::string& CodeOf(const Instance& in, int32_t classIndex) {
   return in.classes.rows[in.roadClasses[classIndex].row].code;
 }
 
-// count cycles up from 1 to 2 as up, down to 1 as down, exactly as the
-// model's level operations take them (the cap tested before a move up):
-// the searches over phases walk millions of them. The caller has checked
-// that both classes can move between 1 and 2. Where only is given, the
-// other stats stay as they are.
+// count cycles up from lower to the next level as up, down to lower as
+// down, exactly as the model's level operations take them (the cap tested
+// before a move up): the searches over phases walk millions of them. The
+// caller has checked that both classes can move between the two levels.
+// Where only is given, the other stats stay as they are.
 void Cycles(StatRow& x, const StatRow& up, const StatRow& down, int64_t count,
-            const std::array<bool, 5>* only = nullptr) {
+            const std::array<bool, 5>* only = nullptr, int32_t lower = 1) {
   for (int i = 0; i < 5; ++i) {
     if (only && !(*only)[i]) continue;
-    const uint32_t u = up[i] + 1u;
-    const uint32_t d = down[i] + 1u;
+    // The divisors wrap as the model's do.
+    const uint32_t u = up[i] + static_cast<uint32_t>(lower);
+    const uint32_t d = down[i] + static_cast<uint32_t>(lower);
     uint32_t v = x[i];
     for (int64_t n = 0; n < count; ++n) {
       const uint32_t bonus = v / u;
@@ -952,34 +961,49 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
   int32_t last = 0;
   int64_t steps = 0;
   Found found;
+  int32_t level = 1;
+  // The same cycle again goes on the phase before.
+  auto add = [&](RoadPhase phase) {
+    if (!found.phases.empty() &&
+        std::equal(phase.cycle.begin(), phase.cycle.end(), found.phases.back().cycle.begin(),
+                   found.phases.back().cycle.end(), SameStep)) {
+      found.phases.back().count += phase.count;
+    } else {
+      found.phases.push_back(std::move(phase));
+    }
+  };
   for (const Cycle& cycle : road.cycles) {
     if (cycle.count <= 0) continue;
-    const StatRow& up = in.roadClasses[cycle.up].cValues;
-    const StatRow& down = in.roadClasses[cycle.down].cValues;
-    if (!Usable(in.roadClasses[cycle.up], 1) || !Usable(in.roadClasses[cycle.down], 1)) {
-      return std::nullopt;
+    const int32_t lower = cycle.level;
+    // A cycle above level 1 must leave the climb to the end level a way up.
+    if (lower < 1 || (lower > 1 && lower >= endLevel)) return std::nullopt;
+    const RoadClass& upClass = in.roadClasses[cycle.up];
+    const RoadClass& downClass = in.roadClasses[cycle.down];
+    if (!Usable(upClass, lower) || !Usable(downClass, lower)) return std::nullopt;
+    if (level != lower) {
+      const bool down = level > lower;
+      const bool moved = down ? LevelDownStatpoints(x, downClass.cValues, level, lower)
+                              : LevelUpStatpoints(x, upClass.cValues, level, lower);
+      if (!moved) return std::nullopt;
+      if (!down || !Gained(in)) cost += std::abs(level - lower);
+      ++steps;
+      last = down ? cycle.down : cycle.up;
+      if (build) add({{{CodeOf(in, last), lower}}, 1});
+      level = lower;
     }
     // Unbuilt, only the outcome counts, and it rests on the asked stats alone.
-    Cycles(x, up, down, cycle.count, build ? nullptr : &in.asked);
+    Cycles(x, upClass.cValues, downClass.cValues, cycle.count, build ? nullptr : &in.asked, lower);
     cost += int64_t{CycleCost(in)} * cycle.count;
     steps += 2 * int64_t{cycle.count};
     if (build) {
-      RoadPhase phase{{{CodeOf(in, cycle.up), 2}, {CodeOf(in, cycle.down), 1}}, cycle.count};
-      // The same cycle again goes on the phase before.
-      if (!found.phases.empty() &&
-          std::equal(phase.cycle.begin(), phase.cycle.end(), found.phases.back().cycle.begin(),
-                     found.phases.back().cycle.end(), SameStep)) {
-        found.phases.back().count += cycle.count;
-      } else {
-        found.phases.push_back(std::move(phase));
-      }
+      add({{{CodeOf(in, cycle.up), lower + 1}, {CodeOf(in, cycle.down), lower}}, cycle.count});
     }
     last = cycle.down;
   }
-  if (endLevel > 1) {
-    const bool split = road.upper >= 0 && road.splitAt > 1 && road.splitAt < endLevel;
+  if (endLevel > level) {
+    const bool split = road.upper >= 0 && road.splitAt > level && road.splitAt < endLevel;
     const int32_t firstTop = split ? road.splitAt : endLevel;
-    if (!LevelUpStatpoints(x, in.roadClasses[road.climb].cValues, 1, firstTop)) {
+    if (!LevelUpStatpoints(x, in.roadClasses[road.climb].cValues, level, firstTop)) {
       return std::nullopt;
     }
     ++steps;
@@ -993,7 +1017,7 @@ std::optional<Found> WalkPhases(const Instance& in, const PhaseRoad& road, bool 
       if (build) found.phases.push_back({{{CodeOf(in, road.upper), endLevel}}, 1});
       last = road.upper;
     }
-    cost += endLevel - 1;
+    cost += endLevel - level;
   }
   if (cost > in.request.budget) return std::nullopt;
   if (build) found.steps = FlatSteps(found.phases);
@@ -1089,6 +1113,48 @@ void Polish(const Instance& in, const std::vector<int32_t>& cycleClasses,
   }
 }
 
+// The phases the cycles of a road make: runs of the same cycle are one.
+std::size_t CycleRuns(const std::vector<Cycle>& cycles) {
+  std::size_t runs = 0;
+  const Cycle* before = nullptr;
+  for (const Cycle& cycle : cycles) {
+    if (cycle.count <= 0) continue;
+    runs += !before || before->up != cycle.up || before->down != cycle.down ||
+            before->level != cycle.level;
+    before = &cycle;
+  }
+  return runs;
+}
+
+// Neighbouring phases made one wherever the road stays as good: a phase
+// given the classes of the one before or after it, so that a player follows
+// fewer phases for the same answer. A parked stat's way back changes its
+// cycle every few steps, where the floors are most uneven, and is where most
+// of them go. Each change must leave fewer phases, or two changes that only
+// move a border between phases could undo each other for ever.
+void Merge(const Instance& in, PhaseRoad& road, Found& found) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    const std::size_t runs = CycleRuns(road.cycles);
+    for (std::size_t j = 0; j < road.cycles.size() && !merged; ++j) {
+      for (const std::size_t from : {j + 1, j - 1}) {
+        if (from >= road.cycles.size()) continue;
+        PhaseRoad other = road;
+        other.cycles[j].up = road.cycles[from].up;
+        other.cycles[j].down = road.cycles[from].down;
+        other.cycles[j].level = road.cycles[from].level;
+        if (CycleRuns(other.cycles) >= runs) continue;
+        const std::optional<Found> walked = WalkPhases(in, other, false);
+        if (!walked || Better(in, found, *walked)) continue;
+        road = std::move(other);
+        found = *WalkPhases(in, road);
+        merged = true;
+        break;
+      }
+    }
+  }
+}
+
 // The least cycles, counted as a real number, whose growth of the logarithm
 // of each asked statpoint reaches want: the linear program min sum n over
 // n >= 0 with growth^T n >= want, by the simplex method with a large cost on
@@ -1171,22 +1237,23 @@ std::optional<std::vector<double>> FewestCycles(const std::vector<std::array<dou
   return counts;
 }
 
-// What a cycle up as a and down as b at level 1 does to the logarithm of a
+// What a cycle up as a and down as b from lower does to the logarithm of a
 // large statpoint of stat, the floors left out.
-double CycleGrowth(const Instance& in, int32_t a, int32_t b, int stat) {
-  const double up = double(Divisor(in.roadClasses[a], stat, 1));
-  const double down = double(Divisor(in.roadClasses[b], stat, 1));
+double CycleGrowth(const Instance& in, int32_t a, int32_t b, int stat, int32_t lower = 1) {
+  const double up = double(Divisor(in.roadClasses[a], stat, lower));
+  const double down = double(Divisor(in.roadClasses[b], stat, lower));
   return std::log1p(1 / up) + std::log1p(-1 / down);
 }
 
 // The largest statpoint of stat from least to most that a cycle up as up
-// and down as down at level 1 leaves as it is, or none. Coming from above,
+// and down as down from lower leaves as it is, or none. Coming from above,
 // the stat sinks no lower than that while the cycle repeats: the floors of
-// the two moves take and give the same there.
+// the two moves take and give the same there. The caller has checked that
+// both classes can move between the two levels.
 std::optional<uint32_t> Settles(const RoadClass& up, const RoadClass& down, int stat,
-                                uint32_t least, uint32_t most) {
-  const uint32_t u = up.cValues[stat] + 1u;
-  const uint32_t d = down.cValues[stat] + 1u;
+                                uint32_t least, uint32_t most, int32_t lower) {
+  const uint32_t u = Divisor(up, stat, lower);
+  const uint32_t d = Divisor(down, stat, lower);
   for (uint32_t x = most; x >= least && x > 0; --x) {
     const uint32_t higher = x + x / u;
     if (higher - higher / d == x) return x;
@@ -1386,20 +1453,28 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       leastUp = std::min(leastUp, Divisor(in.roadClasses[k], i, 1));
       largest = std::max(largest, Divisor(in.roadClasses[k], i, 1));
     }
+    // A cycle a few levels up settles a little higher, as its divisors do:
+    // above the least divisor up at level 1 where at level 1 it would
+    // settle below it, out of reach of every way back.
     std::vector<ParkedCycle> parked;
-    for (const int32_t a : ups) {
-      for (const int32_t b : downs) {
-        if (a == b) continue;
-        const uint32_t most =
-            static_cast<uint32_t>(std::min(uint64_t{PARK_REACH} * largest, MOST_PARKED));
-        const std::optional<uint32_t> at =
-            Settles(in.roadClasses[a], in.roadClasses[b], i, leastUp, most);
-        if (!at) continue;
-        ParkedCycle cycle{{a, b, 0}, *at, {}};
-        for (int d = 0; d < m; ++d) {
-          if (dims[d] != i) cycle.growth[dims[d]] = CycleGrowth(in, a, b, dims[d]);
+    for (int32_t lower = 1; lower <= PARK_LEVELS && (lower == 1 || lower < endLevel); ++lower) {
+      for (const int32_t a : ups) {
+        for (const int32_t b : downs) {
+          const RoadClass& up = in.roadClasses[a];
+          const RoadClass& down = in.roadClasses[b];
+          if (a == b || !Usable(up, lower) || !Usable(down, lower)) continue;
+          const uint32_t most = static_cast<uint32_t>(
+              std::min(uint64_t{PARK_REACH} * (uint64_t{largest} + lower), MOST_PARKED));
+          const std::optional<uint32_t> at = Settles(up, down, i, leastUp, most, lower);
+          // Higher up only what level 1 cannot park: elsewhere the cycle
+          // grows the other stats most at level 1.
+          if (!at || (lower > 1 && Settles(up, down, i, leastUp, most, 1))) continue;
+          ParkedCycle cycle{{a, b, 0, lower}, *at, {}};
+          for (int d = 0; d < m; ++d) {
+            if (dims[d] != i) cycle.growth[dims[d]] = CycleGrowth(in, a, b, dims[d], lower);
+          }
+          parked.push_back(cycle);
         }
-        parked.push_back(cycle);
       }
     }
     // A parked cycle that another beats in the growth of every other stat,
@@ -1469,12 +1544,13 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       const Cycle& pair =
           p < pairs.size() ? pairs[p] : parkings[proposal.parking].pairs[p - pairs.size()];
       if (counts[p] < 0.5) continue;
-      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(counts[p]))};
+      const Cycle cycle{pair.up, pair.down, static_cast<int32_t>(std::lround(counts[p])),
+                        pair.level};
       (p < pairs.size() ? rest : parked).push_back(cycle);
     }
     if (between.empty() && int32_t(parked.size() + rest.size()) + 1 > most) return;
     auto byClasses = [](const Cycle& x, const Cycle& y) {
-      return std::tie(x.up, x.down, x.count) < std::tie(y.up, y.down, y.count);
+      return std::tie(x.level, x.up, x.down, x.count) < std::tie(y.level, y.up, y.down, y.count);
     };
     std::sort(parked.begin(), parked.end(), byClasses);
     std::optional<PhaseRoad> bestRoad;
@@ -1528,7 +1604,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const Cycle& pair : parking.pairs) {
       std::array<double, 5> g{};
       for (int d = 0; d < m; ++d) {
-        if (dims[d] != park) g[dims[d]] = CycleGrowth(in, pair.up, pair.down, dims[d]);
+        if (dims[d] != park) {
+          g[dims[d]] = CycleGrowth(in, pair.up, pair.down, dims[d], pair.level);
+        }
       }
       columns.push_back(g);
     }
@@ -1578,7 +1656,10 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           continue;
         }
         // Maximize: from the least of every stat (the conditions kept), raise
-        // the stat whose next step is worth most for as long as the cycles allow.
+        // the stat whose next step is worth most for the cycles it takes, for
+        // as long as the cycles allow. Raised in turn instead, a stat that
+        // comes cheap by itself but costs the others dearly (PA grown while MA
+        // is let go) could take the whole budget first.
         StatRow stats{};
         for (int i = 0; i < 5; ++i)
           stats[i] = std::max<uint32_t>(1, in.request.atLeast[i].value_or(1));
@@ -1587,21 +1668,43 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
                   end.multipliers);
         std::optional<Plan> counts = cycles(stats);
         if (!counts) continue;
+        auto total = [](const Plan& plan) {
+          double n = 0;
+          for (const double c : plan.counts) n += c;
+          return n;
+        };
+        // Where the cycles allow every weighted stat its most, there is nothing to choose.
+        StatRow most = stats;
+        for (int d = 0; d < m; ++d) {
+          if (in.request.weights[dims[d]] != 0) most[dims[d]] = largest[dims[d]];
+        }
+        if (std::optional<Plan> all = cycles(most)) {
+          stats = most;
+          counts = std::move(all);
+        }
         for (uint32_t step = 64; step >= 1; step /= 2) {
-          bool grew = true;
-          while (grew) {
-            grew = false;
+          while (true) {
+            std::optional<Plan> bestNext;
+            StatRow bestStats{};
+            double bestRate = 0;
             for (int d = 0; d < m; ++d) {
               const int i = dims[d];
               if (in.request.weights[i] == 0 || stats[i] >= largest[i]) continue;
               StatRow more = stats;
               more[i] = std::min(largest[i], stats[i] + step);
-              if (const auto next = cycles(more)) {
-                stats = more;
-                counts = next;
-                grew = true;
+              std::optional<Plan> next = cycles(more);
+              if (!next) continue;
+              const double worth = double(in.request.weights[i]) * (more[i] - stats[i]);
+              const double rate = worth / std::max(1e-9, total(*next) - total(*counts));
+              if (!bestNext || rate > bestRate) {
+                bestNext = std::move(next);
+                bestStats = more;
+                bestRate = rate;
               }
             }
+            if (!bestNext) break;
+            stats = bestStats;
+            counts = std::move(bestNext);
           }
         }
         tryPlan(*counts, climb, double(Worth(in, stats)));
@@ -1642,6 +1745,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     PhaseRoad road = planned[n].road;
     Found found = *WalkPhases(in, road);
     Polish(in, cycleClasses, climbs, CountedPhases(found.phases) < most, road, found);
+    Merge(in, road, found);
     const int32_t phases = CountedPhases(found.phases);
     if (phases <= most && (!byPhases[phases] || Better(in, found, *byPhases[phases]))) {
       byPhases[phases] = found;

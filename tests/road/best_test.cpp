@@ -622,6 +622,69 @@ TEST(FindBestRoad, ParksAStatAtItsFloorAndGrowsItBack) {
   EXPECT_LT(lowest, 200u);
 }
 
+// Three stats at 99: the cycle that grows PA most for the least SP holds MA
+// at level 1 below every divisor up there, where no move ever grows it
+// again. A level up the same cycle holds MA a statpoint higher, within reach
+// of the way back, and the road is cheaper than any parked at level 1.
+TEST(FindBestRoad, ParksAStatHigherUpWhereLevelOneWouldLoseIt) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  BestRequest request;
+  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.question = BestQuestion::Reach;
+  request.budget = 10000;
+  request.atLeast = {std::nullopt, std::nullopt, 99, 99, 99};
+  const BestResult result = FindBestRoad(classes, cValues, request);
+  ASSERT_TRUE(result.road);
+  ASSERT_TRUE(result.met);
+  EXPECT_LE(result.road->cost, 1814);
+  Instance in;
+  in.classes = classes;
+  in.cValues = cValues;
+  in.start = request.startStatpoints;
+  CheckReplay(in, request, *result.road, "pa, ma, sp at 99");
+  PlanRequest plan;
+  plan.startStatpoints = request.startStatpoints;
+  plan.steps = result.road->steps;
+  const PlanResult walked = PlanRoad(classes, cValues, plan);
+  // The least MA divisor up at level 1 among the classes a road may take.
+  uint32_t leastUp = 0xffffffffu;
+  for (const int32_t row : RoadClassRows(classes, Male, 0)) {
+    leastUp = std::min(leastUp, RoadClassValues(classes, cValues, 0, row).cValues[MA] + 1);
+  }
+  bool parkedHigher = false;
+  for (const RoadPoint& point : walked.points) {
+    EXPECT_GE(point.statpoints[MA], leastUp) << "step " << point.step;
+    parkedHigher |=
+        point.level > 1 && point.level < MAX_LEVEL && point.statpoints[MA] < 2 * leastUp;
+  }
+  EXPECT_TRUE(parkedHigher);
+}
+
+// A sum of three with every level moved counted: PA alone grows cheaply
+// while MA is let go, but MA and SP at their most leave budget for some PA,
+// which is worth more. Raised in turn, PA took the budget first and the
+// plans stopped at 199.
+TEST(FindBestRoad, RaisesTheStatWorthMostForTheCyclesItTakes) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  BestRequest request;
+  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.cost = RoadCost::LevelsMoved;
+  request.budget = 2000;
+  request.weights = {0, 0, 1, 1, 1};
+  const BestResult result = FindBestRoad(classes, cValues, request);
+  ASSERT_TRUE(result.road);
+  EXPECT_GE(result.road->value, 211u);
+  EXPECT_EQ(result.road->stats[MA], 99u);
+  EXPECT_EQ(result.road->stats[SP], 99u);
+  Instance in;
+  in.classes = classes;
+  in.cValues = cValues;
+  in.start = request.startStatpoints;
+  CheckReplay(in, request, *result.road, "pa+ma+sp, every level moved");
+}
+
 TEST(FindBestRoad, NamesTheStatThatNoClassCanShowAsWanted) {
   const ClassTable classes = SampleClasses();
   const CValueTable cValues = SampleCValues();
