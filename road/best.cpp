@@ -82,6 +82,7 @@
 #include "model/level_change.h"
 #include "model/stat_formula.h"
 #include "road/bug_check.h"
+#include "road/first_where.h"
 #include "road/relaxed_bound.h"
 
 namespace varnoth {
@@ -491,17 +492,7 @@ std::optional<uint32_t> StatpointFor(const Instance& in, int index, uint64_t sta
     return Stats(in, row, multipliers)[index] >= stat;
   };
   if (!shows(0xffffffffu)) return std::nullopt;
-  uint32_t lo = 0;
-  uint32_t hi = 0xffffffffu;
-  while (lo < hi) {
-    const uint32_t mid = lo + (hi - lo) / 2;
-    if (shows(mid)) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
+  return FirstWhere(uint32_t{0}, 0xffffffffu, shows);
 }
 
 // How a road ends: whether it meets the conditions, what it is worth, what
