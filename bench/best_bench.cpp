@@ -1,6 +1,6 @@
 // The best road's search on the sample tables: the questions players ask
 // most (Male, class 00, the statpoints seed 1 rolls, end level 99), and one
-// stat and a sum of three against a growing budget.
+// stat and sums of two, three and five against a growing budget.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -117,6 +117,8 @@ void BestRoad(benchmark::State& state, StatRow weights) {
 void BestPa(benchmark::State& state) { BestRoad(state, {0, 0, 1, 0, 0}); }
 void BestPaMaSp(benchmark::State& state) { BestRoad(state, {0, 0, 1, 1, 1}); }
 void BestHpMp(benchmark::State& state) { BestRoad(state, {1, 1, 0, 0, 0}); }
+// Every stat asked: the most columns, places to park and rows of a front.
+void BestAll(benchmark::State& state) { BestRoad(state, {1, 1, 1, 1, 1}); }
 
 // Budgets from 100 to 10000; Complexity() fits the growth.
 void Budgets(benchmark::internal::Benchmark* b) {
@@ -126,6 +128,7 @@ void Budgets(benchmark::internal::Benchmark* b) {
 BENCHMARK(BestPa)->Apply(Budgets);
 BENCHMARK(BestPaMaSp)->Apply(Budgets);
 BENCHMARK(BestHpMp)->Apply(Budgets);
+BENCHMARK(BestAll)->Apply(Budgets);
 
 }  // namespace
 }  // namespace varnoth

@@ -157,6 +157,11 @@ constexpr int32_t STALL = 400;
 // Plans from the growth of cycles that get the local search.
 constexpr std::size_t POLISHED_PLANS = 3;
 constexpr std::size_t WALKED_PLANS = 24;
+// The work the plans' linear programs may take, counted in columns times
+// rows solved: the sums of three stats take under 110M; five asked stats
+// would take thirty times that, since both the columns that no other beats
+// and the places to park grow with the stats asked.
+constexpr uint64_t MOST_PLAN_WORK = 160'000'000;
 // Places per stat where a plan may park it (see PlanByGrowth).
 constexpr std::size_t PARKINGS = 16;
 // The highest level at which a stat may be parked.
@@ -1524,6 +1529,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     proposals.push_back({plan, climb, promised, parkingNow});
   };
   std::vector<std::vector<std::array<double, 5>>> columnsOf;
+  uint64_t planWork = 0;
   // A proposal walked in each order that keeps the cycles of a parked stat
   // before those that grow it back.
   auto walkCounts = [&](const Proposal& proposal, const std::vector<double>& counts,
@@ -1587,7 +1593,10 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   };
   Counted plans = BeginCounted(progress, BestStage::PhasePlans,
                                uint64_t{parkings.size()} * climbsTried.size() * endsTried.size());
+  // Out of work, the plans made so far are walked: the search stays as long
+  // whatever is asked, and the answer is still a walked road.
   for (const Parking& parking : parkings) {
+    if (planWork > MOST_PLAN_WORK) break;
     const int park = parking.park;
     parkingNow = static_cast<std::size_t>(&parking - parkings.data());
     std::vector<std::array<double, 5>> columns = growth;
@@ -1605,6 +1614,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     for (const int32_t climb : climbsTried) {
       const RoadClass& c = in.roadClasses[climb];
       for (const int32_t endClass : endsTried) {
+        if (planWork > MOST_PLAN_WORK) break;
         CountStep(plans);
         const RoadClass& end = in.roadClasses[endClass];
         // What the statpoints must grow by, in logarithms, for wanted end stats.
@@ -1627,6 +1637,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           if (!w) return std::nullopt;
           Plan plan;
           plan.want = *w;
+          planWork += columns.size() * m;
           std::optional<std::vector<double>> counts =
               FewestCycles(columns, *w, dims, m, &plan.prices);
           if (!counts) return std::nullopt;
