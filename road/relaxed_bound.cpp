@@ -59,14 +59,20 @@ struct Setup {
   std::array<std::vector<double>, 5> carry;
   std::array<std::vector<double>, 5> leastLog;
   std::vector<Weighing> weighings;
-  // What the start's joint completion reaches in every weighing tried.
+  // The most the weighted logarithms of P can sum to from the start, in
+  // every weighing tried (see Needs).
   std::vector<Cut> startCuts;
+  // From the start, per asked stat: the most Q of any road, composed with
+  // the joint completion's own factors (see Needs).
+  std::array<double, 5> startQ{};
   // Per asked stat, from its least end value (at least any wanted) up to
   // its largest, the logarithm of the least statpoint showing each (0 for
   // a statpoint 0): under the best multiplier, then under each end class
   // in the order of endClasses.
   std::array<uint32_t, 5> leastValue{};
   std::vector<Shows> logShows;
+  // The least statpoints themselves, in the same order.
+  std::vector<std::array<std::vector<uint32_t>, 5>> leastShown;
   // The classes a road may end as that no other beats in every asked multiplier.
   std::vector<int32_t> endClasses;
 };
@@ -122,7 +128,22 @@ std::vector<int32_t> MoveClasses(const Setup& s, int32_t lower, bool up) {
   return chosen;
 }
 
+// The factor a and the rounding b of a move's bound h(x) <= a x + b for one
+// stat (see the header). A move down by 1 takes everything: 0 <= x / 2.
+struct Affine {
+  double a = 1;
+  double b = 0;
+};
+Affine MoveBound(uint32_t divisor, bool up) {
+  if (up) return {1 + 1 / double(divisor), 0};
+  if (divisor == 1) return {0.5, 0};
+  return {1 - 1 / double(divisor), double(divisor - 1) / double(divisor)};
+}
+
 // The completion tables (see the header); false when they would not fit.
+// Each move's factor and rounding are at least those of the joint
+// completion's bound for any class usable there, so Q also bounds what the
+// joint completion's factors compose any road's roundings to.
 bool Completions(Setup& s) {
   const int32_t budget = s.q.budget;
   s.width = s.top + 1;
@@ -142,8 +163,9 @@ bool Completions(Setup& s) {
       if (!s.downs[l].empty()) {
         uint32_t most = 0;
         for (const int32_t k : s.downs[l]) most = std::max(most, Divisor(s.q.classes[k], i, l));
-        downA[l] = 1 - 1 / double(most);
-        downB[l] = double(most - 1) / double(most);
+        const Affine bound = MoveBound(most, false);
+        downA[l] = bound.a;
+        downB[l] = bound.b;
       }
     }
     std::vector<double>& p = s.p[i];
@@ -179,18 +201,6 @@ bool Completions(Setup& s) {
   return true;
 }
 
-// The factor a and the rounding b of a move's bound h(x) <= a x + b for one
-// stat (see the header). A move down by 1 takes everything: 0 <= x / 2.
-struct Affine {
-  double a = 1;
-  double b = 0;
-};
-Affine MoveBound(uint32_t divisor, bool up) {
-  if (up) return {1 + 1 / double(divisor), 0};
-  if (divisor == 1) return {0.5, 0};
-  return {1 - 1 / double(divisor), double(divisor - 1) / double(divisor)};
-}
-
 // A table over (left, level) filled backwards from the end level: move
 // gives, for the moves between lower and lower + 1 up or down, the best
 // value they lead to from the value at their end, and the better (best) of
@@ -219,24 +229,26 @@ std::vector<double> Backwards(const Setup& s, double atEnd, Move move, Best best
 }
 
 // The weighings a joint completion is tried in: theta on a grid of the
-// simplex of the asked stats, every part above 0.
+// simplex of the asked stats, faces included. A weighing that leaves a
+// stat out bounds the others whatever that stat does: without it, a stat
+// worth little could be driven to nothing on paper to make room for the
+// others, which no road can.
 std::vector<std::array<double, 5>> Grid(int m) {
-  const int n = m == 2 ? 20 : m == 3 ? 9 : 6;
+  const int n = m == 2 ? 20 : m == 3 ? 18 : 6;
   std::vector<std::array<double, 5>> grid;
-  // Every way to write n as m parts of at least 1, counted like an odometer.
+  // Every way to write n as m parts of at least 0, counted like an odometer.
   std::array<int, 5> parts{};
-  parts.fill(1);
   while (true) {
     int sum = 0;
     for (int d = 0; d + 1 < m; ++d) sum += parts[d];
-    if (sum < n) {
+    if (sum <= n) {
       std::array<double, 5> theta{};
       for (int d = 0; d + 1 < m; ++d) theta[d] = double(parts[d]) / n;
       theta[m - 1] = double(n - sum) / n;
       grid.push_back(theta);
     }
     int d = 0;
-    while (d + 1 < m && ++parts[d] >= n) parts[d++] = 1;
+    while (d + 1 < m && ++parts[d] > n) parts[d++] = 0;
     if (d + 1 >= m) return grid;
   }
 }
@@ -288,6 +300,11 @@ struct WorthSearch {
 // The largest value of stat d that fits in room; none below its least.
 std::optional<uint32_t> Fit(const WorthSearch& w, int d, double room) {
   const std::vector<double>& shows = w.shows[d];
+  if (w.theta[d] == 0) {
+    // Left out of the weighing, the stat takes no room.
+    if (room < 0) return std::nullopt;
+    return w.most[d];
+  }
   const auto fits = std::upper_bound(
       shows.begin(), shows.begin() + (w.most[d] - w.s.leastValue[d] + 1), room / w.theta[d]);
   if (fits == shows.begin()) return std::nullopt;
@@ -494,6 +511,7 @@ void Joint(Setup& s) {
   std::vector<StatRow> multipliers = {s.bestMultipliers};
   for (const int32_t k : s.endClasses) multipliers.push_back(s.q.classes[k].multipliers);
   s.logShows.assign(multipliers.size(), Shows());
+  s.leastShown.assign(multipliers.size(), {});
   for (int d = 0; d < s.m; ++d) {
     const int i = s.dims[d];
     StatRow all{};
@@ -519,6 +537,7 @@ void Joint(Setup& s) {
           }
         }
         s.logShows[e][d].push_back(std::log(std::max<double>(1, double(lo))));
+        s.leastShown[e][d].push_back(static_cast<uint32_t>(lo));
       }
     }
     if (s.logShows[0][d].empty()) {
@@ -550,7 +569,10 @@ void Joint(Setup& s) {
         s, 0, [&](double after, int32_t lower, bool up) { return gain[up][lower] + after; },
         larger);
     const std::optional<double> reach = JointReach(s, w, start, s.q.budget, 1);
-    if (reach) s.startCuts.push_back({theta, *reach});
+    const double fromStart = w.most[std::size_t(s.q.budget) * s.width + 1];
+    if (std::isfinite(fromStart)) {
+      s.startCuts.push_back({theta, fromStart + 1e-9 * (1 + std::abs(fromStart))});
+    }
     // The weighing that leaves the start least worth is the strongest.
     const uint64_t worth = reach ? EndWorth(s, theta, *reach, startMost, 0, START_TRIES) : 0;
     ranked.push_back({worth, tried.size()});
@@ -796,6 +818,37 @@ Searched Search(const Setup& s, std::optional<uint64_t>& best) {
   return {int64_t{budget} + 1, false};
 }
 
+// Per asked stat and value from its least, the least log P (the product of
+// the joint completion's factors) a road from the start needs to end showing
+// it under the multipliers leastShown[e] is for. A road's end statpoint y
+// is at most P (x + R) and at most P x + Q, and log P is at least the least
+// log P of the roads left, so y >= E needs log P of at least each of
+// log E - log(x + R), log(E - Q) - log x and that least. Which of the first
+// two is larger depends on the value: R / x is small for a stat that stays
+// large, Q / E for one that grows. Margins far above the doubles' rounding
+// keep each need below the true one; a need no road can meet is huge rather
+// than infinite, so that a weighing leaving its stat out still counts it 0.
+Shows StartNeeds(const Setup& s, std::size_t e) {
+  constexpr double NEVER = 1e300;
+  const std::size_t at = std::size_t(s.q.budget) * s.width + 1;
+  Shows needs;
+  for (int d = 0; d < s.m; ++d) {
+    const int i = s.dims[d];
+    const double x = s.q.start[i];
+    const double r = s.carry[i][at] * (1 + 1e-9) + 1e-6;
+    const double q = s.qq[i][at] * (1 + 1e-9) + 1e-6;
+    const double least = s.leastLog[i][at] - 1e-9 * (1 + std::abs(s.leastLog[i][at]));
+    for (const uint32_t shown : s.leastShown[e][d]) {
+      const double y = shown;
+      double need = least;
+      if (y > 0) need = std::max(need, x + r > 0 ? std::log(y) - std::log(x + r) : NEVER);
+      if (y > q) need = std::max(need, x > 0 ? std::log(y - q) - std::log(x) : NEVER);
+      needs[d].push_back(need - 1e-12 * (1 + std::abs(need)));
+    }
+  }
+  return needs;
+}
+
 // The most any road may be worth by the completions from the start alone.
 uint64_t StartBound(const Setup& s) {
   StatRow start{};
@@ -821,7 +874,7 @@ uint64_t StartBound(const Setup& s) {
   if (!s.startCuts.empty()) {
     uint64_t hull = 0;
     for (std::size_t e = 1; e < s.logShows.size(); ++e) {
-      hull = std::max(hull, HullWorth(s, s.startCuts, most, s.logShows[e], 0, HULL_TRIES));
+      hull = std::max(hull, HullWorth(s, s.startCuts, most, StartNeeds(s, e), 0, HULL_TRIES));
     }
     bound = std::min(bound, hull);
   }
@@ -829,7 +882,7 @@ uint64_t StartBound(const Setup& s) {
 }
 
 std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& limits) {
-  Setup s{q, limits, {}, 0, 1, {}, {}, {}, {}, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Setup s{q, limits, {}, 0, 1, {}, {}, {}, {}, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   for (int i = 0; i < 5; ++i) {
     const bool asked = (q.maximize && q.weights[i] != 0) || q.atLeast[i].has_value();
     if (asked) s.dims[s.m++] = i;
