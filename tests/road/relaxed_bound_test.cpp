@@ -122,6 +122,20 @@ std::vector<RelaxedClass> Showing() {
   return classes;
 }
 
+// The same moves, each class showing small statpoints at a quarter of their
+// size and trading stats in what it shows, so that a move's floor shows in
+// the stats and in a bound that credits too little of it.
+std::vector<RelaxedClass> Fine() {
+  std::vector<RelaxedClass> classes = TRADERS;
+  const uint32_t quarter = STAT_DIVISOR / 4;
+  const std::array<StatRow, 4> shown = {StatRow{quarter, quarter, quarter, quarter / 2, quarter},
+                                        StatRow{quarter, quarter, quarter / 2, quarter, quarter},
+                                        StatRow{quarter, quarter, quarter, quarter, quarter / 2},
+                                        StatRow{quarter, quarter, quarter, quarter, quarter}};
+  for (std::size_t k = 0; k < classes.size(); ++k) classes[k].multipliers = shown[k];
+  return classes;
+}
+
 std::vector<Case> Cases() {
   const StatRow plain = {3000000, 2000000, 200000, 300000, 250000};
   // Near the cap the largest class overshoots it, and small statpoints lose
@@ -160,6 +174,11 @@ std::vector<Case> Cases() {
     // come back down show a search that drops them.
     cases.push_back({"just reaches" + cost, TRADERS, plain, gained, 1 + budget, budget, {0, 0, 1, 1, 1}, {}});
     cases.push_back({"comes back" + cost, Showing(), plain, gained, 1, budget, {0, 0, 1, 1, 0}, {}});
+    // Statpoints of a few dozen, where every floor counts.
+    const StatRow dozens = {30, 40, 25, 33, 28};
+    cases.push_back({"fine pa+ma+sp" + cost, Fine(), dozens, gained, 2, budget, {0, 0, 1, 1, 1}, {}});
+    cases.push_back({"fine hp+mp" + cost, Fine(), dozens, gained, 3, budget, {1, 1, 0, 0, 0}, {}});
+    cases.push_back({"fine 2pa+sp" + cost, Fine(), dozens, gained, 1, budget, {0, 0, 2, 0, 1}, {}});
   }
   return cases;
 }
