@@ -59,9 +59,9 @@ struct Setup {
   std::array<std::vector<double>, 5> carry;
   std::array<std::vector<double>, 5> leastLog;
   std::vector<Weighing> weighings;
-  // The most the weighted logarithms of P can sum to from the start, in
-  // every weighing tried (see Needs).
-  std::vector<Cut> startCuts;
+  // In every weighing tried, the most the weighted logarithms of P can sum
+  // to from the start, by the cost left (see StartNeeds).
+  std::vector<std::pair<std::array<double, 5>, std::vector<double>>> startReach;
   // From the start, per asked stat: the most Q of any road, composed with
   // the joint completion's own factors (see Needs).
   std::array<double, 5> startQ{};
@@ -569,10 +569,13 @@ void Joint(Setup& s) {
         s, 0, [&](double after, int32_t lower, bool up) { return gain[up][lower] + after; },
         larger);
     const std::optional<double> reach = JointReach(s, w, start, s.q.budget, 1);
-    const double fromStart = w.most[std::size_t(s.q.budget) * s.width + 1];
-    if (std::isfinite(fromStart)) {
-      s.startCuts.push_back({theta, fromStart + 1e-9 * (1 + std::abs(fromStart))});
+    std::vector<double> byLeft(std::size_t(s.q.budget) + 1);
+    for (int32_t left = 0; left <= s.q.budget; ++left) {
+      // No road from the start within left: no end fits below -inf.
+      const double most = w.most[std::size_t(left) * s.width + 1];
+      byLeft[left] = std::isfinite(most) ? most + 1e-9 * (1 + std::abs(most)) : most;
     }
+    s.startReach.push_back({theta, std::move(byLeft)});
     // The weighing that leaves the start least worth is the strongest.
     const uint64_t worth = reach ? EndWorth(s, theta, *reach, startMost, 0, START_TRIES) : 0;
     ranked.push_back({worth, tried.size()});
@@ -828,25 +831,66 @@ Searched Search(const Setup& s, std::optional<uint64_t>& best) {
 // large, Q / E for one that grows. Margins far above the doubles' rounding
 // keep each need below the true one; a need no road can meet is huge rather
 // than infinite, so that a weighing leaving its stat out still counts it 0.
-Shows StartNeeds(const Setup& s, std::size_t e) {
+double StartNeed(const Setup& s, int d, uint32_t shown, int32_t left) {
   constexpr double NEVER = 1e300;
-  const std::size_t at = std::size_t(s.q.budget) * s.width + 1;
+  const std::size_t at = std::size_t(left) * s.width + 1;
+  const int i = s.dims[d];
+  const double x = s.q.start[i];
+  const double r = s.carry[i][at] * (1 + 1e-9) + 1e-6;
+  const double q = s.qq[i][at] * (1 + 1e-9) + 1e-6;
+  const double y = shown;
+  double need = s.leastLog[i][at] - 1e-9 * (1 + std::abs(s.leastLog[i][at]));
+  if (y > 0) need = std::max(need, x + r > 0 ? std::log(y) - std::log(x + r) : NEVER);
+  if (y > q) need = std::max(need, x > 0 ? std::log(y - q) - std::log(x) : NEVER);
+  return need - 1e-12 * (1 + std::abs(need));
+}
+
+Shows StartNeeds(const Setup& s, std::size_t e, int32_t left) {
   Shows needs;
   for (int d = 0; d < s.m; ++d) {
-    const int i = s.dims[d];
-    const double x = s.q.start[i];
-    const double r = s.carry[i][at] * (1 + 1e-9) + 1e-6;
-    const double q = s.qq[i][at] * (1 + 1e-9) + 1e-6;
-    const double least = s.leastLog[i][at] - 1e-9 * (1 + std::abs(s.leastLog[i][at]));
-    for (const uint32_t shown : s.leastShown[e][d]) {
-      const double y = shown;
-      double need = least;
-      if (y > 0) need = std::max(need, x + r > 0 ? std::log(y) - std::log(x + r) : NEVER);
-      if (y > q) need = std::max(need, x > 0 ? std::log(y - q) - std::log(x) : NEVER);
-      needs[d].push_back(need - 1e-12 * (1 + std::abs(need)));
-    }
+    for (const uint32_t shown : s.leastShown[e][d])
+      needs[d].push_back(StartNeed(s, d, shown, left));
   }
   return needs;
+}
+
+// The cuts from the start within left.
+std::vector<Cut> StartCuts(const Setup& s, int32_t left) {
+  std::vector<Cut> cuts;
+  for (const auto& [theta, byLeft] : s.startReach) cuts.push_back({theta, byLeft[left]});
+  return cuts;
+}
+
+// The least cost from which the start's cuts let the end statpoints show
+// every value wanted under some end class: no road costing less meets the
+// conditions (budget + 1 when no cost within the budget does). Each value
+// wanted is tried at its least, which needs the least.
+int64_t StartLeastCost(const Setup& s) {
+  if (s.startReach.empty()) return 0;
+  StatRow start{};
+  for (int d = 0; d < s.m; ++d) start[d] = s.q.start[s.dims[d]];
+  for (int32_t left = 0; left <= s.q.budget; ++left) {
+    const std::array<uint32_t, 5> most = MostValues(s, start, left, 1);
+    bool hopeful = true;
+    for (int d = 0; d < s.m; ++d) hopeful &= most[d] >= std::max<uint32_t>(1, s.leastValue[d]);
+    if (!hopeful) continue;
+    for (std::size_t e = 1; e < s.leastShown.size(); ++e) {
+      bool fits = true;
+      for (std::size_t k = 0; k < s.startReach.size() && fits; ++k) {
+        const auto& [theta, byLeft] = s.startReach[k];
+        double need = 0;
+        for (int d = 0; d < s.m && fits; ++d) {
+          if (s.leastShown[e][d].empty())
+            fits = false;
+          else if (theta[d] > 0)
+            need += theta[d] * StartNeed(s, d, s.leastShown[e][d].front(), left);
+        }
+        fits = fits && need <= byLeft[left];
+      }
+      if (fits) return left;
+    }
+  }
+  return int64_t{s.q.budget} + 1;
 }
 
 // The most any road may be worth by the completions from the start alone.
@@ -871,10 +915,11 @@ uint64_t StartBound(const Setup& s) {
       bound = std::min(bound, EndWorth(s, w.theta, *reach, most, 0, START_TRIES));
     }
   }
-  if (!s.startCuts.empty()) {
+  if (!s.startReach.empty()) {
     uint64_t hull = 0;
+    const std::vector<Cut> cuts = StartCuts(s, left);
     for (std::size_t e = 1; e < s.logShows.size(); ++e) {
-      hull = std::max(hull, HullWorth(s, s.startCuts, most, StartNeeds(s, e), 0, HULL_TRIES));
+      hull = std::max(hull, HullWorth(s, cuts, most, StartNeeds(s, e, left), 0, HULL_TRIES));
     }
     bound = std::min(bound, hull);
   }
@@ -967,7 +1012,8 @@ uint64_t RelaxedLeastCost(const RelaxedQuestion& question, uint64_t incumbent,
   const Setup& s = *made;
   std::optional<uint64_t> none;
   const Searched searched = Search(s, none);
-  return std::min<uint64_t>(searched.unfinished, incumbent);
+  const int64_t least = std::max(searched.unfinished, StartLeastCost(s));
+  return std::min<uint64_t>(least, incumbent);
 }
 
 }  // namespace varnoth

@@ -68,7 +68,7 @@ struct RelaxedQuestion {
 struct RelaxedLimits {
   int64_t rows = 4000000;
   int64_t work = 500000;
-  int64_t tableEntries = 1000000;
+  int64_t tableEntries = 8000000;
 };
 
 // Maximize: the largest worth any road within the budget that meets the
