@@ -234,7 +234,7 @@ std::vector<double> Backwards(const Setup& s, double atEnd, Move move, Best best
 // worth little could be driven to nothing on paper to make room for the
 // others, which no road can.
 std::vector<std::array<double, 5>> Grid(int m) {
-  const int n = m == 2 ? 20 : m == 3 ? 18 : 6;
+  const int n = m == 2 ? 120 : m == 3 ? 18 : 6;
   std::vector<std::array<double, 5>> grid;
   // Every way to write n as m parts of at least 0, counted like an odometer.
   std::array<int, 5> parts{};
