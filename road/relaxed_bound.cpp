@@ -233,8 +233,7 @@ std::vector<double> Backwards(const Setup& s, double atEnd, Move move, Best best
 // stat out bounds the others whatever that stat does: without it, a stat
 // worth little could be driven to nothing on paper to make room for the
 // others, which no road can.
-std::vector<std::array<double, 5>> Grid(int m) {
-  const int n = m == 2 ? 120 : m == 3 ? 18 : 6;
+std::vector<std::array<double, 5>> Grid(int m, int n) {
   std::vector<std::array<double, 5>> grid;
   // Every way to write n as m parts of at least 0, counted like an odometer.
   std::array<int, 5> parts{};
@@ -462,7 +461,10 @@ std::array<uint32_t, 5> MostValues(const Setup& s, const StatRow& row, int32_t l
 // stats fit below what the row can reach, the row is dropped.
 void Joint(Setup& s) {
   if (s.m < 2) return;
-  const std::vector<std::array<double, 5>> grid = Grid(s.m);
+  // Three stats need a fine grid to bound a sum; the cost of reaching them
+  // leans on the parked cuts (see ParkedCuts), which a coarser one serves.
+  const int n = s.m == 2 ? 120 : s.m == 3 ? (s.q.maximize ? 18 : 9) : 6;
+  const std::vector<std::array<double, 5>> grid = Grid(s.m, n);
   constexpr std::size_t KEPT = 4;
   const int64_t entries = (int64_t{s.q.budget} + 1) * s.width * (2 * s.m + KEPT + 1);
   if (entries + (int64_t{s.q.budget} + 1) * s.width * s.m * 2 > s.limits.tableEntries) return;
@@ -861,11 +863,125 @@ std::vector<Cut> StartCuts(const Setup& s, int32_t left) {
   return cuts;
 }
 
+// Cuts that see what a stat parked low gives: for a threshold T and a road,
+// take the last of its true statpoints y_0 .. y_n below T. If there is none,
+// every move down meets y >= T, where x - x / D <= (1 - 1/D)(y + 1), so its
+// log grows by at most log(1 - 1/D) + 1/T (and by none at all for D = 1,
+// counted as a huge loss); a move up by at most log(1 + 1/D), the cap only
+// taking away. So log y_n <= log y_0 + the sum of those gains. If y_k is the
+// last below T and k < n, the move after it is up (a move down would leave
+// it below T) and every later move meets y >= T: log y_n <= log T + the
+// gains of the moves after k. If k = n, y_n < T. Either way
+// log max(1, y_n) <= L, the larger of log y_0 + all gains and log T + the
+// gains of the best tail. For weights theta >= 0 the weighted sum of the L
+// of a road is at most the most of a table over (left, level, the stats
+// whose tail has begun), each stat's tail begun at most once, at its own
+// time, and at the end at the latest. Unlike R and Q, the price of a stat
+// driven low comes back here: its tail must grow it from T again.
+// Its weighings of three stats: few, each table being eight.
+constexpr int PARKED_GRID = 6;
+
+struct ParkedCut {
+  std::array<double, 5> theta{};
+  std::vector<double> byLeft;  // the most from the start, by the cost left
+};
+std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold) {
+  const int m = s.m;
+  const int masks = 1 << m;
+  const double none = -std::numeric_limits<double>::infinity();
+  const int32_t downCost = Gained(s) ? 0 : 1;
+  const std::size_t size = std::size_t(s.q.budget + 1) * s.width;
+  // The table grows as 2^m: beyond three stats it costs more than it tells.
+  // Below 1, log T would not bound the log of an end statpoint 1.
+  if (m > 3 || threshold < 1 || int64_t(size) * masks > s.limits.tableEntries) return {};
+  // Per lower level, direction and class, each asked stat's gain.
+  std::array<std::vector<std::vector<std::array<double, 5>>>, 2> gains;
+  for (const bool up : {false, true}) {
+    gains[up].resize(s.top + 1);
+    for (int32_t l = 1; l < s.top; ++l) {
+      for (const int32_t k : up ? s.ups[l] : s.downs[l]) {
+        std::array<double, 5> g{};
+        for (int d = 0; d < m; ++d) {
+          const double divisor = Divisor(s.q.classes[k], s.dims[d], l);
+          g[d] = up             ? std::log1p(1 / divisor)
+                 : divisor >= 2 ? std::log1p(-1 / divisor) + 1 / threshold
+                                : -1e9;
+        }
+        gains[up][l].push_back(g);
+      }
+    }
+  }
+  const double logT = std::log(threshold);
+  std::vector<ParkedCut> cuts;
+  // Held by state, then mask: a state's masks are read together.
+  std::vector<double> v(size * masks);
+  for (const std::array<double, 5>& theta : Grid(m, m == 2 ? 20 : PARKED_GRID)) {
+    // Per mask, lower level and direction, the best weighted gain of one class.
+    std::vector<std::array<std::vector<double>, 2>> best(masks);
+    for (int mask = 0; mask < masks; ++mask) {
+      for (const bool up : {false, true}) {
+        best[mask][up].assign(s.top + 1, none);
+        for (int32_t l = 1; l < s.top; ++l) {
+          for (const auto& g : gains[up][l]) {
+            double sum = 0;
+            for (int d = 0; d < m; ++d) sum += (mask >> d & 1) ? theta[d] * g[d] : 0;
+            best[mask][up][l] = std::max(best[mask][up][l], sum);
+          }
+        }
+      }
+    }
+    for (int32_t left = 0; left <= s.q.budget; ++left) {
+      // A move down at no cost leads to the same cost left one level lower:
+      // lowest first; a tail begun leads to a larger mask: largest first.
+      for (int32_t l = 1; l <= s.top; ++l) {
+        const std::size_t at = (std::size_t(left) * s.width + l) * masks;
+        const std::size_t upAt = (std::size_t(left - 1) * s.width + l + 1) * masks;
+        const std::size_t downAt = (std::size_t(left - downCost) * s.width + l - 1) * masks;
+        for (int mask = masks - 1; mask >= 0; --mask) {
+          double value = none;
+          if (l == s.q.endLevel) {
+            value = 0;
+            for (int d = 0; d < m; ++d) value += (mask >> d & 1) ? 0 : theta[d] * logT;
+          }
+          if (l < s.top && left >= 1 && best[mask][true][l] > none) {
+            const double after = v[upAt + mask];
+            if (after > none) value = std::max(value, best[mask][true][l] + after);
+          }
+          if (l > 1 && left >= downCost && best[mask][false][l - 1] > none) {
+            const double after = v[downAt + mask];
+            if (after > none) value = std::max(value, best[mask][false][l - 1] + after);
+          }
+          for (int d = 0; d < m; ++d) {
+            const double begun = v[at + (mask | 1 << d)];
+            if (!(mask >> d & 1) && begun > none) value = std::max(value, theta[d] * logT + begun);
+          }
+          v[at + mask] = value;
+        }
+      }
+    }
+    ParkedCut cut{theta, std::vector<double>(std::size_t(s.q.budget) + 1, none)};
+    for (int32_t left = 0; left <= s.q.budget; ++left) {
+      const std::size_t at = (std::size_t(left) * s.width + 1) * masks;
+      for (int mask = 0; mask < masks; ++mask) {
+        double value = v[at + mask];
+        for (int d = 0; d < m && value > none; ++d) {
+          const double y = s.q.start[s.dims[d]];
+          if (mask >> d & 1) value = y > 0 ? value + theta[d] * std::log(y) : none;
+        }
+        cut.byLeft[left] = std::max(cut.byLeft[left], value);
+      }
+      if (cut.byLeft[left] > none) cut.byLeft[left] += 1e-9 * (1 + std::abs(cut.byLeft[left]));
+    }
+    cuts.push_back(std::move(cut));
+  }
+  return cuts;
+}
+
 // The least cost from which the start's cuts let the end statpoints show
 // every value wanted under some end class: no road costing less meets the
 // conditions (budget + 1 when no cost within the budget does). Each value
 // wanted is tried at its least, which needs the least.
-int64_t StartLeastCost(const Setup& s) {
+int64_t StartLeastCost(const Setup& s, const std::vector<ParkedCut>& parked) {
   if (s.startReach.empty()) return 0;
   StatRow start{};
   for (int d = 0; d < s.m; ++d) start[d] = s.q.start[s.dims[d]];
@@ -886,6 +1002,14 @@ int64_t StartLeastCost(const Setup& s) {
             need += theta[d] * StartNeed(s, d, s.leastShown[e][d].front(), left);
         }
         fits = fits && need <= byLeft[left];
+      }
+      for (std::size_t k = 0; k < parked.size() && fits; ++k) {
+        double need = 0;
+        for (int d = 0; d < s.m; ++d) {
+          const double shown = std::max<uint32_t>(1, s.leastShown[e][d].front());
+          need += parked[k].theta[d] * std::log(shown);
+        }
+        fits = need <= parked[k].byLeft[left];
       }
       if (fits) return left;
     }
@@ -1012,7 +1136,8 @@ uint64_t RelaxedLeastCost(const RelaxedQuestion& question, uint64_t incumbent,
   const Setup& s = *made;
   std::optional<uint64_t> none;
   const Searched searched = Search(s, none);
-  const int64_t least = std::max(searched.unfinished, StartLeastCost(s));
+  const int64_t least =
+      std::max(searched.unfinished, StartLeastCost(s, ParkedCuts(s, s.limits.parkedAt)));
   return std::min<uint64_t>(least, incumbent);
 }
 

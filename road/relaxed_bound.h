@@ -80,6 +80,10 @@ struct RelaxedLimits {
   int64_t rows = 4000000;
   int64_t work = 500000;
   int64_t tableEntries = 8000000;
+  // The threshold T of the cuts that see a stat parked low: small enough
+  // that a stat rarely needs to pass it again, large enough that the loss
+  // counted against each move down, 1/T, is small beside what it takes.
+  double parkedAt = 4096;
 };
 
 // Maximize: the largest worth any road within the budget that meets the

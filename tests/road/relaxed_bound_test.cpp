@@ -252,9 +252,13 @@ TEST(RelaxedLeastCost, NeverExceedsTheCheapestRoad) {
       // Exact without the cap: the cheapest road's cost, or none within the budget.
       EXPECT_EQ(least, truth.cost ? uint64_t(*truth.cost) : noRoad) << c.name;
     }
-    // Out of room it still bounds every road from below.
-    EXPECT_LE(RelaxedLeastCost(q, noRoad, {1, 1, 3000000}), truth.cost.value_or(c.budget + 1))
-        << c.name;
+    // Out of room it still bounds every road from below, with stats parked
+    // below a threshold or not.
+    for (const double parkedAt : {4.0, 8.0, 16.0, 4096.0}) {
+      EXPECT_LE(RelaxedLeastCost(q, noRoad, {1, 1, 3000000, parkedAt}),
+                truth.cost.value_or(c.budget + 1))
+          << c.name << " parked at " << parkedAt;
+    }
   }
 }
 
