@@ -59,14 +59,20 @@ struct Setup {
   std::array<std::vector<double>, 5> carry;
   std::array<std::vector<double>, 5> leastLog;
   std::vector<Weighing> weighings;
-  // What the start's joint completion reaches in every weighing tried.
-  std::vector<Cut> startCuts;
+  // In every weighing tried, the most the weighted logarithms of P can sum
+  // to from the start, by the cost left (see StartNeeds).
+  std::vector<std::pair<std::array<double, 5>, std::vector<double>>> startReach;
+  // From the start, per asked stat: the most Q of any road, composed with
+  // the joint completion's own factors (see Needs).
+  std::array<double, 5> startQ{};
   // Per asked stat, from its least end value (at least any wanted) up to
   // its largest, the logarithm of the least statpoint showing each (0 for
   // a statpoint 0): under the best multiplier, then under each end class
   // in the order of endClasses.
   std::array<uint32_t, 5> leastValue{};
   std::vector<Shows> logShows;
+  // The least statpoints themselves, in the same order.
+  std::vector<std::array<std::vector<uint32_t>, 5>> leastShown;
   // The classes a road may end as that no other beats in every asked multiplier.
   std::vector<int32_t> endClasses;
 };
@@ -122,7 +128,22 @@ std::vector<int32_t> MoveClasses(const Setup& s, int32_t lower, bool up) {
   return chosen;
 }
 
+// The factor a and the rounding b of a move's bound h(x) <= a x + b for one
+// stat (see the header). A move down by 1 takes everything: 0 <= x / 2.
+struct Affine {
+  double a = 1;
+  double b = 0;
+};
+Affine MoveBound(uint32_t divisor, bool up) {
+  if (up) return {1 + 1 / double(divisor), 0};
+  if (divisor == 1) return {0.5, 0};
+  return {1 - 1 / double(divisor), double(divisor - 1) / double(divisor)};
+}
+
 // The completion tables (see the header); false when they would not fit.
+// Each move's factor and rounding are at least those of the joint
+// completion's bound for any class usable there, so Q also bounds what the
+// joint completion's factors compose any road's roundings to.
 bool Completions(Setup& s) {
   const int32_t budget = s.q.budget;
   s.width = s.top + 1;
@@ -142,8 +163,9 @@ bool Completions(Setup& s) {
       if (!s.downs[l].empty()) {
         uint32_t most = 0;
         for (const int32_t k : s.downs[l]) most = std::max(most, Divisor(s.q.classes[k], i, l));
-        downA[l] = 1 - 1 / double(most);
-        downB[l] = double(most - 1) / double(most);
+        const Affine bound = MoveBound(most, false);
+        downA[l] = bound.a;
+        downB[l] = bound.b;
       }
     }
     std::vector<double>& p = s.p[i];
@@ -179,18 +201,6 @@ bool Completions(Setup& s) {
   return true;
 }
 
-// The factor a and the rounding b of a move's bound h(x) <= a x + b for one
-// stat (see the header). A move down by 1 takes everything: 0 <= x / 2.
-struct Affine {
-  double a = 1;
-  double b = 0;
-};
-Affine MoveBound(uint32_t divisor, bool up) {
-  if (up) return {1 + 1 / double(divisor), 0};
-  if (divisor == 1) return {0.5, 0};
-  return {1 - 1 / double(divisor), double(divisor - 1) / double(divisor)};
-}
-
 // A table over (left, level) filled backwards from the end level: move
 // gives, for the moves between lower and lower + 1 up or down, the best
 // value they lead to from the value at their end, and the better (best) of
@@ -219,24 +229,25 @@ std::vector<double> Backwards(const Setup& s, double atEnd, Move move, Best best
 }
 
 // The weighings a joint completion is tried in: theta on a grid of the
-// simplex of the asked stats, every part above 0.
-std::vector<std::array<double, 5>> Grid(int m) {
-  const int n = m == 2 ? 20 : m == 3 ? 9 : 6;
+// simplex of the asked stats, faces included. A weighing that leaves a
+// stat out bounds the others whatever that stat does: without it, a stat
+// worth little could be driven to nothing on paper to make room for the
+// others, which no road can.
+std::vector<std::array<double, 5>> Grid(int m, int n) {
   std::vector<std::array<double, 5>> grid;
-  // Every way to write n as m parts of at least 1, counted like an odometer.
+  // Every way to write n as m parts of at least 0, counted like an odometer.
   std::array<int, 5> parts{};
-  parts.fill(1);
   while (true) {
     int sum = 0;
     for (int d = 0; d + 1 < m; ++d) sum += parts[d];
-    if (sum < n) {
+    if (sum <= n) {
       std::array<double, 5> theta{};
       for (int d = 0; d + 1 < m; ++d) theta[d] = double(parts[d]) / n;
       theta[m - 1] = double(n - sum) / n;
       grid.push_back(theta);
     }
     int d = 0;
-    while (d + 1 < m && ++parts[d] >= n) parts[d++] = 1;
+    while (d + 1 < m && ++parts[d] > n) parts[d++] = 0;
     if (d + 1 >= m) return grid;
   }
 }
@@ -288,6 +299,11 @@ struct WorthSearch {
 // The largest value of stat d that fits in room; none below its least.
 std::optional<uint32_t> Fit(const WorthSearch& w, int d, double room) {
   const std::vector<double>& shows = w.shows[d];
+  if (w.theta[d] == 0) {
+    // Left out of the weighing, the stat takes no room.
+    if (room < 0) return std::nullopt;
+    return w.most[d];
+  }
   const auto fits = std::upper_bound(
       shows.begin(), shows.begin() + (w.most[d] - w.s.leastValue[d] + 1), room / w.theta[d]);
   if (fits == shows.begin()) return std::nullopt;
@@ -445,7 +461,10 @@ std::array<uint32_t, 5> MostValues(const Setup& s, const StatRow& row, int32_t l
 // stats fit below what the row can reach, the row is dropped.
 void Joint(Setup& s) {
   if (s.m < 2) return;
-  const std::vector<std::array<double, 5>> grid = Grid(s.m);
+  // Three stats need a fine grid to bound a sum; the cost of reaching them
+  // leans on the parked cuts (see ParkedCuts), which a coarser one serves.
+  const int n = s.m == 2 ? 120 : s.m == 3 ? (s.q.maximize ? 18 : 9) : 6;
+  const std::vector<std::array<double, 5>> grid = Grid(s.m, n);
   constexpr std::size_t KEPT = 4;
   const int64_t entries = (int64_t{s.q.budget} + 1) * s.width * (2 * s.m + KEPT + 1);
   if (entries + (int64_t{s.q.budget} + 1) * s.width * s.m * 2 > s.limits.tableEntries) return;
@@ -494,6 +513,7 @@ void Joint(Setup& s) {
   std::vector<StatRow> multipliers = {s.bestMultipliers};
   for (const int32_t k : s.endClasses) multipliers.push_back(s.q.classes[k].multipliers);
   s.logShows.assign(multipliers.size(), Shows());
+  s.leastShown.assign(multipliers.size(), {});
   for (int d = 0; d < s.m; ++d) {
     const int i = s.dims[d];
     StatRow all{};
@@ -519,6 +539,7 @@ void Joint(Setup& s) {
           }
         }
         s.logShows[e][d].push_back(std::log(std::max<double>(1, double(lo))));
+        s.leastShown[e][d].push_back(static_cast<uint32_t>(lo));
       }
     }
     if (s.logShows[0][d].empty()) {
@@ -550,7 +571,13 @@ void Joint(Setup& s) {
         s, 0, [&](double after, int32_t lower, bool up) { return gain[up][lower] + after; },
         larger);
     const std::optional<double> reach = JointReach(s, w, start, s.q.budget, 1);
-    if (reach) s.startCuts.push_back({theta, *reach});
+    std::vector<double> byLeft(std::size_t(s.q.budget) + 1);
+    for (int32_t left = 0; left <= s.q.budget; ++left) {
+      // No road from the start within left: no end fits below -inf.
+      const double most = w.most[std::size_t(left) * s.width + 1];
+      byLeft[left] = std::isfinite(most) ? most + 1e-9 * (1 + std::abs(most)) : most;
+    }
+    s.startReach.push_back({theta, std::move(byLeft)});
     // The weighing that leaves the start least worth is the strongest.
     const uint64_t worth = reach ? EndWorth(s, theta, *reach, startMost, 0, START_TRIES) : 0;
     ranked.push_back({worth, tried.size()});
@@ -796,6 +823,200 @@ Searched Search(const Setup& s, std::optional<uint64_t>& best) {
   return {int64_t{budget} + 1, false};
 }
 
+// Per asked stat and value from its least, the least log P (the product of
+// the joint completion's factors) a road from the start needs to end showing
+// it under the multipliers leastShown[e] is for. A road's end statpoint y
+// is at most P (x + R) and at most P x + Q, and log P is at least the least
+// log P of the roads left, so y >= E needs log P of at least each of
+// log E - log(x + R), log(E - Q) - log x and that least. Which of the first
+// two is larger depends on the value: R / x is small for a stat that stays
+// large, Q / E for one that grows. Margins far above the doubles' rounding
+// keep each need below the true one; a need no road can meet is huge rather
+// than infinite, so that a weighing leaving its stat out still counts it 0.
+double StartNeed(const Setup& s, int d, uint32_t shown, int32_t left) {
+  constexpr double NEVER = 1e300;
+  const std::size_t at = std::size_t(left) * s.width + 1;
+  const int i = s.dims[d];
+  const double x = s.q.start[i];
+  const double r = s.carry[i][at] * (1 + 1e-9) + 1e-6;
+  const double q = s.qq[i][at] * (1 + 1e-9) + 1e-6;
+  const double y = shown;
+  double need = s.leastLog[i][at] - 1e-9 * (1 + std::abs(s.leastLog[i][at]));
+  if (y > 0) need = std::max(need, x + r > 0 ? std::log(y) - std::log(x + r) : NEVER);
+  if (y > q) need = std::max(need, x > 0 ? std::log(y - q) - std::log(x) : NEVER);
+  return need - 1e-12 * (1 + std::abs(need));
+}
+
+Shows StartNeeds(const Setup& s, std::size_t e, int32_t left) {
+  Shows needs;
+  for (int d = 0; d < s.m; ++d) {
+    for (const uint32_t shown : s.leastShown[e][d])
+      needs[d].push_back(StartNeed(s, d, shown, left));
+  }
+  return needs;
+}
+
+// The cuts from the start within left.
+std::vector<Cut> StartCuts(const Setup& s, int32_t left) {
+  std::vector<Cut> cuts;
+  for (const auto& [theta, byLeft] : s.startReach) cuts.push_back({theta, byLeft[left]});
+  return cuts;
+}
+
+// Cuts that see what a stat parked low gives: for a threshold T and a road,
+// take the last of its true statpoints y_0 .. y_n below T. If there is none,
+// every move down meets y >= T, where x - x / D <= (1 - 1/D)(y + 1), so its
+// log grows by at most log(1 - 1/D) + 1/T (and by none at all for D = 1,
+// counted as a huge loss); a move up by at most log(1 + 1/D), the cap only
+// taking away. So log y_n <= log y_0 + the sum of those gains. If y_k is the
+// last below T and k < n, the move after it is up (a move down would leave
+// it below T) and every later move meets y >= T: log y_n <= log T + the
+// gains of the moves after k. If k = n, y_n < T. Either way
+// log max(1, y_n) <= L, the larger of log y_0 + all gains and log T + the
+// gains of the best tail. For weights theta >= 0 the weighted sum of the L
+// of a road is at most the most of a table over (left, level, the stats
+// whose tail has begun), each stat's tail begun at most once, at its own
+// time, and at the end at the latest. Unlike R and Q, the price of a stat
+// driven low comes back here: its tail must grow it from T again.
+// Its weighings of three stats: few, each table being eight.
+constexpr int PARKED_GRID = 6;
+
+struct ParkedCut {
+  std::array<double, 5> theta{};
+  std::vector<double> byLeft;  // the most from the start, by the cost left
+};
+std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold) {
+  const int m = s.m;
+  const int masks = 1 << m;
+  const double none = -std::numeric_limits<double>::infinity();
+  const int32_t downCost = Gained(s) ? 0 : 1;
+  const std::size_t size = std::size_t(s.q.budget + 1) * s.width;
+  // The table grows as 2^m: beyond three stats it costs more than it tells.
+  // Below 1, log T would not bound the log of an end statpoint 1.
+  if (m > 3 || threshold < 1 || int64_t(size) * masks > s.limits.tableEntries) return {};
+  // Per lower level, direction and class, each asked stat's gain.
+  std::array<std::vector<std::vector<std::array<double, 5>>>, 2> gains;
+  for (const bool up : {false, true}) {
+    gains[up].resize(s.top + 1);
+    for (int32_t l = 1; l < s.top; ++l) {
+      for (const int32_t k : up ? s.ups[l] : s.downs[l]) {
+        std::array<double, 5> g{};
+        for (int d = 0; d < m; ++d) {
+          const double divisor = Divisor(s.q.classes[k], s.dims[d], l);
+          g[d] = up             ? std::log1p(1 / divisor)
+                 : divisor >= 2 ? std::log1p(-1 / divisor) + 1 / threshold
+                                : -1e9;
+        }
+        gains[up][l].push_back(g);
+      }
+    }
+  }
+  const double logT = std::log(threshold);
+  std::vector<ParkedCut> cuts;
+  // Held by state, then mask: a state's masks are read together.
+  std::vector<double> v(size * masks);
+  for (const std::array<double, 5>& theta : Grid(m, m == 2 ? 20 : PARKED_GRID)) {
+    // Per mask, lower level and direction, the best weighted gain of one class.
+    std::vector<std::array<std::vector<double>, 2>> best(masks);
+    for (int mask = 0; mask < masks; ++mask) {
+      for (const bool up : {false, true}) {
+        best[mask][up].assign(s.top + 1, none);
+        for (int32_t l = 1; l < s.top; ++l) {
+          for (const auto& g : gains[up][l]) {
+            double sum = 0;
+            for (int d = 0; d < m; ++d) sum += (mask >> d & 1) ? theta[d] * g[d] : 0;
+            best[mask][up][l] = std::max(best[mask][up][l], sum);
+          }
+        }
+      }
+    }
+    for (int32_t left = 0; left <= s.q.budget; ++left) {
+      // A move down at no cost leads to the same cost left one level lower:
+      // lowest first; a tail begun leads to a larger mask: largest first.
+      for (int32_t l = 1; l <= s.top; ++l) {
+        const std::size_t at = (std::size_t(left) * s.width + l) * masks;
+        const std::size_t upAt = (std::size_t(left - 1) * s.width + l + 1) * masks;
+        const std::size_t downAt = (std::size_t(left - downCost) * s.width + l - 1) * masks;
+        for (int mask = masks - 1; mask >= 0; --mask) {
+          double value = none;
+          if (l == s.q.endLevel) {
+            value = 0;
+            for (int d = 0; d < m; ++d) value += (mask >> d & 1) ? 0 : theta[d] * logT;
+          }
+          if (l < s.top && left >= 1 && best[mask][true][l] > none) {
+            const double after = v[upAt + mask];
+            if (after > none) value = std::max(value, best[mask][true][l] + after);
+          }
+          if (l > 1 && left >= downCost && best[mask][false][l - 1] > none) {
+            const double after = v[downAt + mask];
+            if (after > none) value = std::max(value, best[mask][false][l - 1] + after);
+          }
+          for (int d = 0; d < m; ++d) {
+            const double begun = v[at + (mask | 1 << d)];
+            if (!(mask >> d & 1) && begun > none) value = std::max(value, theta[d] * logT + begun);
+          }
+          v[at + mask] = value;
+        }
+      }
+    }
+    ParkedCut cut{theta, std::vector<double>(std::size_t(s.q.budget) + 1, none)};
+    for (int32_t left = 0; left <= s.q.budget; ++left) {
+      const std::size_t at = (std::size_t(left) * s.width + 1) * masks;
+      for (int mask = 0; mask < masks; ++mask) {
+        double value = v[at + mask];
+        for (int d = 0; d < m && value > none; ++d) {
+          const double y = s.q.start[s.dims[d]];
+          if (mask >> d & 1) value = y > 0 ? value + theta[d] * std::log(y) : none;
+        }
+        cut.byLeft[left] = std::max(cut.byLeft[left], value);
+      }
+      if (cut.byLeft[left] > none) cut.byLeft[left] += 1e-9 * (1 + std::abs(cut.byLeft[left]));
+    }
+    cuts.push_back(std::move(cut));
+  }
+  return cuts;
+}
+
+// The least cost from which the start's cuts let the end statpoints show
+// every value wanted under some end class: no road costing less meets the
+// conditions (budget + 1 when no cost within the budget does). Each value
+// wanted is tried at its least, which needs the least.
+int64_t StartLeastCost(const Setup& s, const std::vector<ParkedCut>& parked) {
+  if (s.startReach.empty()) return 0;
+  StatRow start{};
+  for (int d = 0; d < s.m; ++d) start[d] = s.q.start[s.dims[d]];
+  for (int32_t left = 0; left <= s.q.budget; ++left) {
+    const std::array<uint32_t, 5> most = MostValues(s, start, left, 1);
+    bool hopeful = true;
+    for (int d = 0; d < s.m; ++d) hopeful &= most[d] >= std::max<uint32_t>(1, s.leastValue[d]);
+    if (!hopeful) continue;
+    for (std::size_t e = 1; e < s.leastShown.size(); ++e) {
+      bool fits = true;
+      for (std::size_t k = 0; k < s.startReach.size() && fits; ++k) {
+        const auto& [theta, byLeft] = s.startReach[k];
+        double need = 0;
+        for (int d = 0; d < s.m && fits; ++d) {
+          if (s.leastShown[e][d].empty())
+            fits = false;
+          else if (theta[d] > 0)
+            need += theta[d] * StartNeed(s, d, s.leastShown[e][d].front(), left);
+        }
+        fits = fits && need <= byLeft[left];
+      }
+      for (std::size_t k = 0; k < parked.size() && fits; ++k) {
+        double need = 0;
+        for (int d = 0; d < s.m; ++d) {
+          const double shown = std::max<uint32_t>(1, s.leastShown[e][d].front());
+          need += parked[k].theta[d] * std::log(shown);
+        }
+        fits = need <= parked[k].byLeft[left];
+      }
+      if (fits) return left;
+    }
+  }
+  return int64_t{s.q.budget} + 1;
+}
+
 // The most any road may be worth by the completions from the start alone.
 uint64_t StartBound(const Setup& s) {
   StatRow start{};
@@ -818,10 +1039,11 @@ uint64_t StartBound(const Setup& s) {
       bound = std::min(bound, EndWorth(s, w.theta, *reach, most, 0, START_TRIES));
     }
   }
-  if (!s.startCuts.empty()) {
+  if (!s.startReach.empty()) {
     uint64_t hull = 0;
+    const std::vector<Cut> cuts = StartCuts(s, left);
     for (std::size_t e = 1; e < s.logShows.size(); ++e) {
-      hull = std::max(hull, HullWorth(s, s.startCuts, most, s.logShows[e], 0, HULL_TRIES));
+      hull = std::max(hull, HullWorth(s, cuts, most, StartNeeds(s, e, left), 0, HULL_TRIES));
     }
     bound = std::min(bound, hull);
   }
@@ -829,7 +1051,7 @@ uint64_t StartBound(const Setup& s) {
 }
 
 std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& limits) {
-  Setup s{q, limits, {}, 0, 1, {}, {}, {}, {}, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Setup s{q, limits, {}, 0, 1, {}, {}, {}, {}, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   for (int i = 0; i < 5; ++i) {
     const bool asked = (q.maximize && q.weights[i] != 0) || q.atLeast[i].has_value();
     if (asked) s.dims[s.m++] = i;
@@ -914,7 +1136,9 @@ uint64_t RelaxedLeastCost(const RelaxedQuestion& question, uint64_t incumbent,
   const Setup& s = *made;
   std::optional<uint64_t> none;
   const Searched searched = Search(s, none);
-  return std::min<uint64_t>(searched.unfinished, incumbent);
+  const int64_t least =
+      std::max(searched.unfinished, StartLeastCost(s, ParkedCuts(s, s.limits.parkedAt)));
+  return std::min<uint64_t>(least, incumbent);
 }
 
 }  // namespace varnoth

@@ -29,10 +29,20 @@
 // are the largest of each over the roads left, found backwards. The joint
 // completion (see Joint in the source) also bounds weighted sums of the
 // stats' logarithms over the roads left, each move as one class for all.
-// From the start, a road's end statpoints meet every weighing's bound at
-// once, and under the class it ends as each is at least the least
-// statpoint showing its value there: the most worth that fits all of them
-// at once, under the best end class, bounds every road (see HullWorth).
+//
+// From the start, in every weighing theta >= 0 (a stat may be left out),
+// the weighted sum of a road's log P is at most the most any road within
+// the cost left reaches, each move as one class for all stats. Its end
+// statpoint y is at most P (x + R) and at most P x + Q (R and Q the largest
+// over the roads left), and log P is at least the least over them, so to
+// end at or above E its log P is at least each of log E - log(x + R),
+// log(E - Q) - log x and that least (see StartNeeds). Under the class a road
+// ends as, each end statpoint is at least the least statpoint showing its
+// value there. So the most worth whose needs fit below every weighing's
+// most at once, under the best end class, bounds every road (see
+// HullWorth), and no road meets the conditions for less than the least cost
+// left at which the needs of the least values wanted fit so (see
+// StartLeastCost): the tables at a cost left hold every road of at most it.
 #pragma once
 
 #include <array>
@@ -64,11 +74,16 @@ struct RelaxedQuestion {
 };
 
 // How much a relaxed search may hold and do before it gives up: rows held at
-// once, rows looked at in all, entries of its completion tables.
+// once, rows looked at in all, entries of its completion tables (doubles:
+// 8M of them are 64 MB, enough for reaching at costs near 2000).
 struct RelaxedLimits {
   int64_t rows = 4000000;
   int64_t work = 500000;
-  int64_t tableEntries = 1000000;
+  int64_t tableEntries = 8000000;
+  // The threshold T of the cuts that see a stat parked low: small enough
+  // that a stat rarely needs to pass it again, large enough that the loss
+  // counted against each move down, 1/T, is small beside what it takes.
+  double parkedAt = 4096;
 };
 
 // Maximize: the largest worth any road within the budget that meets the
@@ -83,7 +98,8 @@ std::optional<uint64_t> RelaxedMaximum(const RelaxedQuestion& question,
 // Reach: a cost that every road meeting the conditions costs at least, where
 // incumbent is the cost of such a road already known (budget + 1 if none):
 // the least relaxed cost, capped at incumbent. Out of room, the first cost
-// the search had not finished, which is still a lower bound.
+// the search had not finished or the least cost the start's weighings allow,
+// whichever is larger: both are lower bounds.
 uint64_t RelaxedLeastCost(const RelaxedQuestion& question, uint64_t incumbent,
                           const RelaxedLimits& limits = {});
 

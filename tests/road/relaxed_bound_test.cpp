@@ -114,10 +114,23 @@ const std::vector<RelaxedClass> TRADERS = {Class(3, 9, 2, 6, 4), Class(8, 2, 7, 
 // multipliers, so that the class a road ends as trades stats too.
 std::vector<RelaxedClass> Showing() {
   std::vector<RelaxedClass> classes = TRADERS;
-  const std::array<StatRow, 4> shown = {StatRow{1000, 800, 140, 60, 100},
-                                        StatRow{700, 1200, 60, 150, 90},
-                                        StatRow{900, 900, 100, 100, 130},
-                                        StatRow{1300, 600, 80, 120, 70}};
+  const std::array<StatRow, 4> shown = {
+      StatRow{1000, 800, 140, 60, 100}, StatRow{700, 1200, 60, 150, 90},
+      StatRow{900, 900, 100, 100, 130}, StatRow{1300, 600, 80, 120, 70}};
+  for (std::size_t k = 0; k < classes.size(); ++k) classes[k].multipliers = shown[k];
+  return classes;
+}
+
+// The same moves, each class showing small statpoints at a quarter of their
+// size and trading stats in what it shows, so that a move's floor shows in
+// the stats and in a bound that credits too little of it.
+std::vector<RelaxedClass> Fine() {
+  std::vector<RelaxedClass> classes = TRADERS;
+  const uint32_t quarter = STAT_DIVISOR / 4;
+  const std::array<StatRow, 4> shown = {StatRow{quarter, quarter, quarter, quarter / 2, quarter},
+                                        StatRow{quarter, quarter, quarter / 2, quarter, quarter},
+                                        StatRow{quarter, quarter, quarter, quarter, quarter / 2},
+                                        StatRow{quarter, quarter, quarter, quarter, quarter}};
   for (std::size_t k = 0; k < classes.size(); ++k) classes[k].multipliers = shown[k];
   return classes;
 }
@@ -136,7 +149,8 @@ std::vector<Case> Cases() {
     cases.push_back({"hp+mp" + cost, TRADERS, plain, gained, 3, budget, {1, 1, 0, 0, 0}, {}});
     cases.push_back({"pa+ma+sp" + cost, TRADERS, plain, gained, 4, budget, {0, 0, 1, 1, 1}, {}});
     cases.push_back({"2pa+sp" + cost, TRADERS, plain, gained, 2, budget, {0, 0, 2, 0, 1}, {}});
-    cases.push_back({"at the cap" + cost, TRADERS, nearCap, gained, 3, budget, {1, 1, 1, 1, 0}, {}});
+    cases.push_back(
+        {"at the cap" + cost, TRADERS, nearCap, gained, 3, budget, {1, 1, 1, 1, 0}, {}});
     cases.push_back({"floors" + cost, TRADERS, small, gained, 2, budget, {1, 1, 1, 1, 1}, {}});
     cases.push_back({"kept" + cost,
                      TRADERS,
@@ -154,12 +168,37 @@ std::vector<Case> Cases() {
                      budget,
                      {0, 0, 1, 0, 0},
                      {none, none, none, 99, none}});
-    cases.push_back({"end classes trade" + cost, Showing(), plain, gained, 3, budget, {0, 0, 2, 1, 1}, {}});
+    cases.push_back(
+        {"end classes trade" + cost, Showing(), plain, gained, 3, budget, {0, 0, 2, 1, 1}, {}});
     // Rows beaten by rows at other levels or costs keep futures of their
     // own: an end level the budget only just reaches and a road that must
     // come back down show a search that drops them.
-    cases.push_back({"just reaches" + cost, TRADERS, plain, gained, 1 + budget, budget, {0, 0, 1, 1, 1}, {}});
-    cases.push_back({"comes back" + cost, Showing(), plain, gained, 1, budget, {0, 0, 1, 1, 0}, {}});
+    cases.push_back(
+        {"just reaches" + cost, TRADERS, plain, gained, 1 + budget, budget, {0, 0, 1, 1, 1}, {}});
+    cases.push_back(
+        {"comes back" + cost, Showing(), plain, gained, 1, budget, {0, 0, 1, 1, 0}, {}});
+    // Statpoints of a few dozen, where every floor counts.
+    const StatRow dozens = {30, 40, 25, 33, 28};
+    cases.push_back(
+        {"fine pa+ma+sp" + cost, Fine(), dozens, gained, 2, budget, {0, 0, 1, 1, 1}, {}});
+    cases.push_back({"fine hp+mp" + cost, Fine(), dozens, gained, 3, budget, {1, 1, 0, 0, 0}, {}});
+    cases.push_back({"fine 2pa+sp" + cost, Fine(), dozens, gained, 1, budget, {0, 0, 2, 0, 1}, {}});
+    cases.push_back({"fine kept" + cost,
+                     Fine(),
+                     dozens,
+                     gained,
+                     2,
+                     budget,
+                     {0, 0, 1, 1, 0},
+                     {none, none, 8, none, 9}});
+    // A few statpoints, where a move down may take nothing: a bound that
+    // leaves out what the floors give claims too much cost.
+    cases.push_back(
+        {"floors reach" + cost, Fine(), small, gained, 2, budget, {}, {none, 3, 2, 4, none}});
+    cases.push_back(
+        {"floors reach hp" + cost, Fine(), small, gained, 2, budget, {}, {2, 3, none, 3, none}});
+    cases.push_back(
+        {"fine reach" + cost, Fine(), dozens, gained, 3, budget, {}, {13, 14, none, 9, none}});
   }
   return cases;
 }
@@ -200,8 +239,8 @@ TEST(RelaxedMaximum, BoundsEveryRoadAndEqualsTheBestWhereTheCapIsOutOfReach) {
 
 TEST(RelaxedLeastCost, NeverExceedsTheCheapestRoad) {
   for (const Case& c : Cases()) {
-    const bool conditioned =
-        std::any_of(c.atLeast.begin(), c.atLeast.end(), [](const auto& a) { return a.has_value(); });
+    const bool conditioned = std::any_of(c.atLeast.begin(), c.atLeast.end(),
+                                         [](const auto& a) { return a.has_value(); });
     if (!conditioned) continue;
     const Reached reached = EveryRoad(c);
     const Truth truth = BestOfEveryRoad(c, reached);
@@ -213,9 +252,13 @@ TEST(RelaxedLeastCost, NeverExceedsTheCheapestRoad) {
       // Exact without the cap: the cheapest road's cost, or none within the budget.
       EXPECT_EQ(least, truth.cost ? uint64_t(*truth.cost) : noRoad) << c.name;
     }
-    // Out of room it still bounds every road from below.
-    EXPECT_LE(RelaxedLeastCost(q, noRoad, {1, 1, 3000000}), truth.cost.value_or(c.budget + 1))
-        << c.name;
+    // Out of room it still bounds every road from below, with stats parked
+    // below a threshold or not.
+    for (const double parkedAt : {4.0, 8.0, 16.0, 4096.0}) {
+      EXPECT_LE(RelaxedLeastCost(q, noRoad, {1, 1, 3000000, parkedAt}),
+                truth.cost.value_or(c.budget + 1))
+          << c.name << " parked at " << parkedAt;
+    }
   }
 }
 
