@@ -2426,8 +2426,24 @@ std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CV
   const uint64_t searches = uint64_t(most) + 1;
   if (progress.searches) progress.searches(0, searches);
   const BestResult unlimited = Answer(classes, cValues, free, std::nullopt, progress);
+  // A road as good as the unlimited one answers every larger number of
+  // phases as well: searching again could only match it.
+  auto asGoodAsUnlimited = [&](const BestResult& result) {
+    if (!result.road || !unlimited.road || result.met != unlimited.met) return false;
+    return request.question == BestQuestion::Reach && result.met
+               ? result.road->cost <= unlimited.road->cost
+               : result.road->value >= unlimited.road->value;
+  };
   for (int32_t k = 1; k <= most; ++k) {
     if (progress.searches) progress.searches(uint64_t(k), searches);
+    if (unlimited.road && CountedPhases(unlimited.road->phases) <= k) {
+      table.push_back({k, unlimited});
+      continue;
+    }
+    if (!table.empty() && asGoodAsUnlimited(table.back().result)) {
+      table.push_back({k, table.back().result});
+      continue;
+    }
     BestRequest limited = request;
     limited.maxPhases = k;
     table.push_back({k, Answer(classes, cValues, limited,

@@ -685,7 +685,10 @@ bool StillHopeful(const Setup& s, const StatRow& row, int32_t left, int32_t leve
 }
 
 // Keeps the rows no other beats or equals in every asked stat (one of equals).
-void KeepFront(const Setup& s, Rows& rows) {
+// Four or five stats have no stairs to keep: each row is weighed against the
+// rows kept, and those comparisons count against work, since they grow as
+// the square of the rows. False when work runs out.
+bool KeepFront(const Setup& s, Rows& rows, int64_t& work) {
   const int m = s.m;
   auto greater = [m](const StatRow& a, const StatRow& b) {
     for (int d = 0; d < m; ++d) {
@@ -724,6 +727,8 @@ void KeepFront(const Setup& s, Rows& rows) {
     }
   } else {
     for (const StatRow& row : rows) {
+      work += static_cast<int64_t>(kept.size());
+      if (work > s.limits.work) return false;
       const bool beaten = std::any_of(kept.begin(), kept.end(), [&](const StatRow& k) {
         for (int d = 1; d < m; ++d) {
           if (k[d] < row[d]) return false;
@@ -734,6 +739,7 @@ void KeepFront(const Setup& s, Rows& rows) {
     }
   }
   rows = std::move(kept);
+  return true;
 }
 
 // Whether the rows at the end level finish the search: for Reach, when one
@@ -806,7 +812,7 @@ Searched Search(const Setup& s, std::optional<uint64_t>& best) {
         return {c, true};
       }
       // The front first: it is far smaller, and what it drops has no future its rows lack.
-      KeepFront(s, candidates);
+      if (!KeepFront(s, candidates, work)) return {c, true};
       const std::optional<uint64_t> beat = best;
       std::erase_if(candidates,
                     [&](const StatRow& row) { return !StillHopeful(s, row, budget - c, l, beat); });
