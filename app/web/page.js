@@ -1,6 +1,6 @@
-// The page around the dialog: puts the two tables into the program's
-// working folder (from the page's own folder on the server, or from files
-// the player opens) and starts the dialog on them. Nothing leaves the page.
+// The page around the dialog: takes the two tables (from the page's own
+// folder on the server, or from files the player opens) and starts the
+// dialog on their bytes. Nothing leaves the page.
 'use strict';
 
 var TABLE_NAMES = ['classxp.txt', 'cvalue.txt'];
@@ -77,17 +77,8 @@ function seedFromAddress() {
 
 // bytes null: the table is missing, whatever source says.
 function putTable(name, bytes, source) {
-  var path = '/' + name;
-  try { Module.FS.unlink(path); } catch (missing) { /* not there yet */ }
-  if (bytes) Module.FS.writeFile(path, bytes);
   Module.tableSources[name] = bytes ? source : null;
   Module.tableBytes[name] = bytes;
-}
-
-function putKeptTables() {
-  TABLE_NAMES.forEach(function(name) {
-    putTable(name, Module.tableBytes[name] || null, Module.tableSources[name]);
-  });
 }
 
 // The served tables, each as its bytes or null when the server has none.
@@ -128,10 +119,27 @@ function showTableStatus() {
   document.getElementById('table-status').textContent = words.join(', ');
 }
 
+// The dialog on the tables last taken: each table's bytes cross on the
+// program's heap for the call, a missing one as a length of -1.
 function startDialog() {
   showTableStatus();
   var seed = seedFromAddress();
-  var taken = Module.ccall('varnoth_start', 'number', ['string'], [seed]);
+  var args = [seed];
+  var held = [];
+  TABLE_NAMES.forEach(function(name) {
+    var bytes = Module.tableBytes[name];
+    var ptr = bytes ? Module._malloc(bytes.length + 1) : 0;
+    if (bytes) Module.HEAPU8.set(bytes, ptr);
+    held.push(ptr);
+    args.push(ptr, bytes ? bytes.length : -1);
+  });
+  var taken;
+  try {
+    taken = Module.ccall('varnoth_start', 'number', ['string', 'number', 'number', 'number', 'number'],
+                         args);
+  } finally {
+    held.forEach(function(ptr) { if (ptr) Module._free(ptr); });
+  }
   showSeedNotice(taken ? '' : 'The address\'s seed "' + seed + '" is not a whole number from 0 ' +
                  'to 4294967295, so Base Class and Start roll from the clock instead.');
   askFromAddress();
@@ -802,10 +810,7 @@ pageParsed.then(function() {
   chooser.addEventListener('change', function() {
     if (chooser.files.length > 0) openPickedTables(chooser.files);
   });
-  document.getElementById('ended-restart').addEventListener('click', function() {
-    putKeptTables();
-    startDialog();
-  });
+  document.getElementById('ended-restart').addEventListener('click', startDialog);
   window.addEventListener('popstate', askFromAddress);
   window.addEventListener('resize', fitDialog);
   watchTouches();
