@@ -103,7 +103,7 @@ function putServedTables(fetched) {
 var firstTables = fetchServedTables();
 
 // This script stands at the end of the page, after every element it uses,
-// and the program's script runs after it (it reads Module). The dialog
+// and the program's loader follows it in the same file (it reads Module). The dialog
 // starts once both the program and the page stand; waiting for the parser's
 // end as well would let a frame of "Loading..." in before it.
 var pageParsed = new Promise(function(resolve) {
