@@ -80,8 +80,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int varnoth_start(const char* seedText, const ch
                                                   int cValueLength) {
   const std::string_view text = seedText ? seedText : "";
   auto next = std::make_unique<varnoth::Run>();
-  next->state.givenTables = varnoth::LoadedTablesOfTexts(varnoth::GivenText(classBytes, classLength),
-                                                         varnoth::GivenText(cValueBytes, cValueLength));
+  next->state.givenTables = varnoth::LoadedTablesOfTexts(
+      varnoth::GivenText(classBytes, classLength), varnoth::GivenText(cValueBytes, cValueLength));
   const auto seed = varnoth::ReadSeed(text);
   varnoth::SeedRandom(next->state.random, seed ? *seed : varnoth::ClockSeed());
   // The dialog before is replaced first, so its run goes only after it.
