@@ -1,5 +1,5 @@
 // The page's program: the main dialog on the page, started (and started
-// again on other tables) by the page script once the tables are in place.
+// again on other tables) by the page script with the tables' bytes.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -39,6 +39,12 @@ std::optional<uint32_t> ReadSeed(std::string_view text) {
   return static_cast<uint32_t>(value);
 }
 
+std::optional<std::string_view> GivenText(const char* bytes, int length) {
+  if (length < 0) return std::nullopt;
+  if (length == 0) return std::string_view();
+  return std::string_view(bytes, static_cast<size_t>(length));
+}
+
 // The character the dialog holds, in the planner's words: gender, starting
 // class, level, the statpoints, and the class it stands in now, tab
 // separated; "" before Start has run.
@@ -62,14 +68,20 @@ std::string CharacterWords(const SimState& state) {
 
 }  // namespace varnoth
 
-// Opens the dialog on the tables now in the working folder, replacing the
-// dialog and the run before it. seedText: the seed the page was asked for,
-// or "" for the program's own (the clock's seconds, modulo 2^32). Returns 0
-// when seedText is no seed, which the page tells the player; the dialog
-// then rolls from the clock all the same.
-extern "C" EMSCRIPTEN_KEEPALIVE int varnoth_start(const char* seedText) {
+// Opens the dialog on the two tables' bytes, replacing the dialog and the
+// run before it: classBytes and cValueBytes hold the class and C value
+// files' bytes, a negative length standing for a missing file. The page
+// keeps them, so that a run started again takes the same tables. seedText:
+// the seed the page was asked for, or "" for the program's own (the clock's
+// seconds, modulo 2^32). Returns 0 when seedText is no seed, which the page
+// tells the player; the dialog then rolls from the clock all the same.
+extern "C" EMSCRIPTEN_KEEPALIVE int varnoth_start(const char* seedText, const char* classBytes,
+                                                  int classLength, const char* cValueBytes,
+                                                  int cValueLength) {
   const std::string_view text = seedText ? seedText : "";
   auto next = std::make_unique<varnoth::Run>();
+  next->state.givenTables = varnoth::LoadedTablesOfTexts(
+      varnoth::GivenText(classBytes, classLength), varnoth::GivenText(cValueBytes, cValueLength));
   const auto seed = varnoth::ReadSeed(text);
   varnoth::SeedRandom(next->state.random, seed ? *seed : varnoth::ClockSeed());
   // The dialog before is replaced first, so its run goes only after it.

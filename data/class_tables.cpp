@@ -147,6 +147,32 @@ Table ReadTableFile(const char* name, TableFileStatus& status, ReadRecord readRe
   return Table{ParseRows<Row>(StartTableScan([&pieces] { return pieces(); }), readRecord)};
 }
 
+// A file's bytes held in memory, handed on as its reading would hand them:
+// the first TABLE_READ_LIMIT bytes, then the end, which counts as the limit
+// reached only if the text goes on and the table asked for more.
+template <typename Table, typename ReadRecord>
+Table ReadTableText(std::optional<std::string_view> text, TableFileStatus& status,
+                    ReadRecord readRecord) {
+  status = TableFileStatus{};
+  if (!text) {
+    status.state = TableFileState::NotOpened;
+    status.reason = "not given";
+    return Table{};
+  }
+  const std::string_view bytes = text->substr(0, static_cast<std::size_t>(TABLE_READ_LIMIT));
+  bool handed = false;
+  auto pieces = [&]() -> std::string_view {
+    if (handed) {
+      if (text->size() > bytes.size()) status.state = TableFileState::LimitReached;
+      return {};
+    }
+    handed = true;
+    return bytes;
+  };
+  using Row = typename decltype(Table::rows)::value_type;
+  return Table{ParseRows<Row>(StartTableScan(pieces), readRecord)};
+}
+
 bool SameFirstTwo(std::string_view code, std::string_view text) {
   // A one-character code stands for its character and the end of the code,
   // which no text of two characters or more holds at that place.
@@ -206,6 +232,15 @@ LoadedTables LoadedTablesOf(ClassTableFile classes, CValueTableFile cValues) {
     loaded.missing = CVALUE_FILE_NAME;
   }
   return loaded;
+}
+
+LoadedTables LoadedTablesOfTexts(std::optional<std::string_view> classText,
+                                 std::optional<std::string_view> cValueText) {
+  ClassTableFile classes;
+  classes.table = ReadTableText<ClassTable>(classText, classes.status, ReadClassRecord);
+  CValueTableFile cValues;
+  cValues.table = ReadTableText<CValueTable>(cValueText, cValues.status, ReadCValueRecord);
+  return LoadedTablesOf(std::move(classes), std::move(cValues));
 }
 
 LoadedTables LoadTables() {

@@ -107,6 +107,11 @@ struct LoadedTables {
 
 // The pair from its two files as read.
 LoadedTables LoadedTablesOf(ClassTableFile classes, CValueTableFile cValues);
+// The pair from its two files' bytes, already in memory, read as the files
+// would be: no more than TABLE_READ_LIMIT bytes of each. No text stands for
+// a file that could not be opened.
+LoadedTables LoadedTablesOfTexts(std::optional<std::string_view> classText,
+                                 std::optional<std::string_view> cValueText);
 // classxp.txt and cvalue.txt from the current directory.
 LoadedTables LoadTables();
 // The same from another directory ("" the current one), for tools.

@@ -154,7 +154,7 @@ struct Controller {
 
   void Opening() const {
     state.currentStatpoints[HP] = 0;
-    LoadedTables loaded = LoadTables();
+    LoadedTables loaded = state.givenTables ? *state.givenTables : LoadTables();
     state.tables = std::move(loaded.tables);
     if (loaded.missing) {
       dialog.showMessage("MISSING A FILE!!", "ERROR");

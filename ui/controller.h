@@ -30,6 +30,10 @@ struct SimState {
   std::optional<int32_t> classRowIndex;
   std::optional<int32_t> cValueRowIndex;
   TablePair tables;
+  // The tables the opening takes when the program holds them already (the
+  // page, which has no folder to read them from); without them it reads the
+  // working folder's files.
+  std::optional<LoadedTables> givenTables;
   RandomSource random;
   // The entry texts the two lookups of ShowClassValues read last; a lookup
   // with no entry selected uses its text again.

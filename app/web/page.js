@@ -1,6 +1,6 @@
-// The page around the dialog: puts the two tables into the program's
-// working folder (from the page's own folder on the server, or from files
-// the player opens) and starts the dialog on them. Nothing leaves the page.
+// The page around the dialog: takes the two tables (from the page's own
+// folder on the server, or from files the player opens) and starts the
+// dialog on their bytes. Nothing leaves the page.
 'use strict';
 
 var TABLE_NAMES = ['classxp.txt', 'cvalue.txt'];
@@ -77,17 +77,8 @@ function seedFromAddress() {
 
 // bytes null: the table is missing, whatever source says.
 function putTable(name, bytes, source) {
-  var path = '/' + name;
-  try { Module.FS.unlink(path); } catch (missing) { /* not there yet */ }
-  if (bytes) Module.FS.writeFile(path, bytes);
   Module.tableSources[name] = bytes ? source : null;
   Module.tableBytes[name] = bytes;
-}
-
-function putKeptTables() {
-  TABLE_NAMES.forEach(function(name) {
-    putTable(name, Module.tableBytes[name] || null, Module.tableSources[name]);
-  });
 }
 
 // The served tables, each as its bytes or null when the server has none.
@@ -112,7 +103,7 @@ function putServedTables(fetched) {
 var firstTables = fetchServedTables();
 
 // This script stands at the end of the page, after every element it uses,
-// and the program's script runs after it (it reads Module). The dialog
+// and the program's loader follows it in the same file (it reads Module). The dialog
 // starts once both the program and the page stand; waiting for the parser's
 // end as well would let a frame of "Loading..." in before it.
 var pageParsed = new Promise(function(resolve) {
@@ -128,6 +119,8 @@ function showTableStatus() {
   document.getElementById('table-status').textContent = words.join(', ');
 }
 
+// The dialog on the tables last taken: each table's bytes cross on the
+// program's heap for the call, a missing one as a length of -1.
 function startDialog() {
   showTableStatus();
   var seed = seedFromAddress();
@@ -138,18 +131,27 @@ function startDialog() {
   askFromAddress();
 }
 
-// The seed reaches the program through its heap: the runtime's own string
-// argument is copied onto the program's stack, which an address of a million
-// characters runs past.
+// The seed reaches the program through its heap, as the tables' bytes do:
+// the runtime's own string argument is copied onto the program's stack, which
+// an address of a million characters runs past.
 function startWithSeed(seed) {
   var bytes = new TextEncoder().encode(seed);
   var ptr = Module._malloc(bytes.length + 1);
   Module.HEAPU8.set(bytes, ptr);
   Module.HEAPU8[ptr + bytes.length] = 0;
+  var args = [ptr];
+  var held = [ptr];
+  TABLE_NAMES.forEach(function(name) {
+    var table = Module.tableBytes[name];
+    var at = table ? Module._malloc(table.length + 1) : 0;
+    if (table) Module.HEAPU8.set(table, at);
+    held.push(at);
+    args.push(at, table ? table.length : -1);
+  });
   try {
-    return Module._varnoth_start(ptr);
+    return Module._varnoth_start.apply(null, args);
   } finally {
-    Module._free(ptr);
+    held.forEach(function(at) { if (at) Module._free(at); });
   }
 }
 
@@ -837,10 +839,7 @@ pageParsed.then(function() {
   chooser.addEventListener('change', function() {
     if (chooser.files.length > 0) openPickedTables(chooser.files);
   });
-  document.getElementById('ended-restart').addEventListener('click', function() {
-    putKeptTables();
-    startDialog();
-  });
+  document.getElementById('ended-restart').addEventListener('click', startDialog);
   window.addEventListener('popstate', askFromAddress);
   window.addEventListener('resize', fitDialog);
   watchTouches();

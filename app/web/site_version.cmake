@@ -1,7 +1,7 @@
 # Writes the site's service worker, named for this build by the contents of
 # the files it keeps, so that any change of any of them is a new cache.
 # cmake -DSITE=dir -DTEMPLATE=file -P site_version.cmake
-set(files index.html page.css page.js varnoth.js varnoth.wasm planner_worker.js planner.js
+set(files index.html varnoth.js varnoth.wasm planner_worker.js planner.js
           planner.wasm varnoth.ico
           varnoth.webmanifest icon-192.png icon-512.png)
 set(sums "")

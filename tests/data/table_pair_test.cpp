@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/class_tables.h"
@@ -58,6 +59,58 @@ TEST(TablePair, MissingNamesTheFirstFileThatGaveNoRows) {
         << c.what;
     std::error_code ignored;
     fs::remove_all(directory, ignored);
+  }
+}
+
+// The page hands the tables over as bytes: they must load exactly as the
+// same bytes read from files would, the read limit and a missing file included.
+TEST(TablePair, BytesInMemoryLoadAsTheSameFilesWould) {
+  const std::string blanks(static_cast<std::size_t>(TABLE_READ_LIMIT), ' ');
+  struct Case {
+    const char* what;
+    std::optional<std::string> classes;  // nothing: no such file
+    std::optional<std::string> cValues;
+    TableFileState classState;
+  };
+  const std::vector<Case> cases = {
+      {"both with rows", CLASS_ROW, CVALUE_ROW, TableFileState::Read},
+      {"no class file", std::nullopt, CVALUE_ROW, TableFileState::NotOpened},
+      {"an empty class file", "", CVALUE_ROW, TableFileState::Read},
+      {"no C value file", CLASS_ROW, std::nullopt, TableFileState::Read},
+      {"a row just past the read limit", blanks + CLASS_ROW, CVALUE_ROW,
+       TableFileState::LimitReached},
+      {"rows that end at the read limit",
+       std::string(CLASS_ROW) + blanks.substr(std::string(CLASS_ROW).size()), CVALUE_ROW,
+       TableFileState::Read},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path directory =
+        fs::temp_directory_path() / ("varnoth-bytes-" + std::to_string(std::random_device{}()));
+    fs::create_directories(directory);
+    if (c.classes) std::ofstream(directory / CLASS_FILE_NAME, std::ios::binary) << *c.classes;
+    if (c.cValues) std::ofstream(directory / CVALUE_FILE_NAME, std::ios::binary) << *c.cValues;
+    const LoadedTables files = LoadTablesFrom(directory);
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+    auto text = [](const std::optional<std::string>& bytes) {
+      return bytes ? std::optional<std::string_view>(*bytes) : std::nullopt;
+    };
+    const LoadedTables bytes = LoadedTablesOfTexts(text(c.classes), text(c.cValues));
+    EXPECT_EQ(bytes.missing ? std::string(bytes.missing) : "",
+              files.missing ? std::string(files.missing) : "");
+    EXPECT_EQ(files.classFile.state, c.classState);
+    EXPECT_EQ(bytes.classFile.state, files.classFile.state);
+    EXPECT_EQ(bytes.cValueFile.state, files.cValueFile.state);
+    ASSERT_EQ(bytes.tables.classes.rows.size(), files.tables.classes.rows.size());
+    ASSERT_EQ(bytes.tables.cValues.rows.size(), files.tables.cValues.rows.size());
+    for (std::size_t k = 0; k < bytes.tables.classes.rows.size(); ++k) {
+      EXPECT_EQ(bytes.tables.classes.rows[k].code, files.tables.classes.rows[k].code);
+      EXPECT_EQ(bytes.tables.classes.rows[k].multipliers, files.tables.classes.rows[k].multipliers);
+    }
+    for (std::size_t k = 0; k < bytes.tables.cValues.rows.size(); ++k) {
+      EXPECT_EQ(bytes.tables.cValues.rows[k].cValues, files.tables.cValues.rows[k].cValues);
+    }
   }
 }
 
