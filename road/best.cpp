@@ -1122,6 +1122,31 @@ std::size_t CycleRuns(const std::vector<Cycle>& cycles) {
   return runs;
 }
 
+// The phases WalkPhases lays a road out in, a class picked alone at the
+// end left out: each run of a cycle, each move to another cycle's level,
+// and the climb.
+int32_t LaidOutPhases(const Instance& in, const PhaseRoad& road) {
+  int32_t phases = 0;
+  int32_t level = 1;
+  const Cycle* before = nullptr;
+  for (const Cycle& cycle : road.cycles) {
+    if (cycle.count <= 0) continue;
+    if (cycle.level != level) {
+      ++phases;
+      level = cycle.level;
+      before = nullptr;
+    }
+    phases += !before || before->up != cycle.up || before->down != cycle.down;
+    before = &cycle;
+  }
+  const int32_t endLevel = in.request.endLevel;
+  if (endLevel > level) {
+    ++phases;
+    phases += road.upper >= 0 && road.splitAt > level && road.splitAt < endLevel;
+  }
+  return phases;
+}
+
 // Neighbouring phases made one wherever the road stays as good: a phase
 // given the classes of the one before or after it, so that a player follows
 // fewer phases for the same answer. A parked stat's way back changes its
@@ -1440,8 +1465,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     std::vector<Cycle> pairs;  // the parked copies, in the order of their columns
   };
   std::vector<Parking> parkings = {{}};
-  for (int i = 0; i < 5 && m >= 2; ++i) {
-    if (!in.asked[i]) continue;
+  // The places to park stat i with cycles from level 1 up to highest.
+  auto park = [&](int i, int32_t highest) {
     // Below every divisor up a parked stat would never grow back.
     uint32_t leastUp = std::numeric_limits<uint32_t>::max();
     uint32_t largest = 0;
@@ -1453,7 +1478,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     // above the least divisor up at level 1 where at level 1 it would
     // settle below it, out of reach of every way back.
     std::vector<ParkedCycle> parked;
-    for (int32_t lower = 1; lower <= PARK_LEVELS && (lower == 1 || lower < endLevel); ++lower) {
+    for (int32_t lower = 1; lower <= highest && (lower == 1 || lower < endLevel); ++lower) {
       for (const int32_t a : ups) {
         for (const int32_t b : downs) {
           const RoadClass& up = in.roadClasses[a];
@@ -1499,8 +1524,25 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       for (const ParkedCycle& cycle : kept) {
         if (cycle.settles >= at) parking.pairs.push_back(cycle.pair);
       }
-      parkings.push_back(std::move(parking));
+      const bool again = std::any_of(parkings.begin(), parkings.end(), [&](const Parking& p) {
+        return p.park == i && p.at == at &&
+               std::equal(p.pairs.begin(), p.pairs.end(), parking.pairs.begin(),
+                          parking.pairs.end(), [](const Cycle& x, const Cycle& y) {
+                            return x.up == y.up && x.down == y.down && x.level == y.level;
+                          });
+      });
+      if (!again) parkings.push_back(std::move(parking));
     }
+  };
+  for (int i = 0; i < 5 && m >= 2; ++i) {
+    if (!in.asked[i]) continue;
+    park(i, PARK_LEVELS);
+    // A cycle above level 1 costs the road two phases more, the moves up to
+    // its level and back down, and the linear programs, which count only
+    // cycles, prefer it wherever it grows the others more. Where the phases
+    // are few, that plan does not fit, and its level 1 counterpart, which
+    // might, would never be planned.
+    if (!longer) park(i, 1);
   }
   struct Planned {
     PhaseRoad road;
@@ -1560,6 +1602,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
         road.cycles.insert(road.cycles.end(), between.begin(), between.end());
         road.fixedTo = road.cycles.size();
         road.cycles.insert(road.cycles.end(), rest.begin(), rest.end());
+        // Where the phases are limited, a road with more cannot answer.
+        if (!longer && LaidOutPhases(in, road) > most) continue;
         std::optional<Found> walked = WalkPhases(in, road, false);
         if (walked && (!best || Better(in, *walked, *best))) {
           best = walked;
