@@ -893,6 +893,7 @@ struct Cycle {
   int32_t down = 0;
   int32_t count = 0;
   int32_t level = 1;  // the lower level of the cycle
+  bool operator==(const Cycle&) const = default;
 };
 struct PhaseRoad {
   std::vector<Cycle> cycles;
@@ -1525,11 +1526,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
         if (cycle.settles >= at) parking.pairs.push_back(cycle.pair);
       }
       const bool again = std::any_of(parkings.begin(), parkings.end(), [&](const Parking& p) {
-        return p.park == i && p.at == at &&
-               std::equal(p.pairs.begin(), p.pairs.end(), parking.pairs.begin(),
-                          parking.pairs.end(), [](const Cycle& x, const Cycle& y) {
-                            return x.up == y.up && x.down == y.down && x.level == y.level;
-                          });
+        return p.park == i && p.at == at && p.pairs == parking.pairs;
       });
       if (!again) parkings.push_back(std::move(parking));
     }
@@ -1572,8 +1569,14 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   };
   std::vector<std::vector<std::array<double, 5>>> columnsOf;
   uint64_t planWork = 0;
+  // The cycles and climbs walked so far: the same again walk to the same
+  // road, and plans of different places to park often come to it.
+  std::vector<std::tuple<int32_t, std::vector<Cycle>, std::vector<Cycle>, std::vector<Cycle>>>
+      walkedCycles;
   // A proposal walked in each order that keeps the cycles of a parked stat
-  // before those that grow it back.
+  // before those that grow it back; whether it was walked: not when every
+  // order has more phases than allowed, or its cycles and climb were walked
+  // already.
   auto walkCounts = [&](const Proposal& proposal, const std::vector<double>& counts,
                         const std::vector<Cycle>& between) {
     std::vector<Cycle> parked;
@@ -1587,13 +1590,20 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
                         pair.level};
       (p < pairs.size() ? rest : parked).push_back(cycle);
     }
-    if (between.empty() && int32_t(parked.size() + rest.size()) + 1 > most) return;
+    if (between.empty() && int32_t(parked.size() + rest.size()) + 1 > most) return false;
     auto byClasses = [](const Cycle& x, const Cycle& y) {
       return std::tie(x.level, x.up, x.down, x.count) < std::tie(y.level, y.up, y.down, y.count);
     };
     std::sort(parked.begin(), parked.end(), byClasses);
+    std::sort(rest.begin(), rest.end(), byClasses);
+    auto these = std::make_tuple(proposal.climb, parked, between, rest);
+    if (std::find(walkedCycles.begin(), walkedCycles.end(), these) != walkedCycles.end()) {
+      return false;
+    }
+    walkedCycles.push_back(std::move(these));
     std::optional<PhaseRoad> bestRoad;
     std::optional<Found> best;
+    bool fits = false;
     do {
       std::sort(rest.begin(), rest.end(), byClasses);
       do {
@@ -1604,6 +1614,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
         road.cycles.insert(road.cycles.end(), rest.begin(), rest.end());
         // Where the phases are limited, a road with more cannot answer.
         if (!longer && LaidOutPhases(in, road) > most) continue;
+        fits = true;
         std::optional<Found> walked = WalkPhases(in, road, false);
         if (walked && (!best || Better(in, *walked, *best))) {
           best = walked;
@@ -1612,28 +1623,31 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       } while (std::next_permutation(rest.begin(), rest.end(), byClasses));
     } while (std::next_permutation(parked.begin(), parked.end(), byClasses));
     if (best) planned.push_back({*bestRoad, *best, proposal.promised});
+    return fits;
   };
   // A proposal walked as planned, and where it parks a stat and many phases
   // are allowed, also with the stat grown back through the floors first
-  // (see RegrowFromFloor) and the plan's counts found again for the rest.
+  // (see RegrowFromFloor) and the plan's counts found again for the rest;
+  // whether either was walked.
   auto walkProposal = [&](const Proposal& proposal) {
-    walkCounts(proposal, proposal.plan.counts, {});
+    bool walked = walkCounts(proposal, proposal.plan.counts, {});
     const Parking& parking = parkings[proposal.parking];
-    if (!longer || parking.park < 0) return;
+    if (!longer || parking.park < 0) return walked;
     std::vector<Cycle> pairsToo = pairs;
     pairsToo.insert(pairsToo.end(), parking.pairs.begin(), parking.pairs.end());
     const std::optional<Regrowth> way = RegrowFromFloor(in, parking.park, parking.at,
                                                         proposal.plan.prices, pairsToo, dims, m);
-    if (!way) return;
+    if (!way) return walked;
     std::array<double, 5> want = proposal.plan.want;
     for (int d = 0; d < m; ++d) want[dims[d]] -= way->growth[dims[d]];
     want[parking.park] -= std::log(double(way->to) / double(parking.at));
     const std::optional<std::vector<double>> counts =
         FewestCycles(columnsOf[proposal.parking], want, dims, m);
-    if (!counts) return;
+    if (!counts) return walked;
     double total = way->length;
     for (const double n : *counts) total += n;
-    if (total <= spare) walkCounts(proposal, *counts, way->cycles);
+    if (total <= spare) walked |= walkCounts(proposal, *counts, way->cycles);
+    return walked;
   };
   Counted plans = BeginCounted(progress, BestStage::PhasePlans,
                                uint64_t{parkings.size()} * climbsTried.size() * endsTried.size());
@@ -1760,11 +1774,19 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   std::stable_sort(proposals.begin(), proposals.end(),
                    [](const Proposal& x, const Proposal& y) { return x.promised > y.promised; });
   // The most promising overall, and the most promising of each place to
-  // park, since the floors upset some of them more than others.
+  // park, since the floors upset some of them more than others. Where the
+  // phases are limited, one not walked does not count: the plans that park
+  // higher up are the most promising and often have more phases than
+  // allowed, and with the plans walked already, they would take the place
+  // of every plan that fits. Elsewhere each counts, since each also tries a
+  // way back from its parking, which takes long.
   std::vector<char> walkedParking(parkings.size(), 0);
-  for (std::size_t n = 0; n < proposals.size(); ++n) {
-    if (n < WALKED_PLANS || !walkedParking[proposals[n].parking]) walkProposal(proposals[n]);
-    walkedParking[proposals[n].parking] = 1;
+  std::size_t walked = 0;
+  for (const Proposal& proposal : proposals) {
+    if (walked >= WALKED_PLANS && walkedParking[proposal.parking]) continue;
+    if (!walkProposal(proposal) && !longer) continue;
+    ++walked;
+    walkedParking[proposal.parking] = 1;
   }
   // Only the most promising plans are worth the local search: the best as
   // walked, and the best as the linear programs expect, whose counts the
