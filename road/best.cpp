@@ -24,11 +24,13 @@
 //   stats, also with a stat parked where a move down takes nothing from it
 //   (the floor of statpoint / divisor is 0 below the divisor) while the
 //   others grow, and grown back after; parked at level 1, or a few levels
-//   up where level 1 would hold it below every divisor up. The plan is then
-//   walked exactly, improved as above, and its neighbouring phases made one
-//   where the road stays as good. Floors and the cap only steer these plans;
-//   no answer rests on them, since every road is walked by the model's own
-//   moves.
+//   up where level 1 would hold it below every divisor up (where the phases
+//   are limited, at level 1 alone too: the moves to a level higher up and
+//   back are phases of their own, which the plans do not count). The plan
+//   is then walked exactly, improved as above, and its neighbouring phases
+//   made one where the road stays as good. Floors and the cap only steer
+//   these plans; no answer rests on them, since every road is walked by the
+//   model's own moves.
 // - for one stat, the fewest steps among roads worth the best found.
 //
 // Why the answers are proven:
