@@ -24,11 +24,13 @@
 //   stats, also with a stat parked where a move down takes nothing from it
 //   (the floor of statpoint / divisor is 0 below the divisor) while the
 //   others grow, and grown back after; parked at level 1, or a few levels
-//   up where level 1 would hold it below every divisor up. The plan is then
-//   walked exactly, improved as above, and its neighbouring phases made one
-//   where the road stays as good. Floors and the cap only steer these plans;
-//   no answer rests on them, since every road is walked by the model's own
-//   moves.
+//   up where level 1 would hold it below every divisor up (where the phases
+//   are limited, at level 1 alone too: the moves to a level higher up and
+//   back are phases of their own, which the plans do not count). The plan
+//   is then walked exactly, improved as above, and its neighbouring phases
+//   made one where the road stays as good. Floors and the cap only steer
+//   these plans; no answer rests on them, since every road is walked by the
+//   model's own moves.
 // - for one stat, the fewest steps among roads worth the best found.
 //
 // Why the answers are proven:
@@ -893,6 +895,7 @@ struct Cycle {
   int32_t down = 0;
   int32_t count = 0;
   int32_t level = 1;  // the lower level of the cycle
+  bool operator==(const Cycle&) const = default;
 };
 struct PhaseRoad {
   std::vector<Cycle> cycles;
@@ -1120,6 +1123,31 @@ std::size_t CycleRuns(const std::vector<Cycle>& cycles) {
     before = &cycle;
   }
   return runs;
+}
+
+// The phases WalkPhases lays a road out in, a class picked alone at the
+// end left out: each run of a cycle, each move to another cycle's level,
+// and the climb.
+int32_t LaidOutPhases(const Instance& in, const PhaseRoad& road) {
+  int32_t phases = 0;
+  int32_t level = 1;
+  const Cycle* before = nullptr;
+  for (const Cycle& cycle : road.cycles) {
+    if (cycle.count <= 0) continue;
+    if (cycle.level != level) {
+      ++phases;
+      level = cycle.level;
+      before = nullptr;
+    }
+    phases += !before || before->up != cycle.up || before->down != cycle.down;
+    before = &cycle;
+  }
+  const int32_t endLevel = in.request.endLevel;
+  if (endLevel > level) {
+    ++phases;
+    phases += road.upper >= 0 && road.splitAt > level && road.splitAt < endLevel;
+  }
+  return phases;
 }
 
 // Neighbouring phases made one wherever the road stays as good: a phase
@@ -1440,8 +1468,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     std::vector<Cycle> pairs;  // the parked copies, in the order of their columns
   };
   std::vector<Parking> parkings = {{}};
-  for (int i = 0; i < 5 && m >= 2; ++i) {
-    if (!in.asked[i]) continue;
+  // The places to park stat i with cycles from level 1 up to highest.
+  auto park = [&](int i, int32_t highest) {
     // Below every divisor up a parked stat would never grow back.
     uint32_t leastUp = std::numeric_limits<uint32_t>::max();
     uint32_t largest = 0;
@@ -1453,7 +1481,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     // above the least divisor up at level 1 where at level 1 it would
     // settle below it, out of reach of every way back.
     std::vector<ParkedCycle> parked;
-    for (int32_t lower = 1; lower <= PARK_LEVELS && (lower == 1 || lower < endLevel); ++lower) {
+    for (int32_t lower = 1; lower <= highest && (lower == 1 || lower < endLevel); ++lower) {
       for (const int32_t a : ups) {
         for (const int32_t b : downs) {
           const RoadClass& up = in.roadClasses[a];
@@ -1499,8 +1527,21 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       for (const ParkedCycle& cycle : kept) {
         if (cycle.settles >= at) parking.pairs.push_back(cycle.pair);
       }
-      parkings.push_back(std::move(parking));
+      const bool again = std::any_of(parkings.begin(), parkings.end(), [&](const Parking& p) {
+        return p.park == i && p.at == at && p.pairs == parking.pairs;
+      });
+      if (!again) parkings.push_back(std::move(parking));
     }
+  };
+  for (int i = 0; i < 5 && m >= 2; ++i) {
+    if (!in.asked[i]) continue;
+    park(i, PARK_LEVELS);
+    // A cycle above level 1 costs the road two phases more, the moves up to
+    // its level and back down, and the linear programs, which count only
+    // cycles, prefer it wherever it grows the others more. Where the phases
+    // are few, that plan does not fit, and its level 1 counterpart, which
+    // might, would never be planned.
+    if (!longer) park(i, 1);
   }
   struct Planned {
     PhaseRoad road;
@@ -1530,8 +1571,14 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   };
   std::vector<std::vector<std::array<double, 5>>> columnsOf;
   uint64_t planWork = 0;
+  // The cycles and climbs walked so far: the same again walk to the same
+  // road, and plans of different places to park often come to it.
+  std::vector<std::tuple<int32_t, std::vector<Cycle>, std::vector<Cycle>, std::vector<Cycle>>>
+      walkedCycles;
   // A proposal walked in each order that keeps the cycles of a parked stat
-  // before those that grow it back.
+  // before those that grow it back; whether it was walked: not when every
+  // order has more phases than allowed, or its cycles and climb were walked
+  // already.
   auto walkCounts = [&](const Proposal& proposal, const std::vector<double>& counts,
                         const std::vector<Cycle>& between) {
     std::vector<Cycle> parked;
@@ -1545,13 +1592,20 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
                         pair.level};
       (p < pairs.size() ? rest : parked).push_back(cycle);
     }
-    if (between.empty() && int32_t(parked.size() + rest.size()) + 1 > most) return;
+    if (between.empty() && int32_t(parked.size() + rest.size()) + 1 > most) return false;
     auto byClasses = [](const Cycle& x, const Cycle& y) {
       return std::tie(x.level, x.up, x.down, x.count) < std::tie(y.level, y.up, y.down, y.count);
     };
     std::sort(parked.begin(), parked.end(), byClasses);
+    std::sort(rest.begin(), rest.end(), byClasses);
+    auto these = std::make_tuple(proposal.climb, parked, between, rest);
+    if (std::find(walkedCycles.begin(), walkedCycles.end(), these) != walkedCycles.end()) {
+      return false;
+    }
+    walkedCycles.push_back(std::move(these));
     std::optional<PhaseRoad> bestRoad;
     std::optional<Found> best;
+    bool fits = false;
     do {
       std::sort(rest.begin(), rest.end(), byClasses);
       do {
@@ -1560,6 +1614,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
         road.cycles.insert(road.cycles.end(), between.begin(), between.end());
         road.fixedTo = road.cycles.size();
         road.cycles.insert(road.cycles.end(), rest.begin(), rest.end());
+        // Where the phases are limited, a road with more cannot answer.
+        if (!longer && LaidOutPhases(in, road) > most) continue;
+        fits = true;
         std::optional<Found> walked = WalkPhases(in, road, false);
         if (walked && (!best || Better(in, *walked, *best))) {
           best = walked;
@@ -1568,28 +1625,31 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       } while (std::next_permutation(rest.begin(), rest.end(), byClasses));
     } while (std::next_permutation(parked.begin(), parked.end(), byClasses));
     if (best) planned.push_back({*bestRoad, *best, proposal.promised});
+    return fits;
   };
   // A proposal walked as planned, and where it parks a stat and many phases
   // are allowed, also with the stat grown back through the floors first
-  // (see RegrowFromFloor) and the plan's counts found again for the rest.
+  // (see RegrowFromFloor) and the plan's counts found again for the rest;
+  // whether either was walked.
   auto walkProposal = [&](const Proposal& proposal) {
-    walkCounts(proposal, proposal.plan.counts, {});
+    bool walked = walkCounts(proposal, proposal.plan.counts, {});
     const Parking& parking = parkings[proposal.parking];
-    if (!longer || parking.park < 0) return;
+    if (!longer || parking.park < 0) return walked;
     std::vector<Cycle> pairsToo = pairs;
     pairsToo.insert(pairsToo.end(), parking.pairs.begin(), parking.pairs.end());
     const std::optional<Regrowth> way = RegrowFromFloor(in, parking.park, parking.at,
                                                         proposal.plan.prices, pairsToo, dims, m);
-    if (!way) return;
+    if (!way) return walked;
     std::array<double, 5> want = proposal.plan.want;
     for (int d = 0; d < m; ++d) want[dims[d]] -= way->growth[dims[d]];
     want[parking.park] -= std::log(double(way->to) / double(parking.at));
     const std::optional<std::vector<double>> counts =
         FewestCycles(columnsOf[proposal.parking], want, dims, m);
-    if (!counts) return;
+    if (!counts) return walked;
     double total = way->length;
     for (const double n : *counts) total += n;
-    if (total <= spare) walkCounts(proposal, *counts, way->cycles);
+    if (total <= spare) walked |= walkCounts(proposal, *counts, way->cycles);
+    return walked;
   };
   Counted plans = BeginCounted(progress, BestStage::PhasePlans,
                                uint64_t{parkings.size()} * climbsTried.size() * endsTried.size());
@@ -1716,11 +1776,19 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   std::stable_sort(proposals.begin(), proposals.end(),
                    [](const Proposal& x, const Proposal& y) { return x.promised > y.promised; });
   // The most promising overall, and the most promising of each place to
-  // park, since the floors upset some of them more than others.
+  // park, since the floors upset some of them more than others. Where the
+  // phases are limited, one not walked does not count: the plans that park
+  // higher up are the most promising and often have more phases than
+  // allowed, and with the plans walked already, they would take the place
+  // of every plan that fits. Elsewhere each counts, since each also tries a
+  // way back from its parking, which takes long.
   std::vector<char> walkedParking(parkings.size(), 0);
-  for (std::size_t n = 0; n < proposals.size(); ++n) {
-    if (n < WALKED_PLANS || !walkedParking[proposals[n].parking]) walkProposal(proposals[n]);
-    walkedParking[proposals[n].parking] = 1;
+  std::size_t walked = 0;
+  for (const Proposal& proposal : proposals) {
+    if (walked >= WALKED_PLANS && walkedParking[proposal.parking]) continue;
+    if (!walkProposal(proposal) && !longer) continue;
+    ++walked;
+    walkedParking[proposal.parking] = 1;
   }
   // Only the most promising plans are worth the local search: the best as
   // walked, and the best as the linear programs expect, whose counts the

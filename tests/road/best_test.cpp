@@ -661,6 +661,48 @@ TEST(FindBestRoad, ParksAStatHigherUpWhereLevelOneWouldLoseIt) {
   EXPECT_TRUE(parkedHigher);
 }
 
+// Few phases on the sample tables. The plans that park MA a level up grow
+// PA and SP most for its cycles, but the moves up to that level and back
+// down are phases too: with four allowed they do not fit, and a plan that
+// parks MA at level 1 in three cycles must still be found, not crowded out.
+TEST(FindBestRoad, FindsTheRoadOfFewPhasesWhereParkingHigherUpTakesMore) {
+  const ClassTable classes = SampleClasses();
+  const CValueTable cValues = SampleCValues();
+  struct Case {
+    std::string name;
+    uint32_t wanted;
+    int32_t maxPhases;
+    int32_t mostCost;
+  };
+  const std::vector<Case> cases = {
+      {"pa, ma, sp at 99 in 4 phases", 99, 4, 1921},
+      {"pa, ma, sp at 60 in 4 phases", 60, 4, 1668},
+  };
+  for (const Case& c : cases) {
+    BestRequest request;
+    request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+    request.question = BestQuestion::Reach;
+    request.budget = 10000;
+    request.atLeast = {std::nullopt, std::nullopt, c.wanted, c.wanted, c.wanted};
+    request.maxPhases = c.maxPhases;
+    const BestResult result = FindBestRoad(classes, cValues, request);
+    ASSERT_TRUE(result.road) << c.name;
+    ASSERT_TRUE(result.met) << c.name;
+    const BestRoad& road = *result.road;
+    EXPECT_LE(road.cost, c.mostCost) << c.name;
+    const bool pickAtEnd = !road.phases.back().cycle.front().level;
+    EXPECT_LE(road.phases.size() - (pickAtEnd ? 1 : 0), std::size_t(c.maxPhases)) << c.name;
+    Instance in;
+    in.classes = classes;
+    in.cValues = cValues;
+    in.start = request.startStatpoints;
+    CheckReplay(in, request, road, c.name);
+    BestRoad flat = road;
+    flat.steps = FlatSteps(road.phases);
+    CheckReplay(in, request, flat, c.name + ", as phases");
+  }
+}
+
 // A sum of three with every level moved counted: PA alone grows cheaply
 // while MA is let go, but MA and SP at their most leave budget for some PA,
 // which is worth more. Raised in turn, PA took the budget first and the
