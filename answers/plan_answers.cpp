@@ -241,16 +241,29 @@ uint64_t PlanRowCount(const PlanRequest& request, bool everyLevel) {
   return rows;
 }
 
+namespace {
+
+// Refuses a road of more rows than most, counted from the steps before
+// anything is walked; says(rows) tells how many there are against the limit.
+template <typename Says>
+void RefuseRowsAbove(Reading& reading, const std::string& field, const PlanRequest& road,
+                     bool everyLevel, uint64_t most, const Says& says) {
+  if (reading.Refused()) return;
+  const uint64_t rows = PlanRowCount(road, everyLevel);
+  if (rows <= most) return;
+  reading.Refuse(field,
+                 says(rows) + (everyLevel ? "; without a row for every level it has one a step" : ""));
+}
+
+}  // namespace
+
 void RefuseLongRangeRoad(Reading& reading, const std::string& field, const PlanRequest& road,
                          bool everyLevel) {
-  if (reading.Refused()) return;
-  const uint64_t points = PlanRowCount(road, everyLevel);
-  if (points <= MOST_RANGE_POINTS) return;
-  reading.Refuse(field,
-                 "the road makes " + std::to_string(points) +
-                     " points of every candidate's bounds, at most " +
-                     std::to_string(MOST_RANGE_POINTS) + " are held" +
-                     (everyLevel ? "; without a row for every level it has one a step" : ""));
+  RefuseRowsAbove(reading, field, road, everyLevel, MOST_RANGE_POINTS, [](uint64_t points) {
+    return "the road makes " + std::to_string(points) +
+           " points of every candidate's bounds, at most " + std::to_string(MOST_RANGE_POINTS) +
+           " are held";
+  });
 }
 
 PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const TablesLoader& load,
@@ -258,15 +271,11 @@ PlanAnswer AnswerPlan(const PlanWords& words, const PlanFieldNames& names, const
   Reading reading;
   PlanAnswer answer;
   const PlanInput input = ReadPlan(reading, words, names, load);
-  if (mostRows && !reading.Refused()) {
-    const uint64_t rows = PlanRowCount(input.request, everyLevel);
-    if (rows > *mostRows) {
-      reading.Refuse(names.steps, "the plan has " + std::to_string(rows) + " rows, more than the " +
-                                      std::to_string(*mostRows) + " shown" +
-                                      (everyLevel ? "; without a row for every level it has one "
-                                                    "a step"
-                                                  : ""));
-    }
+  if (mostRows) {
+    RefuseRowsAbove(reading, names.steps, input.request, everyLevel, *mostRows, [&](uint64_t rows) {
+      return "the plan has " + std::to_string(rows) + " rows, more than the " +
+             std::to_string(*mostRows) + " shown";
+    });
   }
   if (chart) RefuseLongChart(reading, input.request);
   // The whole road is walked once before anything is shown, so that a step

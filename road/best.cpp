@@ -1129,18 +1129,12 @@ std::size_t CycleRuns(const std::vector<Cycle>& cycles) {
 // end left out: each run of a cycle, each move to another cycle's level,
 // and the climb.
 int32_t LaidOutPhases(const Instance& in, const PhaseRoad& road) {
-  int32_t phases = 0;
+  int32_t phases = static_cast<int32_t>(CycleRuns(road.cycles));
   int32_t level = 1;
-  const Cycle* before = nullptr;
   for (const Cycle& cycle : road.cycles) {
-    if (cycle.count <= 0) continue;
-    if (cycle.level != level) {
-      ++phases;
-      level = cycle.level;
-      before = nullptr;
-    }
-    phases += !before || before->up != cycle.up || before->down != cycle.down;
-    before = &cycle;
+    if (cycle.count <= 0 || cycle.level == level) continue;
+    ++phases;
+    level = cycle.level;
   }
   const int32_t endLevel = in.request.endLevel;
   if (endLevel > level) {
@@ -1177,6 +1171,13 @@ void Merge(const Instance& in, PhaseRoad& road, Found& found) {
       }
     }
   }
+}
+
+// The cycles a linear program's counts add up to.
+double CyclesIn(const std::vector<double>& counts) {
+  double cycles = 0;
+  for (const double n : counts) cycles += n;
+  return cycles;
 }
 
 // The least cycles, counted as a real number, whose growth of the logarithm
@@ -1646,9 +1647,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     const std::optional<std::vector<double>> counts =
         FewestCycles(columnsOf[proposal.parking], want, dims, m);
     if (!counts) return walked;
-    double total = way->length;
-    for (const double n : *counts) total += n;
-    if (total <= spare) walked |= walkCounts(proposal, *counts, way->cycles);
+    if (way->length + CyclesIn(*counts) <= spare) {
+      walked |= walkCounts(proposal, *counts, way->cycles);
+    }
     return walked;
   };
   Counted plans = BeginCounted(progress, BestStage::PhasePlans,
@@ -1701,9 +1702,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           std::optional<std::vector<double>> counts =
               FewestCycles(columns, *w, dims, m, &plan.prices);
           if (!counts) return std::nullopt;
-          double total = 0;
-          for (const double n : *counts) total += n;
-          if (total > spare) return std::nullopt;
+          if (CyclesIn(*counts) > spare) return std::nullopt;
           plan.counts = std::move(*counts);
           return plan;
         };
@@ -1711,9 +1710,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
           StatRow wanted{};
           for (int i = 0; i < 5; ++i) wanted[i] = in.request.atLeast[i].value_or(1);
           if (const std::optional<Plan> plan = cycles(wanted)) {
-            double total = 0;
-            for (const double n : plan->counts) total += n;
-            tryPlan(*plan, climb, -total);
+            tryPlan(*plan, climb, -CyclesIn(plan->counts));
           }
           continue;
         }
@@ -1730,11 +1727,6 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
                   end.multipliers);
         std::optional<Plan> counts = cycles(stats);
         if (!counts) continue;
-        auto total = [](const Plan& plan) {
-          double n = 0;
-          for (const double c : plan.counts) n += c;
-          return n;
-        };
         // Where the cycles allow every weighted stat its most, there is nothing to choose.
         StatRow most = stats;
         for (int d = 0; d < m; ++d) {
@@ -1757,7 +1749,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
               std::optional<Plan> next = cycles(more);
               if (!next) continue;
               const double worth = double(in.request.weights[i]) * (more[i] - stats[i]);
-              const double rate = worth / std::max(1e-9, total(*next) - total(*counts));
+              const double rate = worth / std::max(1e-9, CyclesIn(next->counts) - CyclesIn(counts->counts));
               if (!bestNext || rate > bestRate) {
                 bestNext = std::move(next);
                 bestStats = more;

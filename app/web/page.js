@@ -135,16 +135,11 @@ function startDialog() {
 // the runtime's own string argument is copied onto the program's stack, which
 // an address of a million characters runs past.
 function startWithSeed(seed) {
-  var bytes = new TextEncoder().encode(seed);
-  var ptr = Module._malloc(bytes.length + 1);
-  Module.HEAPU8.set(bytes, ptr);
-  Module.HEAPU8[ptr + bytes.length] = 0;
-  var args = [ptr];
-  var held = [ptr];
+  var held = [onHeap(new TextEncoder().encode(seed))];
+  var args = [held[0]];
   TABLE_NAMES.forEach(function(name) {
     var table = Module.tableBytes[name];
-    var at = table ? Module._malloc(table.length + 1) : 0;
-    if (table) Module.HEAPU8.set(table, at);
+    var at = table ? onHeap(table) : 0;
     held.push(at);
     args.push(at, table ? table.length : -1);
   });
@@ -153,6 +148,15 @@ function startWithSeed(seed) {
   } finally {
     held.forEach(function(at) { if (at) Module._free(at); });
   }
+}
+
+// The bytes copied onto the program's heap with a 0 after them, for the
+// caller to free.
+function onHeap(bytes) {
+  var at = Module._malloc(bytes.length + 1);
+  Module.HEAPU8.set(bytes, at);
+  Module.HEAPU8[at + bytes.length] = 0;
+  return at;
 }
 
 function showSeedNotice(text) {

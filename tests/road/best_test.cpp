@@ -234,6 +234,43 @@ CValueTable SampleCValues() {
   return table;
 }
 
+// What Base Class and Start give Male class 00 from seed 1.
+constexpr StatRow SEED_ONE = {491650, 240358, 81920, 81920, 98304};
+
+// The whole sample tables, from SEED_ONE.
+Instance SampleInstance() {
+  Instance in;
+  in.classes = SampleClasses();
+  in.cValues = SampleCValues();
+  in.start = SEED_ONE;
+  return in;
+}
+
+// The cheapest road from SEED_ONE to PA, MA and SP at wanted.
+BestRequest SampleReach(uint32_t wanted) {
+  BestRequest request;
+  request.startStatpoints = SEED_ONE;
+  request.question = BestQuestion::Reach;
+  request.budget = 10000;
+  request.atLeast = {std::nullopt, std::nullopt, wanted, wanted, wanted};
+  return request;
+}
+
+// The road's phases, not counting a class picked alone at the end.
+std::size_t CountedPhases(const BestRoad& road) {
+  const bool pickAtEnd = !road.phases.back().cycle.front().level;
+  return road.phases.size() - (pickAtEnd ? 1 : 0);
+}
+
+// The road replayed as its steps and as its phases flattened.
+void CheckReplayBothWays(const Instance& in, const BestRequest& request, const BestRoad& road,
+                         const std::string& where) {
+  CheckReplay(in, request, road, where);
+  BestRoad flat = road;
+  flat.steps = FlatSteps(road.phases);
+  CheckReplay(in, request, flat, where + ", as phases");
+}
+
 // The sample rows of the starting class 00 and of two classes that the
 // best roads on the whole tables use most, in table order: 4B opens the job window.
 template <typename Table>
@@ -374,10 +411,7 @@ TEST(PhasesOf, WritesRepeatedCyclesOnceAndFlattensBackToTheSameSteps) {
 // On the whole sample tables, to level 40: each most of phases gives a road within it,
 // no worse than with fewer, whose phases replay as its steps do.
 TEST(FindPhaseTradeOff, GrowsWithThePhasesAndKeepsToThem) {
-  Instance in;
-  in.classes = SampleClasses();
-  in.cValues = SampleCValues();
-  in.start = {491650, 240358, 81920, 81920, 98304};
+  const Instance in = SampleInstance();
   struct Case {
     std::string name;
     StatRow weights;
@@ -425,8 +459,7 @@ TEST(FindPhaseTradeOff, GrowsWithThePhasesAndKeepsToThem) {
       EXPECT_EQ(entry.result.bound, table.back().result.bound) << what;
       EXPECT_LE(road.value, entry.result.bound) << what;
       if (entry.maxPhases > 0) {
-        const bool pickAtEnd = !road.phases.back().cycle.front().level;
-        EXPECT_LE(road.phases.size() - (pickAtEnd ? 1 : 0), std::size_t(entry.maxPhases)) << what;
+        EXPECT_LE(CountedPhases(road), std::size_t(entry.maxPhases)) << what;
       }
       for (int i = 0; i < 5; ++i) {
         if (c.atLeast[i] && entry.result.met) {
@@ -447,7 +480,7 @@ TEST(FindBestRoad, TakesTheFewestStepsForOneStat) {
   const ClassTable classes = SampleClasses();
   const CValueTable cValues = SampleCValues();
   BestRequest request;
-  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.startStatpoints = SEED_ONE;
   request.weights = {0, 0, 1, 0, 0};
   request.budget = 1000;
   const BestResult result = FindBestRoad(classes, cValues, request);
@@ -479,7 +512,7 @@ TEST(FindBestRoad, SaysEachPartOfTheSearchAsItBegins) {
   };
   for (const Case& c : cases) {
     BestRequest request;
-    request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+    request.startStatpoints = SEED_ONE;
     request.weights = c.weights;
     request.budget = c.budget;
     request.endLevel = 20;
@@ -542,7 +575,7 @@ TEST(FindBestRoad, CountsThePartsThatHaveACount) {
   };
   for (const Case& c : cases) {
     BestRequest request;
-    request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+    request.startStatpoints = SEED_ONE;
     request.weights = c.weights;
     request.budget = c.budget;
     request.endLevel = c.endLevel;
@@ -592,31 +625,19 @@ TEST(FindBestRoad, CountsThePartsThatHaveACount) {
 // then grown back through the floors. Planned by the logarithms alone, the
 // road costs 1700 or more; whatever the search finds must replay as reported.
 TEST(FindBestRoad, ParksAStatAtItsFloorAndGrowsItBack) {
-  const ClassTable classes = SampleClasses();
-  const CValueTable cValues = SampleCValues();
-  BestRequest request;
-  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
-  request.question = BestQuestion::Reach;
-  request.budget = 10000;
-  request.atLeast = {std::nullopt, std::nullopt, 60, 60, 60};
-  const BestResult result = FindBestRoad(classes, cValues, request);
+  const Instance in = SampleInstance();
+  const BestRequest request = SampleReach(60);
+  const BestResult result = FindBestRoad(in.classes, in.cValues, request);
   ASSERT_TRUE(result.road);
   ASSERT_TRUE(result.met);
   EXPECT_LE(result.road->cost, 1650);
   for (const StatIndex stat : {PA, MA, SP}) EXPECT_GE(result.road->stats[stat], 60u);
-  Instance in;
-  in.classes = classes;
-  in.cValues = cValues;
-  in.start = request.startStatpoints;
-  CheckReplay(in, request, *result.road, "pa, ma, sp at 60");
-  BestRoad flat = *result.road;
-  flat.steps = FlatSteps(result.road->phases);
-  CheckReplay(in, request, flat, "pa, ma, sp at 60, as phases");
+  CheckReplayBothWays(in, request, *result.road, "pa, ma, sp at 60");
   // On the way MA sinks to a few statpoints, below the divisors of its moves.
   PlanRequest plan;
   plan.startStatpoints = request.startStatpoints;
   plan.steps = result.road->steps;
-  const PlanResult walked = PlanRoad(classes, cValues, plan);
+  const PlanResult walked = PlanRoad(in.classes, in.cValues, plan);
   uint32_t lowest = 0xffffffffu;
   for (const RoadPoint& point : walked.points) lowest = std::min(lowest, point.statpoints[MA]);
   EXPECT_LT(lowest, 200u);
@@ -627,30 +648,21 @@ TEST(FindBestRoad, ParksAStatAtItsFloorAndGrowsItBack) {
 // again. A level up the same cycle holds MA a statpoint higher, within reach
 // of the way back, and the road is cheaper than any parked at level 1.
 TEST(FindBestRoad, ParksAStatHigherUpWhereLevelOneWouldLoseIt) {
-  const ClassTable classes = SampleClasses();
-  const CValueTable cValues = SampleCValues();
-  BestRequest request;
-  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
-  request.question = BestQuestion::Reach;
-  request.budget = 10000;
-  request.atLeast = {std::nullopt, std::nullopt, 99, 99, 99};
-  const BestResult result = FindBestRoad(classes, cValues, request);
+  const Instance in = SampleInstance();
+  const BestRequest request = SampleReach(99);
+  const BestResult result = FindBestRoad(in.classes, in.cValues, request);
   ASSERT_TRUE(result.road);
   ASSERT_TRUE(result.met);
   EXPECT_LE(result.road->cost, 1814);
-  Instance in;
-  in.classes = classes;
-  in.cValues = cValues;
-  in.start = request.startStatpoints;
   CheckReplay(in, request, *result.road, "pa, ma, sp at 99");
   PlanRequest plan;
   plan.startStatpoints = request.startStatpoints;
   plan.steps = result.road->steps;
-  const PlanResult walked = PlanRoad(classes, cValues, plan);
+  const PlanResult walked = PlanRoad(in.classes, in.cValues, plan);
   // The least MA divisor up at level 1 among the classes a road may take.
   uint32_t leastUp = 0xffffffffu;
-  for (const int32_t row : RoadClassRows(classes, Male, 0)) {
-    leastUp = std::min(leastUp, RoadClassValues(classes, cValues, 0, row).cValues[MA] + 1);
+  for (const int32_t row : RoadClassRows(in.classes, Male, 0)) {
+    leastUp = std::min(leastUp, RoadClassValues(in.classes, in.cValues, 0, row).cValues[MA] + 1);
   }
   bool parkedHigher = false;
   for (const RoadPoint& point : walked.points) {
@@ -666,8 +678,7 @@ TEST(FindBestRoad, ParksAStatHigherUpWhereLevelOneWouldLoseIt) {
 // down are phases too: with four allowed they do not fit, and a plan that
 // parks MA at level 1 in three cycles must still be found, not crowded out.
 TEST(FindBestRoad, FindsTheRoadOfFewPhasesWhereParkingHigherUpTakesMore) {
-  const ClassTable classes = SampleClasses();
-  const CValueTable cValues = SampleCValues();
+  const Instance in = SampleInstance();
   struct Case {
     std::string name;
     uint32_t wanted;
@@ -679,27 +690,15 @@ TEST(FindBestRoad, FindsTheRoadOfFewPhasesWhereParkingHigherUpTakesMore) {
       {"pa, ma, sp at 60 in 4 phases", 60, 4, 1668},
   };
   for (const Case& c : cases) {
-    BestRequest request;
-    request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
-    request.question = BestQuestion::Reach;
-    request.budget = 10000;
-    request.atLeast = {std::nullopt, std::nullopt, c.wanted, c.wanted, c.wanted};
+    BestRequest request = SampleReach(c.wanted);
     request.maxPhases = c.maxPhases;
-    const BestResult result = FindBestRoad(classes, cValues, request);
+    const BestResult result = FindBestRoad(in.classes, in.cValues, request);
     ASSERT_TRUE(result.road) << c.name;
     ASSERT_TRUE(result.met) << c.name;
     const BestRoad& road = *result.road;
     EXPECT_LE(road.cost, c.mostCost) << c.name;
-    const bool pickAtEnd = !road.phases.back().cycle.front().level;
-    EXPECT_LE(road.phases.size() - (pickAtEnd ? 1 : 0), std::size_t(c.maxPhases)) << c.name;
-    Instance in;
-    in.classes = classes;
-    in.cValues = cValues;
-    in.start = request.startStatpoints;
-    CheckReplay(in, request, road, c.name);
-    BestRoad flat = road;
-    flat.steps = FlatSteps(road.phases);
-    CheckReplay(in, request, flat, c.name + ", as phases");
+    EXPECT_LE(CountedPhases(road), std::size_t(c.maxPhases)) << c.name;
+    CheckReplayBothWays(in, request, road, c.name);
   }
 }
 
@@ -708,22 +707,17 @@ TEST(FindBestRoad, FindsTheRoadOfFewPhasesWhereParkingHigherUpTakesMore) {
 // which is worth more. Raised in turn, PA took the budget first and the
 // plans stopped at 199.
 TEST(FindBestRoad, RaisesTheStatWorthMostForTheCyclesItTakes) {
-  const ClassTable classes = SampleClasses();
-  const CValueTable cValues = SampleCValues();
+  const Instance in = SampleInstance();
   BestRequest request;
-  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.startStatpoints = SEED_ONE;
   request.cost = RoadCost::LevelsMoved;
   request.budget = 2000;
   request.weights = {0, 0, 1, 1, 1};
-  const BestResult result = FindBestRoad(classes, cValues, request);
+  const BestResult result = FindBestRoad(in.classes, in.cValues, request);
   ASSERT_TRUE(result.road);
   EXPECT_GE(result.road->value, 211u);
   EXPECT_EQ(result.road->stats[MA], 99u);
   EXPECT_EQ(result.road->stats[SP], 99u);
-  Instance in;
-  in.classes = classes;
-  in.cValues = cValues;
-  in.start = request.startStatpoints;
   CheckReplay(in, request, *result.road, "pa+ma+sp, every level moved");
 }
 
@@ -731,7 +725,7 @@ TEST(FindBestRoad, NamesTheStatThatNoClassCanShowAsWanted) {
   const ClassTable classes = SampleClasses();
   const CValueTable cValues = SampleCValues();
   BestRequest request;
-  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.startStatpoints = SEED_ONE;
   request.question = BestQuestion::Reach;
   request.budget = 100;
   request.endLevel = 30;
