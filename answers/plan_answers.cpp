@@ -251,8 +251,8 @@ void RefuseRowsAbove(Reading& reading, const std::string& field, const PlanReque
   if (reading.Refused()) return;
   const uint64_t rows = PlanRowCount(road, everyLevel);
   if (rows <= most) return;
-  reading.Refuse(field,
-                 says(rows) + (everyLevel ? "; without a row for every level it has one a step" : ""));
+  reading.Refuse(
+      field, says(rows) + (everyLevel ? "; without a row for every level it has one a step" : ""));
 }
 
 }  // namespace

@@ -1749,7 +1749,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
               std::optional<Plan> next = cycles(more);
               if (!next) continue;
               const double worth = double(in.request.weights[i]) * (more[i] - stats[i]);
-              const double rate = worth / std::max(1e-9, CyclesIn(next->counts) - CyclesIn(counts->counts));
+              const double rate =
+                  worth / std::max(1e-9, CyclesIn(next->counts) - CyclesIn(counts->counts));
               if (!bestNext || rate > bestRate) {
                 bestNext = std::move(next);
                 bestStats = more;
