@@ -46,20 +46,22 @@ void WriteDraws(const OddsAnswer& answer, JsonWriter& json) {
   json.EndArray();
 }
 
+// The states that meet, out of every state of the random source.
+void WriteStates(uint64_t count, JsonWriter& json) {
+  json.Member("count", count);
+  json.Member("total", RANDOM_STATES);
+  json.Member("fraction", OddsFraction(count, RANDOM_STATES));
+  json.Member("percent", Ratio(count * 100, RANDOM_STATES));
+}
+
 void WriteCount(const OddsAnswer& answer, JsonWriter& json) {
   if (!answer.presses) {
-    json.Member("count", answer.count);
-    json.Member("total", RANDOM_STATES);
-    json.Member("fraction", OddsFraction(answer.count, RANDOM_STATES));
-    json.Member("percent", Ratio(answer.count * 100, RANDOM_STATES));
+    WriteStates(answer.count, json);
     return;
   }
   const PressOdds& odds = *answer.presses;
   json.Member("presses", *answer.question.presses);
-  json.Member("count", odds.met);
-  json.Member("total", RANDOM_STATES);
-  json.Member("fraction", OddsFraction(odds.met, RANDOM_STATES));
-  json.Member("percent", Ratio(odds.met * 100, RANDOM_STATES));
+  WriteStates(odds.met, json);
   json.Member("first_press_count", odds.firstMet);
   json.Member("never_count", odds.neverMet);
   if (answer.meeting == 0) {
