@@ -57,17 +57,20 @@ function compileFetched() {
   }).then(function(bytes) { return WebAssembly.compile(bytes); });
 }
 
-// The first dialog is drawn alone; what it does not need comes in the next
-// task: the planner's forms (as much to lay out as the dialog), its worker,
-// and the offline copy.
+// The first dialog is drawn alone; what it does not need comes in the task
+// after its first frame (a task of its own would come before that frame):
+// the planner's forms (as much to lay out as the dialog), its worker, and
+// the offline copy.
 function afterFirstDialog() {
   if (Module.kept) return;
   Module.kept = true;
-  setTimeout(function() {
-    document.getElementById('planner').hidden = false;
-    keepOffline();
-    startPlanner();
-  }, 0);
+  requestAnimationFrame(function() {
+    setTimeout(function() {
+      plannerStands().hidden = false;
+      keepOffline();
+      startPlanner();
+    }, 0);
+  });
 }
 
 function seedFromAddress() {
@@ -107,7 +110,7 @@ var firstTables = fetchServedTables();
 // starts once both the program and the page stand; waiting for the parser's
 // end as well would let a frame of "Loading..." in before it.
 var pageParsed = new Promise(function(resolve) {
-  if (document.readyState !== 'loading' || document.getElementById('chart')) resolve();
+  if (document.readyState !== 'loading' || document.getElementById('planner-markup')) resolve();
   else document.addEventListener('DOMContentLoaded', resolve);
 });
 
@@ -585,6 +588,7 @@ function askFromAddress() {
     clearAnswer();
     return;
   }
+  plannerStands();
   var refused = fillForm(QUESTIONS[name], params);
   if (refused.length > 0) {
     clearAnswer();
@@ -595,6 +599,7 @@ function askFromAddress() {
 }
 
 function clearAnswer() {
+  if (!document.getElementById('planner')) return;
   document.getElementById('answer').textContent = '';
   document.getElementById('chart').textContent = '';
 }
@@ -852,14 +857,23 @@ pageParsed.then(function() {
     event.preventDefault();
     focusPart(event.shiftKey ? -1 : 1);
   });
-
-  Object.keys(QUESTIONS).forEach(function(name) {
-    document.getElementById(QUESTIONS[name].form).addEventListener('submit', function(event) {
-      event.preventDefault();
-      if (Module.ready) askQuestion(name, true);
-    });
-  });
-  document.getElementById('plan-from-dialog').addEventListener('click', function() {
-    if (Module.ready) planFromDialog();
-  });
 });
+
+// The planner, built from its markup the first time it is wanted; hidden
+// until the dialog's first frame is drawn.
+function plannerStands() {
+  var markup = document.getElementById('planner-markup');
+  if (markup) {
+    markup.replaceWith(markup.content);
+    Object.keys(QUESTIONS).forEach(function(name) {
+      document.getElementById(QUESTIONS[name].form).addEventListener('submit', function(event) {
+        event.preventDefault();
+        if (Module.ready) askQuestion(name, true);
+      });
+    });
+    document.getElementById('plan-from-dialog').addEventListener('click', function() {
+      if (Module.ready) planFromDialog();
+    });
+  }
+  return document.getElementById('planner');
+}

@@ -28,6 +28,10 @@ def main():
     pages = {'varnoth': 'index.html', 'bare': 'bare.html'}
     browser = page_session.Browser()
     driver = browser.driver
+    # Both settings below hold only while the network domain is enabled:
+    # without it the page's worker, kept from the load before, answered every
+    # request of each load after the first.
+    driver.execute_cdp_cmd('Network.enable', {})
     driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
     # Each load a first visit: the page's worker, kept from the load before,
     # would otherwise stand between the page and the server.

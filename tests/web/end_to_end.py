@@ -61,7 +61,12 @@ def dialog_session(browser, server):
     check(page.driver.title == 'VARNOTH', 'the page is titled VARNOTH')
     check(page.el('.v-title span').text == 'VARNOTH', 'the dialog caption is VARNOTH')
     check(page.active_id() == 'c1015', 'the focus opens on the Class/Character list')
+    # The Note's lines below its box come after the first frame, untouched:
+    # read from the field itself before anything asks the dialog for it.
+    shown_note = page.driver.execute_script("return document.querySelector('.v-note').value;")
     shot = page.snapshot()
+    check(shown_note.replace('\n', '\r\n') == shot['note'] and shot['note'].count('\r\n') > 80,
+          'the Note holds its whole text once the page stands')
     check(len(shot['lists']['1015']['entries']) > 20, 'the class list holds the sample rows')
     check(shot['lists']['1016']['entries'] == ['Male', 'Female', 'Zodiac Beast', 'Monster'],
           'the gender list')

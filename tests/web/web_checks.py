@@ -40,8 +40,9 @@ class Page:
 
     def started(self):
         WebDriverWait(self.driver, 60).until(lambda d: d.execute_script(
+            "var planner = document.getElementById('planner');"
             "return document.body.dataset.dialog !== 'loading' &&"
-            " !document.getElementById('planner').hidden;"))
+            " planner !== null && !planner.hidden;"))
         self.answered()
 
     def answered(self):

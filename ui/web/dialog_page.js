@@ -66,22 +66,19 @@ var VarnothDialogPage = {
       if (!VARNOTH_DIALOG.metrics) VARNOTH_DIALOG.metrics = VARNOTH_DIALOG.measureFont();
       return VARNOTH_DIALOG.metrics;
     },
+    // One probe for both: a canvas to measure with would cost its own setup
+    // before the first frame, and the probe's layout gives the same widths.
     measureFont: function() {
-      var canvas = document.createElement('canvas').getContext('2d');
-      canvas.font = VARNOTH_DIALOG.FONT;
       var probe = document.createElement('span');
       probe.style.font = VARNOTH_DIALOG.FONT;
       probe.style.position = 'absolute';
       probe.style.visibility = 'hidden';
-      probe.textContent = 'Xg';
+      probe.style.whiteSpace = 'pre';
+      probe.textContent = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz';
       document.body.appendChild(probe);
-      var height = probe.getBoundingClientRect().height;
+      var box = probe.getBoundingClientRect();
       probe.remove();
-      return {
-        alphabet: Math.round(canvas.measureText(
-            'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz').width),
-        height: Math.round(height)
-      };
+      return {alphabet: Math.round(box.width), height: Math.round(box.height)};
     },
     place: function(element, x, y, width, height) {
       element.style.left = x + 'px';
@@ -106,6 +103,39 @@ var VarnothDialogPage = {
         element.appendChild(document.createTextNode(part.slice(at + 2)));
       });
     },
+    // A long Note is laid out a boxful at first, and whole once the dialog's
+    // first frame is drawn: the lines below its box are most of the dialog's
+    // text to lay out, and no frame shows them before a scroll. Blank lines
+    // (and the widest of the lines) stand in for them, so that its scroll
+    // bars are already what they will be; whatever reads or works the Note
+    // takes it whole first.
+    showNote: function(control, text) {
+      var D = VARNOTH_DIALOG;
+      var lines = text.split(/\r?\n/);
+      var rows = Math.ceil(control.height / D.measure().height) + 1;
+      control.wholeText = null;
+      if (lines.length > rows) {
+        var widest = rows;
+        for (var k = rows; k < lines.length; ++k) {
+          if (lines[k].length > lines[widest].length) widest = k;
+        }
+        control.wholeText = text;
+        text = lines.map(function(line, k) { return k < rows || k === widest ? line : ''; })
+            .join('\n');
+        requestAnimationFrame(function() {
+          setTimeout(function() { D.wholeNote(control); }, 0);
+        });
+      }
+      control.input.value = text;
+      control.input.scrollTop = 0;
+    },
+    wholeNote: function(control) {
+      if (control.wholeText === null) return;
+      var top = control.input.scrollTop;
+      control.input.value = control.wholeText;
+      control.input.scrollTop = top;
+      control.wholeText = null;
+    },
     refuses: function(control, text) {
       return control.digitsOnly && text !== null && text !== undefined && /[^0-9]/.test(text);
     },
@@ -122,7 +152,12 @@ var VarnothDialogPage = {
       element.setAttribute('autocorrect', 'off');
       element.setAttribute('autocapitalize', 'off');
       var control = {kind: D.KIND_EDIT, element: element, input: element,
-                     digitsOnly: (flags & 2) !== 0, multiLine: multiLine};
+                     digitsOnly: (flags & 2) !== 0, multiLine: multiLine, wholeText: null};
+      if (multiLine) {
+        ['focus', 'pointerdown', 'wheel'].forEach(function(type) {
+          element.addEventListener(type, function() { D.wholeNote(control); });
+        });
+      }
       // A digits-only field refuses an edit that would bring in anything
       // but digits, typed, pasted or dropped, as ES_NUMBER does.
       element.addEventListener('beforeinput', function(event) {
@@ -462,6 +497,7 @@ var VarnothDialogPage = {
       Object.keys(D.controls).forEach(function(key) {
         var control = D.controls[key];
         if (control.kind === D.KIND_EDIT && control.multiLine) {
+          D.wholeNote(control);
           shot.note = D.fromPage(control.element.value).replace(/\r?\n/g, '\r\n');
         } else if (control.kind === D.KIND_EDIT) {
           shot.fields[key] = D.fromPage(control.element.value);
@@ -556,6 +592,7 @@ var VarnothDialogPage = {
       control = {kind: kind, element: element, input: null};
     }
     D.place(control.element, x, y, width, height);
+    control.height = height;
     if (id >= 0) {
       control.element.dataset.id = String(id);
       if (control.input) control.input.id = 'c' + id;
@@ -584,12 +621,15 @@ var VarnothDialogPage = {
   varnoth_page_set_text: function(id, ptr, length) {
     var D = VARNOTH_DIALOG;
     var control = D.controls[id];
-    control.input.value = D.bytes(ptr, length);
-    if (control.multiLine) control.input.scrollTop = 0;
+    if (control.multiLine) D.showNote(control, D.bytes(ptr, length));
+    else control.input.value = D.bytes(ptr, length);
   },
 
   varnoth_page_text: function(id) {
-    return VARNOTH_DIALOG.toHeap(VARNOTH_DIALOG.controls[id].input.value);
+    var D = VARNOTH_DIALOG;
+    var control = D.controls[id];
+    if (control.multiLine) D.wholeNote(control);
+    return D.toHeap(control.input.value);
   },
 
   varnoth_page_list_append: function(id, ptr, length) {
