@@ -57,34 +57,41 @@ double Load(Probe& probe, const char* page) {
   return milliseconds;
 }
 
-void BM_WebStartup(benchmark::State& state) {
+// page: "varnoth", a first visit, or "kept", a player's return, the page
+// then coming through the worker it keeps (network first, its copy offline).
+void WebStartup(benchmark::State& state, const char* page) {
   Probe probe = StartProbe();
-  // A first load of each warms the browser process itself; not counted.
-  if (Load(probe, "bare") < 0 || Load(probe, "varnoth") < 0) {
+  // A first load of each warms the browser process itself (and leaves the
+  // page's worker kept); not counted.
+  if (Load(probe, "bare") < 0 || Load(probe, page) < 0) {
     state.SkipWithError("the startup probe gave no time (are chromium and chromedriver there?)");
     StopProbe(probe);
     return;
   }
-  double page = 0;
-  double bare = 0;
+  double pageTotal = 0;
+  double bareTotal = 0;
   for (auto _ : state) {
-    const double pageMs = Load(probe, "varnoth");
+    const double pageMs = Load(probe, page);
     const double bareMs = Load(probe, "bare");
     if (pageMs < 0 || bareMs < 0) {
       state.SkipWithError("the startup probe stopped");
       break;
     }
     state.SetIterationTime(pageMs / 1000.0);
-    page += pageMs;
-    bare += bareMs;
+    pageTotal += pageMs;
+    bareTotal += bareMs;
   }
   StopProbe(probe);
-  state.counters["page_ms"] = benchmark::Counter(page, benchmark::Counter::kAvgIterations);
-  state.counters["bare_ms"] = benchmark::Counter(bare, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = bare > 0 ? page / bare : 0;
+  state.counters["page_ms"] = benchmark::Counter(pageTotal, benchmark::Counter::kAvgIterations);
+  state.counters["bare_ms"] = benchmark::Counter(bareTotal, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = bareTotal > 0 ? pageTotal / bareTotal : 0;
 }
 
+void BM_WebStartup(benchmark::State& state) { WebStartup(state, "varnoth"); }
+void BM_WebStartupKept(benchmark::State& state) { WebStartup(state, "kept"); }
+
 BENCHMARK(BM_WebStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WebStartupKept)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
