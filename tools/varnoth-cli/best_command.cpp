@@ -39,20 +39,6 @@ std::string StageWords(BestStage stage) {
   return "searching";
 }
 
-// One bar for the whole search, so that it shows once the question has taken
-// a second, however short each part; it names the part, and the search of a
-// trade-off of phases it is in.
-BestProgress Bar(ProgressBar& bar, std::string& search) {
-  BestProgress progress;
-  if (!bar.OnTerminal()) return progress;
-  progress.begin = [&bar, &search](BestStage stage) { bar.Rename(search + StageWords(stage)); };
-  progress.report = bar.Callback();
-  progress.searches = [&search](uint64_t done, uint64_t total) {
-    search = "search " + std::to_string(done + 1) + " of " + std::to_string(total) + ": ";
-  };
-  return progress;
-}
-
 std::string Text(const ClassTable& classes, const BestAnswer& a, const std::string& caption) {
   std::string text;
   for (const std::string& line : BestLines(a, caption)) text += DisplayText(line) + "\n";
@@ -146,6 +132,17 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
       ->type_name("FILE");
 }
 
+BestProgress BestBar(ProgressBar& bar, std::string& search) {
+  BestProgress progress;
+  if (!bar.OnTerminal()) return progress;
+  progress.begin = [&bar, &search](BestStage stage) { bar.Rename(search + StageWords(stage)); };
+  progress.report = bar.Callback();
+  progress.searches = [&search](uint64_t done, uint64_t total) {
+    search = "search " + std::to_string(done + 1) + " of " + std::to_string(total) + ": ";
+  };
+  return progress;
+}
+
 // The tool's names of the question's fields, as its refusals name them.
 const BestFieldNames BEST_FIELDS{"--maximize", "--reach",     "--budget",
                                  "--cost",     "--end-level", "--max-phases"};
@@ -165,7 +162,7 @@ BestOutput RunBest(const BestOptions& options, const TablePair& tables, const Pl
     // Wiped before anything else is written, the refusal included.
     ProgressBar bar("searching");
     std::string search;
-    return AnswerBest(reading, options.words, BEST_FIELDS, tables, start, Bar(bar, search));
+    return AnswerBest(reading, options.words, BEST_FIELDS, tables, start, BestBar(bar, search));
   }();
   RequireAnswer(reading.refusal);
   const std::string caption = note ? startCaption + note(a) : startCaption;
