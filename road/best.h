@@ -123,12 +123,13 @@ struct BestProgress {
   // Called as each part begins (again for each search of a trade-off).
   std::function<void(BestStage stage)> begin;
   // The parts with a count of their own (the phases, their plans, walks
-  // and polish, the search by cost, the fewest steps) call this after begin
-  // with 0 done, and then as the work goes on with done rising to total, the
-  // same total all through the part; done reaches total only once the
-  // part's work is over. A part may end before done reaches total (the
-  // search by cost and the fewest steps stop at the first road that settles
-  // the question). Empty: nothing is counted.
+  // and polish, the tightening where its tables fit, the search by cost,
+  // the fewest steps) call this after begin with 0 done, and then as the
+  // work goes on with done rising to total, the same total all through the
+  // part; done reaches total only once the part's work is over. A part may
+  // end before done reaches total (the search by cost and the fewest steps
+  // stop at the first road that settles the question). Empty: nothing is
+  // counted.
   std::function<void(uint64_t done, uint64_t total)> report;
   // FindPhaseTradeOff runs a search for each number of phases and one for
   // any number, the parts of each heard as above: called before each search
