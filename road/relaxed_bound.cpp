@@ -586,7 +586,9 @@ void Joint(Setup& s, const std::vector<std::array<double, 5>>& grid, Tally& tall
   StatRow start{};
   for (int d = 0; d < s.m; ++d) start[d] = s.q.start[s.dims[d]];
   const std::array<uint32_t, 5> startMost = MostValues(s, start, s.q.budget, 1);
-  for (const std::array<double, 5>& theta : grid) {
+  // A copy of its own: the tables written below could, for all the compiler
+  // knows, be the grid, and each weight would be read again after each write.
+  for (const std::array<double, 5> theta : grid) {
     Weighing w;
     w.theta = theta;
     // Per lower level and direction, the largest weighted gain of one class.
@@ -926,12 +928,16 @@ struct ParkedCut {
   std::array<double, 5> theta{};
   std::vector<double> byLeft;  // the most from the start, by the cost left
 };
-// The weighings the parked cuts are made in; none where they are not.
-std::vector<std::array<double, 5>> ParkedGrid(const Setup& s, double threshold) {
+// Whether the parked cuts are made at all.
+bool ParkedFit(const Setup& s, double threshold) {
   const std::size_t size = std::size_t(s.q.budget + 1) * s.width;
   // The table grows as 2^m: beyond three stats it costs more than it tells.
   // Below 1, log T would not bound the log of an end statpoint 1.
-  if (s.m > 3 || threshold < 1 || int64_t(size) * (1 << s.m) > s.limits.tableEntries) return {};
+  return s.m <= 3 && threshold >= 1 && int64_t(size) * (1 << s.m) <= s.limits.tableEntries;
+}
+// The weighings they are made in; none where they are not.
+std::vector<std::array<double, 5>> ParkedGrid(const Setup& s, double threshold) {
+  if (!ParkedFit(s, threshold)) return {};
   return Grid(s.m, s.m == 2 ? 20 : PARKED_GRID);
 }
 std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold,
@@ -941,7 +947,9 @@ std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold,
   const double none = -std::numeric_limits<double>::infinity();
   const int32_t downCost = Gained(s) ? 0 : 1;
   const std::size_t size = std::size_t(s.q.budget + 1) * s.width;
-  if (grid.empty()) return {};
+  // Asked again, though the grid says it, so that the loops below are built
+  // knowing there are at most three stats.
+  if (!ParkedFit(s, threshold) || grid.empty()) return {};
   // Per lower level, direction and class, each asked stat's gain.
   std::array<std::vector<std::vector<std::array<double, 5>>>, 2> gains;
   for (const bool up : {false, true}) {
@@ -963,7 +971,9 @@ std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold,
   std::vector<ParkedCut> cuts;
   // Held by state, then mask: a state's masks are read together.
   std::vector<double> v(size * masks);
-  for (const std::array<double, 5>& theta : grid) {
+  // A copy of its own: the tables written below could, for all the compiler
+  // knows, be the grid, and each weight would be read again after each write.
+  for (const std::array<double, 5> theta : grid) {
     // Per mask, lower level and direction, the best weighted gain of one class.
     std::vector<std::array<std::vector<double>, 2>> best(masks);
     for (int mask = 0; mask < masks; ++mask) {
