@@ -229,10 +229,14 @@ struct Counted {
   uint64_t total = 0;
   uint64_t done = 0;
 };
-Counted BeginCounted(const BestProgress& progress, BestStage stage, uint64_t total) {
-  Begin(progress, stage);
+// The count of a part begun already, once its total is known.
+Counted StartCount(const BestProgress& progress, uint64_t total) {
   if (progress.report) progress.report(0, total);
   return {progress, total, 0};
+}
+Counted BeginCounted(const BestProgress& progress, BestStage stage, uint64_t total) {
+  Begin(progress, stage);
+  return StartCount(progress, total);
 }
 // Done up to done: a step skipped is counted as done, never counted back.
 void CountTo(Counted& count, uint64_t done) {
@@ -804,9 +808,11 @@ int64_t RowsFor(const Instance& in, const std::vector<std::vector<int32_t>>& upC
   return std::clamp<int64_t>(std::min(byMoves, ROW_LIMIT / (costs * in.top)), 1, MOST_ROWS);
 }
 
-SearchResult Search(const Instance& in, const SearchShape& shape) {
+SearchResult Search(const Instance& in, const SearchShape& shape, const BestProgress& progress) {
   const int32_t endLevel = in.request.endLevel;
   const int32_t budget = in.request.budget;
+  // Each cost takes about as long once the rows per state are full.
+  Counted costs = BeginCounted(progress, BestStage::Search, uint64_t(budget) + 1);
   std::vector<std::vector<int32_t>> upClasses(in.top + 1);
   std::vector<std::vector<int32_t>> downClasses(in.top + 1);
   for (int32_t d = 1; d < in.top; ++d) {
@@ -862,6 +868,7 @@ SearchResult Search(const Instance& in, const SearchShape& shape) {
       current[l] = candidates;
     }
     considerEnds(current[endLevel]);
+    CountTo(costs, uint64_t(c) + 1);
     std::swap(previous, current);
     if (!any &&
         std::all_of(current.begin(), current.end(), [](const auto& r) { return r.empty(); })) {
@@ -1419,6 +1426,9 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     growth = std::move(keptGrowth);
   }
   if (pairs.empty()) return;
+  // Setting up the places to park takes a while of its own: the part is
+  // heard as it begins, its count once the plans to make are known.
+  Begin(progress, BestStage::PhasePlans);
   const std::vector<int32_t> climbs = ClassesUsable(in, 1, endLevel);
   const std::vector<int32_t> cycleClasses = ClassesUsable(in, 1, 2);
   // A climb whose C values are all at least another's, or an end class
@@ -1638,8 +1648,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     if (!longer || parking.park < 0) return walked;
     std::vector<Cycle> pairsToo = pairs;
     pairsToo.insert(pairsToo.end(), parking.pairs.begin(), parking.pairs.end());
-    const std::optional<Regrowth> way = RegrowFromFloor(in, parking.park, parking.at,
-                                                        proposal.plan.prices, pairsToo, dims, m);
+    const std::optional<Regrowth> way =
+        RegrowFromFloor(in, parking.park, parking.at, proposal.plan.prices, pairsToo, dims, m);
     if (!way) return walked;
     std::array<double, 5> want = proposal.plan.want;
     for (int d = 0; d < m; ++d) want[dims[d]] -= way->growth[dims[d]];
@@ -1652,10 +1662,18 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     }
     return walked;
   };
-  Counted plans = BeginCounted(progress, BestStage::PhasePlans,
-                               uint64_t{parkings.size()} * climbsTried.size() * endsTried.size());
+  Counted plans =
+      StartCount(progress, uint64_t{parkings.size()} * climbsTried.size() * endsTried.size());
   // Out of work, the plans made so far are walked: the search stays as long
-  // whatever is asked, and the answer is still a walked road.
+  // whatever is asked, and the answer is still a walked road. The count is of
+  // the plans made or of the work, whichever runs out first, so that it
+  // rises steadily to its end either way.
+  uint64_t made = 0;
+  auto countPlans = [&] {
+    // Short of the end while a plan is being made, whatever the work says.
+    const uint64_t byWork = std::min(planWork, MOST_PLAN_WORK) * plans.total / MOST_PLAN_WORK;
+    CountTo(plans, std::min(std::max(made, byWork), plans.total - 1));
+  };
   for (const Parking& parking : parkings) {
     if (planWork > MOST_PLAN_WORK) break;
     const int park = parking.park;
@@ -1676,7 +1694,8 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       const RoadClass& c = in.roadClasses[climb];
       for (const int32_t endClass : endsTried) {
         if (planWork > MOST_PLAN_WORK) break;
-        CountStep(plans);
+        countPlans();
+        ++made;
         const RoadClass& end = in.roadClasses[endClass];
         // What the statpoints must grow by, in logarithms, for wanted end stats.
         auto want = [&](const StatRow& stats) {
@@ -1766,6 +1785,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
       }
     }
   }
+  CountTo(plans, plans.total);
   std::stable_sort(proposals.begin(), proposals.end(),
                    [](const Proposal& x, const Proposal& y) { return x.promised > y.promised; });
   // The most promising overall, and the most promising of each place to
@@ -1777,12 +1797,16 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   // way back from its parking, which takes long.
   std::vector<char> walkedParking(parkings.size(), 0);
   std::size_t walked = 0;
-  for (const Proposal& proposal : proposals) {
+  Counted walks = BeginCounted(progress, BestStage::PlanWalks, proposals.size());
+  for (std::size_t n = 0; n < proposals.size(); ++n) {
+    CountTo(walks, n);
+    const Proposal& proposal = proposals[n];
     if (walked >= WALKED_PLANS && walkedParking[proposal.parking]) continue;
     if (!walkProposal(proposal) && !longer) continue;
     ++walked;
     walkedParking[proposal.parking] = 1;
   }
+  CountTo(walks, walks.total);
   // Only the most promising plans are worth the local search: the best as
   // walked, and the best as the linear programs expect, whose counts the
   // floors may have upset.
@@ -1804,7 +1828,6 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
   }
   Counted polished = BeginCounted(progress, BestStage::PhasePolish, chosen.size());
   for (const std::size_t n : chosen) {
-    CountStep(polished);
     PhaseRoad road = planned[n].road;
     Found found = *WalkPhases(in, road);
     Polish(in, cycleClasses, climbs, CountedPhases(found.phases) < most, road, found);
@@ -1816,6 +1839,7 @@ void PlanByGrowth(const Instance& in, int32_t most, std::vector<std::optional<Fo
     } else if (phases > most && longer) {
       Keep(in, *longer, found);
     }
+    CountStep(polished);
   }
 }
 
@@ -1829,11 +1853,18 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
                                                const BestProgress& progress) {
   const int32_t endLevel = in.request.endLevel;
   const int32_t climbPhase = endLevel > 1 ? 1 : 0;
+  // Only classes no other beats at level 1 make a cycle worth trying.
+  std::vector<int32_t> ups = MoveClasses(in, 1, true);
+  std::vector<int32_t> downs = MoveClasses(in, 1, false);
   // Counted by the states grown (one at first, then at most a beam's worth
-  // for each phase more) and the roads polished, which take about as long.
+  // for each phase more) and the roads polished, which take about as long,
+  // each in steps of the pairs of classes a state is grown by: the first
+  // state alone takes a while.
   const int32_t grownPhases = std::max(0, most - climbPhase);
   const uint64_t grown = grownPhases == 0 ? 0 : 1 + uint64_t(grownPhases - 1) * PHASE_BEAM;
-  Counted count = BeginCounted(progress, BestStage::Phases, grown + uint64_t(most));
+  const uint64_t pairSteps = std::max<uint64_t>(1, ups.size() * downs.size());
+  Counted count = BeginCounted(progress, BestStage::Phases, (grown + uint64_t(most)) * pairSteps);
+  uint64_t statesGrown = 0;
   std::vector<std::optional<Found>> byPhases(most + 1);
   std::vector<std::optional<PhaseRoad>> roads(most + 1);
   const int64_t spare = int64_t{in.request.budget} - (endLevel - 1);
@@ -1842,9 +1873,6 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
   const std::vector<int32_t> climbClasses =
       endLevel > 1 ? ClassesUsable(in, 1, endLevel) : std::vector<int32_t>{0};
   if (climbClasses.empty()) return byPhases;
-  // Only classes no other beats at level 1 make a cycle worth trying.
-  std::vector<int32_t> ups = MoveClasses(in, 1, true);
-  std::vector<int32_t> downs = MoveClasses(in, 1, false);
 
   struct State {
     StatRow x{};
@@ -1871,10 +1899,11 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
     // for Reach also the first count the climb could meet the conditions from.
     std::vector<State> pool;
     for (const State& state : beam) {
-      CountStep(count);
       const int64_t room = (spare - state.cost) / CycleCost(in);
+      uint64_t pairsTried = 0;
       for (const int32_t a : ups) {
         for (const int32_t b : downs) {
+          CountTo(count, statesGrown * pairSteps + pairsTried++);
           if (a == b) continue;
           if (!state.cycles.empty() && state.cycles.back().up == a &&
               state.cycles.back().down == b) {
@@ -1921,6 +1950,7 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
           }
         }
       }
+      CountTo(count, ++statesGrown * pairSteps);
     }
     if (pool.empty()) break;
     // The next beam: the best of each direction in turn.
@@ -1949,10 +1979,10 @@ std::vector<std::optional<Found>> SearchPhases(const Instance& in, int32_t most,
     }
     beam = std::move(kept);
   }
-  CountTo(count, grown);
+  CountTo(count, grown * pairSteps);
   for (int32_t p = 1; p <= most; ++p) {
-    CountStep(count);
     if (roads[p]) Polish(in, cycleClasses, climbClasses, false, *roads[p], *byPhases[p]);
+    CountTo(count, (grown + uint64_t(p)) * pairSteps);
   }
   PlanByGrowth(in, most, byPhases, roads, longer, progress);
   return byPhases;
@@ -2133,9 +2163,10 @@ bool ProvenBy(const Instance& in, const Bounds& b, const Found& f) {
 // known, a bound already proven for the same question. Every bound it may
 // give is sound, so the tighter of the two is kept.
 void Tighten(const Instance& in, Bounds& b, const std::optional<Found>& best,
-             std::optional<uint64_t> known) {
+             std::optional<uint64_t> known, const BestProgress& progress) {
   const bool met = best && best->outcome.met;
   if (!known) {
+    Begin(progress, BestStage::Tighten);
     RelaxedQuestion question;
     question.gender = in.request.gender;
     question.start = in.request.startStatpoints;
@@ -2145,12 +2176,15 @@ void Tighten(const Instance& in, Bounds& b, const std::optional<Found>& best,
     question.maximize = in.maximize;
     question.weights = in.request.weights;
     question.atLeast = in.request.atLeast;
-    for (const RoadClass& c : in.roadClasses) question.classes.push_back({c.cValues, c.multipliers});
+    for (const RoadClass& c : in.roadClasses)
+      question.classes.push_back({c.cValues, c.multipliers});
     if (in.maximize) {
       known = RelaxedMaximum(question,
-                             met ? std::optional<uint64_t>(best->outcome.worth) : std::nullopt);
+                             met ? std::optional<uint64_t>(best->outcome.worth) : std::nullopt, {},
+                             progress.report);
     } else {
-      known = RelaxedLeastCost(question, met ? uint64_t(best->outcome.cost) : b.noCost);
+      known = RelaxedLeastCost(question, met ? uint64_t(best->outcome.cost) : b.noCost, {},
+                               progress.report);
     }
   }
   if (!known) return;
@@ -2334,7 +2368,7 @@ Searched SearchAll(const Instance& in, Bounds& b, int32_t most, std::optional<ui
   for (const std::optional<Found>& f : byPhases) Keep(in, s.best, f);
   Keep(in, s.best, longer);
   if (done()) return s;
-  Tighten(in, b, s.best, known);
+  Tighten(in, b, s.best, known, progress);
   if (done()) return s;
 
   Instance narrow = in;
@@ -2350,8 +2384,7 @@ Searched SearchAll(const Instance& in, Bounds& b, int32_t most, std::optional<ui
   }
   const SearchShape whole{RowsFor(narrow, ups, downs), &b.needed, b.bound};
   if (whole.rows < FEWEST_ROWS) return s;  // too few rows to find what the phases miss
-  Begin(progress, BestStage::Search);
-  SearchResult searched = Search(narrow, whole);
+  SearchResult searched = Search(narrow, whole, progress);
   if (searched.found) {
     searched.found->phases = PhasesOf(searched.found->steps);
     if (fits(*searched.found)) Keep(in, s.best, searched.found);
@@ -2442,9 +2475,8 @@ std::optional<BestResult> NoRoadAtAll(const Instance& in) {
 
 // The answer, with known a bound already proven for the same question
 // whatever the number of phases, or none to find one.
-BestResult Answer(const ClassTable& classes, const CValueTable& cValues,
-                  const BestRequest& request, std::optional<uint64_t> known,
-                  const BestProgress& progress) {
+BestResult Answer(const ClassTable& classes, const CValueTable& cValues, const BestRequest& request,
+                  std::optional<uint64_t> known, const BestProgress& progress) {
   Instance in = MakeInstance(classes, cValues, request);
   BestResult result;
   if (const std::optional<BestProblem> problem = Validate(in)) {
@@ -2507,10 +2539,10 @@ std::vector<PhaseTradeOff> FindPhaseTradeOff(const ClassTable& classes, const CV
     }
     BestRequest limited = request;
     limited.maxPhases = k;
-    table.push_back({k, Answer(classes, cValues, limited,
-                               unlimited.problem ? std::nullopt
-                                                 : std::optional<uint64_t>(unlimited.bound),
-                               progress)});
+    table.push_back(
+        {k, Answer(classes, cValues, limited,
+                   unlimited.problem ? std::nullopt : std::optional<uint64_t>(unlimited.bound),
+                   progress)});
     if (table.back().result.problem) return table;
   }
   table.push_back({0, unlimited});

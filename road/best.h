@@ -110,7 +110,9 @@ enum class BestStage {
   Bound,        // the proven bound on any road
   Phases,       // roads of repeated phases, grown a phase at a time
   PhasePlans,   // roads of phases planned from the growth of each cycle
+  PlanWalks,    // the most promising plans walked, floors and all
   PhasePolish,  // the most promising of those plans bettered step by step
+  Tighten,      // the bound tightened by an exact search of a relaxed question
   Search,       // every road by (cost, level)
   FewestSteps,  // for one stat: the fewest steps to the same worth
   Verify,       // the road found walked again by the dialog's rules
@@ -120,11 +122,14 @@ enum class BestStage {
 struct BestProgress {
   // Called as each part begins (again for each search of a trade-off).
   std::function<void(BestStage stage)> begin;
-  // The parts with a count of their own (the phases, their plans and
-  // polish, the fewest steps) call this after begin with 0 done, and then
-  // as the work goes on with done rising to total, the same total all
-  // through the part. A part may end before done reaches total (the fewest
-  // steps stop at the first road found). Empty: nothing is counted.
+  // The parts with a count of their own (the phases, their plans, walks
+  // and polish, the tightening where its tables fit, the search by cost,
+  // the fewest steps) call this after begin with 0 done, and then as the
+  // work goes on with done rising to total, the same total all through the
+  // part; done reaches total only once the part's work is over. A part may
+  // end before done reaches total (the search by cost and the fewest steps
+  // stop at the first road that settles the question). Empty: nothing is
+  // counted.
   std::function<void(uint64_t done, uint64_t total)> report;
   // FindPhaseTradeOff runs a search for each number of phases and one for
   // any number, the parts of each heard as above: called before each search

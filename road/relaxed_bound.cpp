@@ -18,6 +18,30 @@ namespace {
 // places of each row.
 using Rows = std::vector<StatRow>;
 
+// The cells of the weighings' tables filled so far, as a front end hears it.
+struct Tally {
+  const RelaxedReport& report;
+  uint64_t total = 0;
+  uint64_t done = 0;
+};
+void StartTally(Tally& tally, uint64_t total) {
+  tally.total = total;
+  if (tally.report) tally.report(0, total);
+}
+// The search by cost and the checks of the start come after the tables, so
+// the last cell waits for the answer.
+void AddCells(Tally& tally, uint64_t cells) {
+  const uint64_t done = std::min(tally.done + cells, tally.total == 0 ? 0 : tally.total - 1);
+  if (done <= tally.done) return;
+  tally.done = done;
+  if (tally.report) tally.report(done, tally.total);
+}
+void EndTally(Tally& tally) {
+  if (tally.done == tally.total) return;
+  tally.done = tally.total;
+  if (tally.report) tally.report(tally.total, tally.total);
+}
+
 // Per asked stat, the logarithms of the least statpoints that show each value.
 using Shows = std::array<std::vector<double>, 5>;
 
@@ -459,15 +483,25 @@ std::array<uint32_t, 5> MostValues(const Setup& s, const StatRow& row, int32_t l
 // comes backwards too. End stats worth more than the row's best known need
 // least end statpoints whose weighted logarithms sum to more: where no such
 // stats fit below what the row can reach, the row is dropped.
-void Joint(Setup& s) {
-  if (s.m < 2) return;
+constexpr std::size_t KEPT = 4;  // weighings kept: their tables are large
+// The weighings the joint completion is tried in; none where it is not.
+std::vector<std::array<double, 5>> JointGrid(const Setup& s) {
+  if (s.m < 2) return {};
+  const int64_t entries = (int64_t{s.q.budget} + 1) * s.width * (2 * s.m + KEPT + 1);
+  if (entries + (int64_t{s.q.budget} + 1) * s.width * s.m * 2 > s.limits.tableEntries) return {};
   // Three stats need a fine grid to bound a sum; the cost of reaching them
   // leans on the parked cuts (see ParkedCuts), which a coarser one serves.
   const int n = s.m == 2 ? 120 : s.m == 3 ? (s.q.maximize ? 18 : 9) : 6;
-  const std::vector<std::array<double, 5>> grid = Grid(s.m, n);
-  constexpr std::size_t KEPT = 4;
-  const int64_t entries = (int64_t{s.q.budget} + 1) * s.width * (2 * s.m + KEPT + 1);
-  if (entries + (int64_t{s.q.budget} + 1) * s.width * s.m * 2 > s.limits.tableEntries) return;
+  return Grid(s.m, n);
+}
+void Joint(Setup& s, const std::vector<std::array<double, 5>>& grid, Tally& tally) {
+  if (grid.empty()) return;
+  const uint64_t cells = uint64_t(s.q.budget + 1) * s.width;
+  // Without the tables a weighing's cells are done at once.
+  auto skip = [&] {
+    s.logShows.clear();
+    AddCells(tally, grid.size() * cells);
+  };
   // Per lower level and direction, each class's factors and their logarithms.
   struct Factors {
     std::array<Affine, 5> f;
@@ -519,7 +553,7 @@ void Joint(Setup& s) {
     StatRow all{};
     all[i] = std::numeric_limits<uint32_t>::max();
     if (ComputeStats(all, s.bestMultipliers, s.q.gender)[i] > 5000) {
-      s.logShows.clear();  // a stat without limits: too many to list
+      skip();  // a stat without limits: too many to list
       return;
     }
     s.leastValue[d] = std::max<uint32_t>(1, s.q.atLeast[i].value_or(1));
@@ -543,7 +577,7 @@ void Joint(Setup& s) {
       }
     }
     if (s.logShows[0][d].empty()) {
-      s.logShows.clear();
+      skip();
       return;
     }
   }
@@ -552,7 +586,9 @@ void Joint(Setup& s) {
   StatRow start{};
   for (int d = 0; d < s.m; ++d) start[d] = s.q.start[s.dims[d]];
   const std::array<uint32_t, 5> startMost = MostValues(s, start, s.q.budget, 1);
-  for (const std::array<double, 5>& theta : grid) {
+  // A copy of its own: the tables written below could, for all the compiler
+  // knows, be the grid, and each weight would be read again after each write.
+  for (const std::array<double, 5> theta : grid) {
     Weighing w;
     w.theta = theta;
     // Per lower level and direction, the largest weighted gain of one class.
@@ -588,6 +624,7 @@ void Joint(Setup& s) {
       tried[ranked.back().second] = Weighing();
       ranked.pop_back();
     }
+    AddCells(tally, cells);
   }
   for (const auto& r : ranked) s.weighings.push_back(std::move(tried[r.second]));
 }
@@ -891,15 +928,28 @@ struct ParkedCut {
   std::array<double, 5> theta{};
   std::vector<double> byLeft;  // the most from the start, by the cost left
 };
-std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold) {
+// Whether the parked cuts are made at all.
+bool ParkedFit(const Setup& s, double threshold) {
+  const std::size_t size = std::size_t(s.q.budget + 1) * s.width;
+  // The table grows as 2^m: beyond three stats it costs more than it tells.
+  // Below 1, log T would not bound the log of an end statpoint 1.
+  return s.m <= 3 && threshold >= 1 && int64_t(size) * (1 << s.m) <= s.limits.tableEntries;
+}
+// The weighings they are made in; none where they are not.
+std::vector<std::array<double, 5>> ParkedGrid(const Setup& s, double threshold) {
+  if (!ParkedFit(s, threshold)) return {};
+  return Grid(s.m, s.m == 2 ? 20 : PARKED_GRID);
+}
+std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold,
+                                  const std::vector<std::array<double, 5>>& grid, Tally& tally) {
   const int m = s.m;
   const int masks = 1 << m;
   const double none = -std::numeric_limits<double>::infinity();
   const int32_t downCost = Gained(s) ? 0 : 1;
   const std::size_t size = std::size_t(s.q.budget + 1) * s.width;
-  // The table grows as 2^m: beyond three stats it costs more than it tells.
-  // Below 1, log T would not bound the log of an end statpoint 1.
-  if (m > 3 || threshold < 1 || int64_t(size) * masks > s.limits.tableEntries) return {};
+  // Asked again, though the grid says it, so that the loops below are built
+  // knowing there are at most three stats.
+  if (!ParkedFit(s, threshold) || grid.empty()) return {};
   // Per lower level, direction and class, each asked stat's gain.
   std::array<std::vector<std::vector<std::array<double, 5>>>, 2> gains;
   for (const bool up : {false, true}) {
@@ -921,7 +971,9 @@ std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold) {
   std::vector<ParkedCut> cuts;
   // Held by state, then mask: a state's masks are read together.
   std::vector<double> v(size * masks);
-  for (const std::array<double, 5>& theta : Grid(m, m == 2 ? 20 : PARKED_GRID)) {
+  // A copy of its own: the tables written below could, for all the compiler
+  // knows, be the grid, and each weight would be read again after each write.
+  for (const std::array<double, 5> theta : grid) {
     // Per mask, lower level and direction, the best weighted gain of one class.
     std::vector<std::array<std::vector<double>, 2>> best(masks);
     for (int mask = 0; mask < masks; ++mask) {
@@ -979,6 +1031,7 @@ std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold) {
       if (cut.byLeft[left] > none) cut.byLeft[left] += 1e-9 * (1 + std::abs(cut.byLeft[left]));
     }
     cuts.push_back(std::move(cut));
+    AddCells(tally, uint64_t(size) * masks);
   }
   return cuts;
 }
@@ -1056,7 +1109,10 @@ uint64_t StartBound(const Setup& s) {
   return bound;
 }
 
-std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& limits) {
+// parked, when given, gets the weighings of the parked cuts to make after
+// the search, which the tally counts too.
+std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& limits, Tally& tally,
+                               std::vector<std::array<double, 5>>* parked) {
   Setup s{q, limits, {}, 0, 1, {}, {}, {}, {}, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   for (int i = 0; i < 5; ++i) {
     const bool asked = (q.maximize && q.weights[i] != 0) || q.atLeast[i].has_value();
@@ -1111,7 +1167,15 @@ std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& li
     s.leastEnd[i] = lo;
   }
   if (!Completions(s)) return std::nullopt;
-  Joint(s);
+  const std::vector<std::array<double, 5>> joint = JointGrid(s);
+  const uint64_t cells = uint64_t(q.budget + 1) * s.width;
+  uint64_t total = joint.size() * cells;
+  if (parked) {
+    *parked = ParkedGrid(s, limits.parkedAt);
+    total += parked->size() * cells * (uint64_t{1} << s.m);
+  }
+  StartTally(tally, total);
+  Joint(s, joint, tally);
   return s;
 }
 
@@ -1119,31 +1183,36 @@ std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& li
 
 std::optional<uint64_t> RelaxedMaximum(const RelaxedQuestion& question,
                                        std::optional<uint64_t> incumbent,
-                                       const RelaxedLimits& limits) {
-  const std::optional<Setup> made = MakeSetup(question, limits);
+                                       const RelaxedLimits& limits, const RelaxedReport& report) {
+  Tally tally{report};
+  const std::optional<Setup> made = MakeSetup(question, limits, tally, nullptr);
   if (!made) return std::nullopt;
   const Setup& s = *made;
   std::optional<uint64_t> best = incumbent;
   const Searched searched = Search(s, best);
-  if (!searched.outOfRoom) return best.value_or(0);
   // Out of room the search proves nothing, but the completions from the
   // start still bound every road.
-  return StartBound(s);
+  const uint64_t bound = searched.outOfRoom ? StartBound(s) : best.value_or(0);
+  EndTally(tally);
+  return bound;
 }
 
 uint64_t RelaxedLeastCost(const RelaxedQuestion& question, uint64_t incumbent,
-                          const RelaxedLimits& limits) {
+                          const RelaxedLimits& limits, const RelaxedReport& report) {
   if (incumbent == 0) return 0;
   RelaxedQuestion narrow = question;
   // Only a road cheaper than the one known could lower the answer.
   narrow.budget = static_cast<int32_t>(std::min<uint64_t>(question.budget, incumbent - 1));
-  const std::optional<Setup> made = MakeSetup(narrow, limits);
+  Tally tally{report};
+  std::vector<std::array<double, 5>> parked;
+  const std::optional<Setup> made = MakeSetup(narrow, limits, tally, &parked);
   if (!made) return 0;
   const Setup& s = *made;
   std::optional<uint64_t> none;
   const Searched searched = Search(s, none);
-  const int64_t least =
-      std::max(searched.unfinished, StartLeastCost(s, ParkedCuts(s, s.limits.parkedAt)));
+  const int64_t least = std::max(
+      searched.unfinished, StartLeastCost(s, ParkedCuts(s, s.limits.parkedAt, parked, tally)));
+  EndTally(tally);
   return std::min<uint64_t>(least, incumbent);
 }
 

@@ -47,6 +47,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,12 @@ struct RelaxedLimits {
   double parkedAt = 4096;
 };
 
+// What a front end hears while a relaxed question is answered: the cells of
+// its weighings' tables filled (most of its work), of total, from 0 and
+// rising, one total throughout; done reaches total only once the answer is
+// found. Empty: nothing.
+using RelaxedReport = std::function<void(uint64_t done, uint64_t total)>;
+
 // Maximize: the largest worth any road within the budget that meets the
 // conditions can have, where incumbent is the worth of such a road already
 // known (none if no road is known to meet them); 0 when none can meet them.
@@ -93,7 +100,8 @@ struct RelaxedLimits {
 // None when its tables would not fit.
 std::optional<uint64_t> RelaxedMaximum(const RelaxedQuestion& question,
                                        std::optional<uint64_t> incumbent,
-                                       const RelaxedLimits& limits = {});
+                                       const RelaxedLimits& limits = {},
+                                       const RelaxedReport& report = {});
 
 // Reach: a cost that every road meeting the conditions costs at least, where
 // incumbent is the cost of such a road already known (budget + 1 if none):
@@ -101,6 +109,6 @@ std::optional<uint64_t> RelaxedMaximum(const RelaxedQuestion& question,
 // the search had not finished or the least cost the start's weighings allow,
 // whichever is larger: both are lower bounds.
 uint64_t RelaxedLeastCost(const RelaxedQuestion& question, uint64_t incumbent,
-                          const RelaxedLimits& limits = {});
+                          const RelaxedLimits& limits = {}, const RelaxedReport& report = {});
 
 }  // namespace varnoth

@@ -519,9 +519,9 @@ function askQuestion(name, keepInAddress) {
 // The stages the planner's program reports, by number: the odds' two, then
 // the parts of the best road's search in the order they run, and its chart.
 var PROGRESS_STAGES = ['walking the road', 'counting', 'bounding the best', 'trying roads of phases',
-                       'planning roads of phases', 'polishing the roads planned',
-                       'searching every road', 'finding the fewest steps', 'checking the road found',
-                       'drawing the chart'];
+                       'planning roads of phases', 'walking the roads planned',
+                       'polishing the roads planned', 'tightening the bound', 'searching every road',
+                       'finding the fewest steps', 'checking the road found', 'drawing the chart'];
 // After them, the searches of a trade-off of phases: counted apart, each
 // search going through the stages again.
 var SEARCHES_STAGE = PROGRESS_STAGES.length;

@@ -545,78 +545,143 @@ TEST(FindBestRoad, SaysEachPartOfTheSearchAsItBegins) {
   EXPECT_TRUE(heard.empty());
 }
 
+// What a front end hears of a search: each part as it begins, with its counts.
+struct HeardPart {
+  BestStage stage;
+  std::vector<std::pair<uint64_t, uint64_t>> counts;  // done, total
+};
+struct Listener {
+  std::vector<HeardPart> parts;
+  std::vector<std::pair<uint64_t, uint64_t>> searches;
+  bool countedOutsideAPart = false;
+  BestProgress Progress() {
+    BestProgress progress;
+    progress.begin = [this](BestStage stage) { parts.push_back({stage, {}}); };
+    progress.report = [this](uint64_t done, uint64_t total) {
+      if (parts.empty()) {
+        countedOutsideAPart = true;
+        return;
+      }
+      parts.back().counts.emplace_back(done, total);
+    };
+    progress.searches = [this](uint64_t done, uint64_t total) {
+      searches.emplace_back(done, total);
+    };
+    return progress;
+  }
+};
+
 // The parts with a count say so from 0, then count up, one total all
-// through the part; the phase search, most of a long question, always counts,
-// and to its end.
+// through the part; the parts that always run to their end count to it, so
+// that no count stands finished while work goes on or unfinished once it is
+// over. The search by cost and the fewest steps may stop at the first road
+// that settles the question.
 TEST(FindBestRoad, CountsThePartsThatHaveACount) {
   const ClassTable classes = SampleClasses();
   const CValueTable cValues = SampleCValues();
-  struct Heard {
-    BestStage stage;
-    std::vector<std::pair<uint64_t, uint64_t>> counts;  // done, total
-  };
-  const std::set<BestStage> counted{BestStage::Phases, BestStage::PhasePlans,
-                                    BestStage::PhasePolish, BestStage::FewestSteps};
+  const std::set<BestStage> counted{
+      BestStage::Phases,  BestStage::PhasePlans, BestStage::PlanWalks,  BestStage::PhasePolish,
+      BestStage::Tighten, BestStage::Search,     BestStage::FewestSteps};
+  const std::set<BestStage> mayStopShort{BestStage::Search, BestStage::FewestSteps};
+  const std::optional<uint32_t> none;
   struct Case {
     std::string name;
     StatRow weights;
+    std::array<std::optional<uint32_t>, 5> atLeast;  // a Reach question where weights are 0
     int32_t budget;
     int32_t endLevel;
+    int32_t maxPhases;             // above 0: the trade-off of phases
     std::set<BestStage> expected;  // counted parts that must be heard
   };
   const std::vector<Case> cases{
-      {"pa", {0, 0, 1, 0, 0}, 25, 20, {BestStage::Phases, BestStage::FewestSteps}},
+      {"pa", {0, 0, 1, 0, 0}, {}, 25, 20, 0, {BestStage::Phases, BestStage::FewestSteps}},
       {"pa+ma+sp",
        {0, 0, 1, 1, 1},
+       {},
        25,
        20,
-       {BestStage::Phases, BestStage::PhasePlans, BestStage::PhasePolish}},
-      {"hp+mp at level 1", {1, 1, 0, 0, 0}, 30, 1, {BestStage::Phases}},
+       0,
+       {BestStage::Phases, BestStage::PhasePlans, BestStage::PlanWalks, BestStage::PhasePolish,
+        BestStage::Tighten}},
+      {"hp+mp at level 1", {1, 1, 0, 0, 0}, {}, 30, 1, 0, {BestStage::Phases}},
+      {"reach pa and sp",
+       {},
+       {none, none, 25, none, 25},
+       300,
+       20,
+       0,
+       {BestStage::Phases, BestStage::PhasePlans, BestStage::Tighten}},
+      {"pa+sp by phases", {0, 0, 1, 0, 1}, {}, 40, 20, 2, {BestStage::Phases}},
   };
   for (const Case& c : cases) {
     BestRequest request;
     request.startStatpoints = SEED_ONE;
     request.weights = c.weights;
+    request.atLeast = c.atLeast;
+    if (c.weights == StatRow{}) request.question = BestQuestion::Reach;
     request.budget = c.budget;
     request.endLevel = c.endLevel;
-    std::vector<Heard> heard;
-    BestProgress progress;
-    progress.begin = [&heard](BestStage stage) { heard.push_back({stage, {}}); };
-    progress.report = [&heard](uint64_t done, uint64_t total) {
-      ASSERT_FALSE(heard.empty()) << "a count before any part began";
-      heard.back().counts.emplace_back(done, total);
-    };
-    const BestResult counting = FindBestRoad(classes, cValues, request, progress);
+    request.maxPhases = c.maxPhases;
+    Listener heard;
+    std::vector<BestResult> counting;
+    std::vector<BestResult> quiet;
+    if (c.maxPhases > 0) {
+      for (const PhaseTradeOff& entry :
+           FindPhaseTradeOff(classes, cValues, request, heard.Progress()))
+        counting.push_back(entry.result);
+      for (const PhaseTradeOff& entry : FindPhaseTradeOff(classes, cValues, request))
+        quiet.push_back(entry.result);
+      // One search for each number of phases and one for any: counted from 0, one at a time.
+      ASSERT_EQ(heard.searches.size(), uint64_t(c.maxPhases) + 1) << c.name;
+      for (std::size_t k = 0; k < heard.searches.size(); ++k) {
+        EXPECT_EQ(heard.searches[k], std::make_pair(uint64_t(k), uint64_t(c.maxPhases) + 1))
+            << c.name;
+      }
+    } else {
+      counting.push_back(FindBestRoad(classes, cValues, request, heard.Progress()));
+      quiet.push_back(FindBestRoad(classes, cValues, request));
+      EXPECT_TRUE(heard.searches.empty()) << c.name;
+    }
+    EXPECT_FALSE(heard.countedOutsideAPart) << c.name << ": a count before any part began";
     std::set<BestStage> countedHeard;
-    for (const Heard& part : heard) {
+    for (const HeardPart& part : heard.parts) {
+      const std::string where = c.name + ", part " + std::to_string(static_cast<int>(part.stage));
       if (!counted.count(part.stage)) {
-        EXPECT_TRUE(part.counts.empty()) << c.name << ": a part without a count counts";
+        EXPECT_TRUE(part.counts.empty()) << where << ": a part without a count counts";
         continue;
       }
       countedHeard.insert(part.stage);
-      ASSERT_FALSE(part.counts.empty()) << c.name;
+      ASSERT_FALSE(part.counts.empty()) << where;
       const uint64_t total = part.counts.front().second;
-      EXPECT_EQ(part.counts.front().first, 0u) << c.name;
+      EXPECT_EQ(part.counts.front().first, 0u) << where;
       for (std::size_t k = 1; k < part.counts.size(); ++k) {
-        EXPECT_EQ(part.counts[k].second, total) << c.name << ": one total in a part";
-        EXPECT_GT(part.counts[k].first, part.counts[k - 1].first) << c.name << ": rising";
-        EXPECT_LE(part.counts[k].first, total) << c.name;
+        EXPECT_EQ(part.counts[k].second, total) << where << ": one total in a part";
+        EXPECT_GT(part.counts[k].first, part.counts[k - 1].first) << where << ": rising";
+        EXPECT_LE(part.counts[k].first, total) << where;
       }
-      if (part.stage == BestStage::Phases) {
-        EXPECT_GT(part.counts.size(), 2u) << c.name << ": counted step by step";
-        EXPECT_EQ(part.counts.back().first, total) << c.name << ": counted to its end";
+      if (!mayStopShort.count(part.stage)) {
+        EXPECT_EQ(part.counts.back().first, total) << where << ": counted to its end";
+      }
+      // Beyond a single phase, the phases grow a state at a time.
+      if (part.stage == BestStage::Phases && c.maxPhases == 0) {
+        EXPECT_GT(part.counts.size(), 2u) << where << ": counted step by step";
       }
     }
     for (const BestStage stage : c.expected) {
       EXPECT_TRUE(countedHeard.count(stage)) << c.name << ": part " << static_cast<int>(stage);
     }
     // Hearing the count changes nothing of the answer.
-    const BestResult quiet = FindBestRoad(classes, cValues, request);
-    ASSERT_EQ(counting.road.has_value(), quiet.road.has_value()) << c.name;
-    if (quiet.road) {
-      EXPECT_EQ(counting.road->value, quiet.road->value) << c.name;
+    ASSERT_EQ(counting.size(), quiet.size()) << c.name;
+    for (std::size_t k = 0; k < quiet.size(); ++k) {
+      ASSERT_EQ(counting[k].road.has_value(), quiet[k].road.has_value()) << c.name;
+      if (quiet[k].road) {
+        EXPECT_EQ(counting[k].road->steps.size(), quiet[k].road->steps.size()) << c.name;
+        EXPECT_EQ(counting[k].road->value, quiet[k].road->value) << c.name;
+        EXPECT_EQ(counting[k].road->cost, quiet[k].road->cost) << c.name;
+      }
+      EXPECT_EQ(counting[k].bound, quiet[k].bound) << c.name;
+      EXPECT_EQ(counting[k].proven, quiet[k].proven) << c.name;
     }
-    EXPECT_EQ(counting.bound, quiet.bound) << c.name;
   }
 }
 

@@ -8,10 +8,36 @@
 #include "answers/question_words.h"
 #include "data/byte_text.h"
 #include "tools/varnoth-cli/bad_input.h"
+#include "tools/varnoth-cli/progress_bar.h"
 
 namespace varnoth {
 
 namespace {
+
+// The search's parts as the page names them.
+std::string StageWords(BestStage stage) {
+  switch (stage) {
+    case BestStage::Bound:
+      return "bounding the best";
+    case BestStage::Phases:
+      return "trying roads of phases";
+    case BestStage::PhasePlans:
+      return "planning roads of phases";
+    case BestStage::PlanWalks:
+      return "walking the roads planned";
+    case BestStage::PhasePolish:
+      return "polishing the roads planned";
+    case BestStage::Tighten:
+      return "tightening the bound";
+    case BestStage::Search:
+      return "searching every road";
+    case BestStage::FewestSteps:
+      return "finding the fewest steps";
+    case BestStage::Verify:
+      return "checking the road found";
+  }
+  return "searching";
+}
 
 std::string Text(const ClassTable& classes, const BestAnswer& a, const std::string& caption) {
   std::string text;
@@ -106,6 +132,17 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
       ->type_name("FILE");
 }
 
+BestProgress BestBar(ProgressBar& bar, std::string& search) {
+  BestProgress progress;
+  if (!bar.OnTerminal()) return progress;
+  progress.begin = [&bar, &search](BestStage stage) { bar.Rename(search + StageWords(stage)); };
+  progress.report = bar.Callback();
+  progress.searches = [&search](uint64_t done, uint64_t total) {
+    search = "search " + std::to_string(done + 1) + " of " + std::to_string(total) + ": ";
+  };
+  return progress;
+}
+
 // The tool's names of the question's fields, as its refusals name them.
 const BestFieldNames BEST_FIELDS{"--maximize", "--reach",     "--budget",
                                  "--cost",     "--end-level", "--max-phases"};
@@ -121,7 +158,12 @@ BestOutput RunBest(const BestOptions& options, const TablePair& tables, const Pl
     throw BadInput("--plot", "needs a file name; the answer itself goes to standard output");
   }
   Reading reading;
-  const BestAnswer a = AnswerBest(reading, options.words, BEST_FIELDS, tables, start);
+  const BestAnswer a = [&] {
+    // Wiped before anything else is written, the refusal included.
+    ProgressBar bar("searching");
+    std::string search;
+    return AnswerBest(reading, options.words, BEST_FIELDS, tables, start, BestBar(bar, search));
+  }();
   RequireAnswer(reading.refusal);
   const std::string caption = note ? startCaption + note(a) : startCaption;
 

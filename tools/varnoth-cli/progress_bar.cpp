@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace varnoth {
@@ -33,13 +34,29 @@ std::function<void(uint64_t, uint64_t)> ProgressBar::Callback() {
   return [this](uint64_t done, uint64_t total) {
     if (clock_() - began_ < DELAY) return;
     done = std::min(done, total);
-    const uint64_t filled = total == 0 ? WIDTH : done * WIDTH / total;
-    const std::string bar = what_ + " [" + std::string(filled, '#') +
-                            std::string(WIDTH - filled, '.') + "] " +
-                            std::to_string(total == 0 ? 100 : done * 100 / total) + "%";
-    drawnWidth_ = std::max(drawnWidth_, bar.size());
-    draw_("\r" + bar);
+    // The name, the brackets, a space and "100%" beside the bar.
+    const std::size_t beside = what_.size() + 8;
+    const uint64_t width =
+        std::clamp<uint64_t>(LINE > beside ? LINE - beside : 0, LEAST_WIDTH, WIDTH);
+    const uint64_t filled = total == 0 ? width : done * width / total;
+    Show(what_ + " [" + std::string(filled, '#') + std::string(width - filled, '.') + "] " +
+         std::to_string(total == 0 ? 100 : done * 100 / total) + "%");
   };
+}
+
+void ProgressBar::Rename(std::string what) {
+  what_ = std::move(what);
+  if (terminal_ && clock_() - began_ >= DELAY) Show(what_);
+}
+
+void ProgressBar::Show(std::string line) {
+  if (line == shown_) return;
+  // Blanks over what a longer line before left.
+  std::string drawn = "\r" + line;
+  if (line.size() < drawnWidth_) drawn += std::string(drawnWidth_ - line.size(), ' ');
+  drawnWidth_ = std::max(drawnWidth_, line.size());
+  shown_ = std::move(line);
+  draw_(drawn);
 }
 
 }  // namespace varnoth

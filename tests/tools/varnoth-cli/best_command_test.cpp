@@ -1,11 +1,20 @@
 // varnoth-cli best on the sample tables: the questions players ask, answered
 // in a moment, with roads that plan plays back to exactly the reported end.
+#include "tools/varnoth-cli/best_command.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "road/best.h"
@@ -373,6 +382,122 @@ TEST(CliBest, ShowsTableBytesAsEveryOtherTextOfTheTool) {
                 std::string::npos)
           << format << result.out;
     }
+  }
+}
+
+// The search drawn on one bar once a second has passed: each part by its
+// name, the search of a trade-off it is in, one line of at most 79 columns
+// drawn over itself and wiped at the end.
+TEST(CliBest, DrawsTheSearchOnOneBarOverItself) {
+  const TablePair sample = LoadTablesFrom(VARNOTH_TABLES_DIR).tables;
+  BestRequest request;
+  request.startStatpoints = {491650, 240358, 81920, 81920, 98304};
+  request.weights = {0, 0, 1, 0, 1};
+  request.budget = 200;
+  request.endLevel = 40;
+  request.maxPhases = 2;
+  std::chrono::steady_clock::time_point now{};
+  std::string drawn;
+  std::vector<PhaseTradeOff> answer;
+  {
+    ProgressBar bar(
+        "searching", true,
+        [&now] {
+          // Each look at the clock a second on: every part is drawn.
+          now += std::chrono::seconds(1);
+          return now;
+        },
+        [&drawn](std::string_view text) { drawn += text; });
+    std::string search;
+    answer = FindPhaseTradeOff(sample.classes, sample.cValues, request, BestBar(bar, search));
+  }
+  EXPECT_EQ(answer.size(), FindPhaseTradeOff(sample.classes, sample.cValues, request).size());
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), '\r');
+  EXPECT_EQ(drawn.find('\n'), std::string::npos) << "the bar never ends a line";
+  std::vector<std::string> lines;
+  for (std::size_t at = 1, next; at < drawn.size(); at = next + 1) {
+    next = std::min(drawn.find('\r', at), drawn.size());
+    lines.push_back(drawn.substr(at, next - at));
+  }
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+  auto saidSome = [&](const std::string& words) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.starts_with(words); });
+  };
+  EXPECT_TRUE(saidSome("search 1 of 3: bounding the best"));
+  EXPECT_TRUE(saidSome("search 1 of 3: trying roads of phases ["));
+  // The last search is not run here: a road found before answers it.
+  EXPECT_TRUE(saidSome("search 2 of 3: checking the road found"));
+  // Wiped: blanks over the widest line, and the cursor back at its start.
+  EXPECT_EQ(drawn.back(), '\r');
+  const std::string& wipe = lines.back();
+  EXPECT_EQ(wipe.find_first_not_of(' '), std::string::npos) << wipe;
+  for (const std::string& line : lines) EXPECT_LE(line.size(), wipe.size());
+}
+
+// Only a terminal gets the bar: with standard error in a file it stays
+// empty, and on a terminal of the test's own it gets only lines drawn over
+// themselves and wiped, and the answer is the same byte for byte.
+TEST(CliBest, DrawsNothingButOnATerminalAndAnswersTheSame) {
+  const std::vector<std::string> args =
+      With("best", {"--maximize", "pa+ma+sp", "--budget", "300", "--tables", VARNOTH_TABLES_DIR});
+  const cli_test::TempDir cwd;
+  const cli_test::ChildResult quiet = cli_test::RunChild(VARNOTH_CLI_PROGRAM, args, cwd.path());
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(quiet.out.find("answer: value"), std::string::npos) << quiet.out;
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  // Held open so that the terminal does not hang up between writers, and raw
+  // so that what is drawn arrives as written.
+  const int held = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(held, &raw), 0);
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(held, TCSANOW, &raw), 0);
+  // Read all along, so that a full terminal never holds the tool up.
+  std::atomic<bool> ended{false};
+  std::string screen;
+  std::thread reader([&] {
+    char buffer[4096];
+    while (true) {
+      pollfd ready{master, POLLIN, 0};
+      const int polled = poll(&ready, 1, 50);
+      if (polled == 1 && (ready.revents & POLLIN)) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        screen.append(buffer, static_cast<std::size_t>(n));
+      } else if (ended) {
+        break;
+      }
+    }
+  });
+  cli_test::ChildSetup setup;
+  setup.stderrPath = terminal;
+  const cli_test::ChildResult drawing =
+      cli_test::RunChild(VARNOTH_CLI_PROGRAM, args, cwd.path(), setup);
+  ended = true;
+  reader.join();
+  close(held);
+  close(master);
+  EXPECT_EQ(drawing.status, 0);
+  EXPECT_TRUE(drawing.out == quiet.out) << drawing.out;
+  // Whether a bar shows depends on how long the search took; what shows is
+  // always drawn over itself and wiped.
+  if (!screen.empty()) {
+    EXPECT_EQ(screen.front(), '\r');
+    EXPECT_EQ(screen.find('\n'), std::string::npos);
+    const std::size_t lastLine = screen.find_last_of('\r', screen.size() - 2);
+    ASSERT_NE(lastLine, std::string::npos);
+    EXPECT_EQ(screen.back(), '\r');
+    EXPECT_EQ(screen.substr(lastLine + 1, screen.size() - lastLine - 2).find_first_not_of(' '),
+              std::string::npos);
   }
 }
 

@@ -75,6 +75,7 @@ struct ChildResult {
 // Where the child's standard output goes, and what it may write.
 struct ChildSetup {
   std::string stdoutPath;         // a file or device to write to instead of a collected file
+  std::string stderrPath;         // the same for standard error (err is then left empty)
   bool stdoutClosedPipe = false;  // a pipe whose reader has gone before the child writes
   long fileSizeLimit = -1;        // RLIMIT_FSIZE in bytes: a disk that fills up
   // A non-blocking pipe that nobody reads while the child runs: once it is
@@ -121,7 +122,9 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
     if (chdir(cwd.c_str()) != 0) _exit(126);
     const int out =
         toPipe ? pipeEnds[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = setup.stderrPath.empty()
+                        ? open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                        : open(setup.stderrPath.c_str(), O_WRONLY | O_NOCTTY);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (dropToNormalUser &&
         (setgroups(0, nullptr) != 0 || setgid(NORMAL_USER) != 0 || setuid(NORMAL_USER) != 0)) {
@@ -146,7 +149,7 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   // Read only now: the pipe stayed full while the child wrote.
   if (setup.stdoutFullPipe) close(pipeEnds[0]);
   if (setup.stdoutPath.empty() && !toPipe) result.out = ReadWhole(outPath);
-  result.err = ReadWhole(errPath);
+  if (setup.stderrPath.empty()) result.err = ReadWhole(errPath);
   return result;
 }
 
