@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -448,19 +447,8 @@ TEST(CliBest, DrawsNothingButOnATerminalAndAnswersTheSame) {
   EXPECT_EQ(quiet.err, "");
   EXPECT_NE(quiet.out.find("answer: value"), std::string::npos) << quiet.out;
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string terminal = ptsname(master);
-  // Held open so that the terminal does not hang up between writers, and raw
-  // so that what is drawn arrives as written.
-  const int held = open(terminal.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(held, 0);
-  termios raw{};
-  ASSERT_EQ(tcgetattr(held, &raw), 0);
-  cfmakeraw(&raw);
-  ASSERT_EQ(tcsetattr(held, TCSANOW, &raw), 0);
+  const cli_test::OwnTerminal terminal;
+  const int master = terminal.master();
   // Read all along, so that a full terminal never holds the tool up.
   std::atomic<bool> ended{false};
   std::string screen;
@@ -479,13 +467,11 @@ TEST(CliBest, DrawsNothingButOnATerminalAndAnswersTheSame) {
     }
   });
   cli_test::ChildSetup setup;
-  setup.stderrPath = terminal;
+  setup.stderrPath = terminal.name();
   const cli_test::ChildResult drawing =
       cli_test::RunChild(VARNOTH_CLI_PROGRAM, args, cwd.path(), setup);
   ended = true;
   reader.join();
-  close(held);
-  close(master);
   EXPECT_EQ(drawing.status, 0);
   EXPECT_TRUE(drawing.out == quiet.out) << drawing.out;
   // Whether a bar shows depends on how long the search took; what shows is

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -53,6 +54,43 @@ class TempDir {
 };
 
 // A directory holding the fixture tables, or the ones given.
+// A terminal of the test's own: master() is the screen's side to read,
+// name() the one a tool writes to. That side is held open, so that the
+// terminal does not hang up between writers, and raw, so that what is
+// written arrives as written. Closed when the object goes.
+class OwnTerminal {
+ public:
+  OwnTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      throw std::runtime_error("no terminal to be had");
+    }
+    name_ = ptsname(master_);
+    held_ = open(name_.c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    if (held_ < 0 || tcgetattr(held_, &raw) != 0) {
+      throw std::runtime_error("cannot hold the terminal");
+    }
+    cfmakeraw(&raw);
+    if (tcsetattr(held_, TCSANOW, &raw) != 0) {
+      throw std::runtime_error("cannot make the terminal raw");
+    }
+  }
+  ~OwnTerminal() {
+    if (held_ >= 0) close(held_);
+    if (master_ >= 0) close(master_);
+  }
+  OwnTerminal(const OwnTerminal&) = delete;
+  OwnTerminal& operator=(const OwnTerminal&) = delete;
+  int master() const { return master_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  int master_ = -1;
+  int held_ = -1;
+  std::string name_;
+};
+
 struct TableDir : TempDir {
   explicit TableDir(const std::string& classes = FIXTURE_CLASSES,
                     const std::string& cValues = FIXTURE_CVALUES) {

@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,28 +205,15 @@ TEST(OutputFile, AFifoAndATerminalAreWrittenStraightAndKept) {
   EXPECT_TRUE(fromFifo == chart) << fromFifo.size() << " of " << chart.size() << " bytes";
   EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string terminal = ptsname(master);
-  // Held open so that the terminal does not hang up when the tool closes it,
-  // and raw so that its line ends arrive as written.
-  const int held = open(terminal.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(held, 0);
-  termios raw{};
-  ASSERT_EQ(tcgetattr(held, &raw), 0);
-  cfmakeraw(&raw);
-  ASSERT_EQ(tcsetattr(held, TCSANOW, &raw), 0);
+  const cli_test::OwnTerminal terminal;
+  const int master = terminal.master();
   // Named by a link in the test's folder, as /dev/stdout names a terminal:
   // a tool that replaced what it is given could harm nothing outside it.
-  fs::create_symlink(terminal, out.path() / "terminal");
+  fs::create_symlink(terminal.name(), out.path() / "terminal");
   std::string fromTerminal;
   std::thread screen([&] { fromTerminal = ReadUpTo(master, chart.size()); });
   const CliResult toTerminal = Plot(tables, (out.path() / "terminal").string());
   screen.join();
-  close(held);
-  close(master);
   EXPECT_EQ(toTerminal.status, 0) << toTerminal.err;
   EXPECT_TRUE(fromTerminal == chart) << fromTerminal.size() << " of " << chart.size() << " bytes";
   EXPECT_TRUE(fs::is_symlink(out.path() / "terminal"));
