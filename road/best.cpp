@@ -85,6 +85,7 @@
 #include "model/stat_formula.h"
 #include "road/bug_check.h"
 #include "road/first_where.h"
+#include "road/progress_count.h"
 #include "road/relaxed_bound.h"
 
 namespace varnoth {
@@ -223,27 +224,15 @@ bool Gained(const Instance& in) { return in.request.cost == RoadCost::LevelsGain
 void Begin(const BestProgress& progress, BestStage stage) {
   if (progress.begin) progress.begin(stage);
 }
-// A part of the search with a count of its own, as the front end hears it.
-struct Counted {
-  const BestProgress& progress;
-  uint64_t total = 0;
-  uint64_t done = 0;
-};
 // The count of a part begun already, once its total is known.
 Counted StartCount(const BestProgress& progress, uint64_t total) {
-  if (progress.report) progress.report(0, total);
-  return {progress, total, 0};
+  Counted count{progress.report};
+  StartCount(count, total);
+  return count;
 }
 Counted BeginCounted(const BestProgress& progress, BestStage stage, uint64_t total) {
   Begin(progress, stage);
   return StartCount(progress, total);
-}
-// Done up to done: a step skipped is counted as done, never counted back.
-void CountTo(Counted& count, uint64_t done) {
-  done = std::min(done, count.total);
-  if (done <= count.done) return;
-  count.done = done;
-  if (count.progress.report) count.progress.report(done, count.total);
 }
 void CountStep(Counted& count) { CountTo(count, count.done + 1); }
 

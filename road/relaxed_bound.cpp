@@ -9,6 +9,7 @@
 
 #include "model/level_change.h"
 #include "model/stat_formula.h"
+#include "road/progress_count.h"
 
 namespace varnoth {
 
@@ -18,28 +19,11 @@ namespace {
 // places of each row.
 using Rows = std::vector<StatRow>;
 
-// The cells of the weighings' tables filled so far, as a front end hears it.
-struct Tally {
-  const RelaxedReport& report;
-  uint64_t total = 0;
-  uint64_t done = 0;
-};
-void StartTally(Tally& tally, uint64_t total) {
-  tally.total = total;
-  if (tally.report) tally.report(0, total);
-}
-// The search by cost and the checks of the start come after the tables, so
-// the last cell waits for the answer.
-void AddCells(Tally& tally, uint64_t cells) {
-  const uint64_t done = std::min(tally.done + cells, tally.total == 0 ? 0 : tally.total - 1);
-  if (done <= tally.done) return;
-  tally.done = done;
-  if (tally.report) tally.report(done, tally.total);
-}
-void EndTally(Tally& tally) {
-  if (tally.done == tally.total) return;
-  tally.done = tally.total;
-  if (tally.report) tally.report(tally.total, tally.total);
+// The cells of the weighings' tables filled so far. The search by cost and
+// the checks of the start come after the tables, so the last cell waits for
+// the answer.
+void AddCells(Counted& tally, uint64_t cells) {
+  CountTo(tally, std::min(tally.done + cells, tally.total == 0 ? 0 : tally.total - 1));
 }
 
 // Per asked stat, the logarithms of the least statpoints that show each value.
@@ -494,7 +478,7 @@ std::vector<std::array<double, 5>> JointGrid(const Setup& s) {
   const int n = s.m == 2 ? 120 : s.m == 3 ? (s.q.maximize ? 18 : 9) : 6;
   return Grid(s.m, n);
 }
-void Joint(Setup& s, const std::vector<std::array<double, 5>>& grid, Tally& tally) {
+void Joint(Setup& s, const std::vector<std::array<double, 5>>& grid, Counted& tally) {
   if (grid.empty()) return;
   const uint64_t cells = uint64_t(s.q.budget + 1) * s.width;
   // Without the tables a weighing's cells are done at once.
@@ -941,7 +925,7 @@ std::vector<std::array<double, 5>> ParkedGrid(const Setup& s, double threshold) 
   return Grid(s.m, s.m == 2 ? 20 : PARKED_GRID);
 }
 std::vector<ParkedCut> ParkedCuts(const Setup& s, double threshold,
-                                  const std::vector<std::array<double, 5>>& grid, Tally& tally) {
+                                  const std::vector<std::array<double, 5>>& grid, Counted& tally) {
   const int m = s.m;
   const int masks = 1 << m;
   const double none = -std::numeric_limits<double>::infinity();
@@ -1111,8 +1095,8 @@ uint64_t StartBound(const Setup& s) {
 
 // parked, when given, gets the weighings of the parked cuts to make after
 // the search, which the tally counts too.
-std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& limits, Tally& tally,
-                               std::vector<std::array<double, 5>>* parked) {
+std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& limits,
+                               Counted& tally, std::vector<std::array<double, 5>>* parked) {
   Setup s{q, limits, {}, 0, 1, {}, {}, {}, {}, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   for (int i = 0; i < 5; ++i) {
     const bool asked = (q.maximize && q.weights[i] != 0) || q.atLeast[i].has_value();
@@ -1174,7 +1158,7 @@ std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& li
     *parked = ParkedGrid(s, limits.parkedAt);
     total += parked->size() * cells * (uint64_t{1} << s.m);
   }
-  StartTally(tally, total);
+  StartCount(tally, total);
   Joint(s, joint, tally);
   return s;
 }
@@ -1184,7 +1168,7 @@ std::optional<Setup> MakeSetup(const RelaxedQuestion& q, const RelaxedLimits& li
 std::optional<uint64_t> RelaxedMaximum(const RelaxedQuestion& question,
                                        std::optional<uint64_t> incumbent,
                                        const RelaxedLimits& limits, const RelaxedReport& report) {
-  Tally tally{report};
+  Counted tally{report};
   const std::optional<Setup> made = MakeSetup(question, limits, tally, nullptr);
   if (!made) return std::nullopt;
   const Setup& s = *made;
@@ -1193,7 +1177,7 @@ std::optional<uint64_t> RelaxedMaximum(const RelaxedQuestion& question,
   // Out of room the search proves nothing, but the completions from the
   // start still bound every road.
   const uint64_t bound = searched.outOfRoom ? StartBound(s) : best.value_or(0);
-  EndTally(tally);
+  CountTo(tally, tally.total);
   return bound;
 }
 
@@ -1203,7 +1187,7 @@ uint64_t RelaxedLeastCost(const RelaxedQuestion& question, uint64_t incumbent,
   RelaxedQuestion narrow = question;
   // Only a road cheaper than the one known could lower the answer.
   narrow.budget = static_cast<int32_t>(std::min<uint64_t>(question.budget, incumbent - 1));
-  Tally tally{report};
+  Counted tally{report};
   std::vector<std::array<double, 5>> parked;
   const std::optional<Setup> made = MakeSetup(narrow, limits, tally, &parked);
   if (!made) return 0;
@@ -1212,7 +1196,7 @@ uint64_t RelaxedLeastCost(const RelaxedQuestion& question, uint64_t incumbent,
   const Searched searched = Search(s, none);
   const int64_t least = std::max(
       searched.unfinished, StartLeastCost(s, ParkedCuts(s, s.limits.parkedAt, parked, tally)));
-  EndTally(tally);
+  CountTo(tally, tally.total);
   return std::min<uint64_t>(least, incumbent);
 }
 
