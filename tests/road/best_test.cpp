@@ -76,15 +76,20 @@ bool Meets(const std::array<std::optional<uint32_t>, 5>& atLeast, const StatRow&
   return true;
 }
 
-// The road walked again as the dialog walks it: it must end where reported.
-void CheckReplay(const Instance& in, const BestRequest& request, const BestRoad& road,
-                 const std::string& where) {
+// The road walked by the dialog's rules from the instance's start.
+PlanResult WalkRoad(const Instance& in, const BestRoad& road) {
   PlanRequest plan;
   plan.gender = in.gender;
   plan.startRow = in.startRow;
   plan.startStatpoints = in.start;
   plan.steps = road.steps;
-  const PlanResult walked = PlanRoad(in.classes, in.cValues, plan);
+  return PlanRoad(in.classes, in.cValues, plan);
+}
+
+// The road walked again as the dialog walks it: it must end where reported.
+void CheckReplay(const Instance& in, const BestRequest& request, const BestRoad& road,
+                 const std::string& where) {
+  const PlanResult walked = WalkRoad(in, road);
   ASSERT_FALSE(walked.error) << where;
   int32_t cost = 0;
   for (std::size_t i = 1; i < walked.points.size(); ++i) {
@@ -699,10 +704,7 @@ TEST(FindBestRoad, ParksAStatAtItsFloorAndGrowsItBack) {
   for (const StatIndex stat : {PA, MA, SP}) EXPECT_GE(result.road->stats[stat], 60u);
   CheckReplayBothWays(in, request, *result.road, "pa, ma, sp at 60");
   // On the way MA sinks to a few statpoints, below the divisors of its moves.
-  PlanRequest plan;
-  plan.startStatpoints = request.startStatpoints;
-  plan.steps = result.road->steps;
-  const PlanResult walked = PlanRoad(in.classes, in.cValues, plan);
+  const PlanResult walked = WalkRoad(in, *result.road);
   uint32_t lowest = 0xffffffffu;
   for (const RoadPoint& point : walked.points) lowest = std::min(lowest, point.statpoints[MA]);
   EXPECT_LT(lowest, 200u);
@@ -720,10 +722,7 @@ TEST(FindBestRoad, ParksAStatHigherUpWhereLevelOneWouldLoseIt) {
   ASSERT_TRUE(result.met);
   EXPECT_LE(result.road->cost, 1814);
   CheckReplay(in, request, *result.road, "pa, ma, sp at 99");
-  PlanRequest plan;
-  plan.startStatpoints = request.startStatpoints;
-  plan.steps = result.road->steps;
-  const PlanResult walked = PlanRoad(in.classes, in.cValues, plan);
+  const PlanResult walked = WalkRoad(in, *result.road);
   // The least MA divisor up at level 1 among the classes a road may take.
   uint32_t leastUp = 0xffffffffu;
   for (const int32_t row : RoadClassRows(in.classes, Male, 0)) {
