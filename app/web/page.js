@@ -3,13 +3,8 @@
 // dialog on their bytes. Nothing leaves the page.
 'use strict';
 
-var TABLE_NAMES = ['classxp.txt', 'cvalue.txt'];
-var PROGRAM = 'varnoth.wasm';
-
-// The program is compiled while it downloads, before the script that runs
-// it has arrived.
-var compiledProgram = 'compileStreaming' in WebAssembly ?
-  WebAssembly.compileStreaming(fetch(PROGRAM, {credentials: 'same-origin'})) : null;
+// TABLE_NAMES, PROGRAM and VARNOTH_EARLY come from early.js, which goes
+// before this in the page's script.
 
 var Module = {
   // Where the tables were taken from, by name: 'server', 'file' or null.
@@ -19,7 +14,7 @@ var Module = {
   tableBytes: {},
   ready: false,
   instantiateWasm: function(imports, receive) {
-    var compiled = compiledProgram ? compiledProgram.catch(compileFetched) : compileFetched();
+    var compiled = VARNOTH_EARLY.program ? VARNOTH_EARLY.program.catch(compileFetched) : compileFetched();
     compiled.then(function(module) {
       return WebAssembly.instantiate(module, imports).then(function(instance) {
         receive(instance, module);
@@ -31,7 +26,7 @@ var Module = {
   },
   onRuntimeInitialized: function() {
     Module.ready = true;
-    Promise.all([putServedTables(firstTables), pageParsed]).then(startDialog);
+    Promise.all([putServedTables(VARNOTH_EARLY.tables), pageParsed]).then(startDialog);
   },
   onDialogOpen: function() {
     document.getElementById('dialog-ended').hidden = true;
@@ -84,16 +79,6 @@ function putTable(name, bytes, source) {
   Module.tableBytes[name] = bytes;
 }
 
-// The served tables, each as its bytes or null when the server has none.
-function fetchServedTables() {
-  return Promise.all(TABLE_NAMES.map(function(name) {
-    // As the page's head asks for them, so that its early request serves.
-    return fetch(name, {credentials: 'same-origin'}).then(function(response) {
-      return response.ok ? response.arrayBuffer() : null;
-    }).catch(function() { return null; });
-  }));
-}
-
 function putServedTables(fetched) {
   return fetched.then(function(buffers) {
     TABLE_NAMES.forEach(function(name, k) {
@@ -101,9 +86,6 @@ function putServedTables(fetched) {
     });
   });
 }
-
-// Fetched while the program itself loads.
-var firstTables = fetchServedTables();
 
 // This script stands at the end of the page, after every element it uses,
 // and the program's loader follows it in the same file (it reads Module). The dialog

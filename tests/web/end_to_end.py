@@ -609,6 +609,33 @@ def missing_file(browser, tables_dir):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def refused_early_part(browser, server):
+    """A host whose own policy refuses the page's inline part (the program's
+    compile and the tables, asked for early) gets the same dialog: the
+    page's script asks for them itself."""
+    kept = page_session.site_policy
+    page_session.site_policy = lambda site_dir: page_session.CONTENT_SECURITY_POLICY
+    try:
+        refusing = page_session.PageServer(SITE, TABLES)
+    finally:
+        page_session.site_policy = kept
+    try:
+        page = Page(browser, refusing, '?seed=1')
+        status = page.el('#table-status').text
+        check(status == "classxp.txt: this site's, cvalue.txt: this site's",
+              'the refused page still takes the site\'s tables: %r' % status)
+        errors = page.errors()
+        check(errors and all('Content Security Policy' in entry['message'] for entry in errors),
+              'the only errors are the refusal of the inline part: %s' % errors)
+        refused = page.snapshot()
+    finally:
+        refusing.close()
+    page = Page(browser, server, '?seed=1')
+    check(page.snapshot() == refused, 'the refused page shows the dialog the page shows')
+    errors = page.errors()
+    check(not errors, 'the page\'s own policy lets its inline part run: %s' % errors)
+
+
 def main():
     os.makedirs(SHOTS, exist_ok=True)
     server = page_session.PageServer(SITE, TABLES)
@@ -625,6 +652,7 @@ def main():
         odds(browser, server)
         infer(browser, server)
         missing_file(browser, TABLES)
+        refused_early_part(browser, server)
         print('end to end: %.1f s' % (time.time() - started))
     finally:
         browser.close()

@@ -78,6 +78,14 @@ def main():
         check('no-store' not in headers.get('cache-control', ''),
               '%s: an answer the worker may keep: %r' % (path[:40], headers.get('cache-control')))
     check('Traceback' not in errors.getvalue(), 'no traceback: %s' % errors.getvalue()[-500:])
+    # The page holds a script inline that its own policy names by hash; the
+    # header's policy must name it too, or it is refused all the same.
+    with open(os.path.join(SITE, 'index.html'), encoding='utf-8') as page:
+        meta = page.read().split('http-equiv="Content-Security-Policy" content="', 1)[-1].split('"', 1)[0]
+    hashes = [word for word in meta.split() if word.startswith("'sha256-")]
+    policy = answers[0][2][1].get('content-security-policy', '')
+    check(hashes and all(word in policy.split() for word in hashes),
+          'the header names the page\'s inline script as the page does: %r, %r' % (hashes, policy))
     return verdict()
 
 

@@ -5,6 +5,7 @@ found on PATH) driven through chromedriver. Nothing is downloaded."""
 
 import http.server
 import os
+import re
 import shutil
 import socket
 import tempfile
@@ -18,6 +19,21 @@ CONTENT_SECURITY_POLICY = (
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
     "form-action 'none'; frame-ancestors 'none'")
+
+
+def site_policy(site_dir):
+    """The policy for a site: the page's, with the hashes by which its own
+    policy lets in the scripts it holds inline (a header policy that lacked
+    them would refuse them still)."""
+    try:
+        with open(os.path.join(site_dir, 'index.html'), encoding='utf-8') as page:
+            meta = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', page.read())
+    except OSError:
+        meta = None
+    hashes = re.findall(r"'sha256-[A-Za-z0-9+/]+=*'", meta.group(1)) if meta else []
+    return CONTENT_SECURITY_POLICY.replace("'wasm-unsafe-eval'", ' '.join(["'wasm-unsafe-eval'"] + hashes), 1)
+
+
 CHROMIUM_FLAGS = ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update',
                   '--disable-sync', '--disable-dev-shm-usage', '--window-size=1280,1024')
@@ -31,6 +47,7 @@ class PageServer:
     def __init__(self, site_dir, tables_dir, port=0):
         site_dir = os.path.abspath(site_dir)
         tables_dir = os.path.abspath(tables_dir)
+        policy = site_policy(site_dir)
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             # One connection for all of a page's files, as a real server keeps.
@@ -68,7 +85,7 @@ class PageServer:
                 # Asked again each time (a new build shows at once), yet kept,
                 # so that the page's worker can serve it offline.
                 self.send_header('Cache-Control', 'no-cache')
-                self.send_header('Content-Security-Policy', CONTENT_SECURITY_POLICY)
+                self.send_header('Content-Security-Policy', policy)
                 self.send_header('X-Content-Type-Options', 'nosniff')
                 super().end_headers()
 
