@@ -127,7 +127,10 @@ var VarnothDialogPage = {
         });
       }
       control.input.value = text;
-      control.input.scrollTop = 0;
+      // A Note that is drawn starts again at its top; one that is still
+      // being built has never been scrolled, and asking it would lay the
+      // page out once more before the dialog stands.
+      if (!D.frame.hidden) control.input.scrollTop = 0;
     },
     wholeNote: function(control) {
       if (control.wholeText === null) return;
