@@ -11,6 +11,7 @@ import io
 import os
 import socket
 import sys
+import tempfile
 
 WEB_DIR = sys.argv[1]
 sys.path.insert(0, os.path.join(WEB_DIR, 'bin'))
@@ -86,6 +87,14 @@ def main():
     policy = answers[0][2][1].get('content-security-policy', '')
     check(hashes and all(word in policy.split() for word in hashes),
           'the header names the page\'s inline script as the page does: %r, %r' % (hashes, policy))
+    # A folder whose page is missing or not text still gets the plain policy.
+    with tempfile.TemporaryDirectory(prefix='varnoth-policy-') as folder:
+        check(page_session.site_policy(folder) == page_session.CONTENT_SECURITY_POLICY,
+              'a folder without a page: the plain policy')
+        with open(os.path.join(folder, 'index.html'), 'wb') as page:
+            page.write(b'\xff\xfe<meta http-equiv="Content-Security-Policy" content="x">')
+        check(page_session.site_policy(folder) == page_session.CONTENT_SECURITY_POLICY,
+              'a page that is not UTF-8: the plain policy')
     return verdict()
 
 

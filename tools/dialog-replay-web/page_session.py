@@ -28,7 +28,7 @@ def site_policy(site_dir):
     try:
         with open(os.path.join(site_dir, 'index.html'), encoding='utf-8') as page:
             meta = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', page.read())
-    except OSError:
+    except (OSError, ValueError):  # no page, or one that is not UTF-8
         meta = None
     hashes = re.findall(r"'sha256-[A-Za-z0-9+/]+=*'", meta.group(1)) if meta else []
     return CONTENT_SECURITY_POLICY.replace("'wasm-unsafe-eval'", ' '.join(["'wasm-unsafe-eval'"] + hashes), 1)
