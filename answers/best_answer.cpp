@@ -65,6 +65,30 @@ StatRow ParseWeights(Reading& reading, std::string_view argument, std::string_vi
 
 }  // namespace
 
+std::string BestStageWords(BestStage stage) {
+  switch (stage) {
+    case BestStage::Bound:
+      return "bounding the best";
+    case BestStage::Phases:
+      return "trying roads of phases";
+    case BestStage::PhasePlans:
+      return "planning roads of phases";
+    case BestStage::PlanWalks:
+      return "walking the roads planned";
+    case BestStage::PhasePolish:
+      return "polishing the roads planned";
+    case BestStage::Tighten:
+      return "tightening the bound";
+    case BestStage::Search:
+      return "searching every road";
+    case BestStage::FewestSteps:
+      return "finding the fewest steps";
+    case BestStage::Verify:
+      return "checking the road found";
+  }
+  return "searching";
+}
+
 // pa>=80,sp>=20 in the conditions' own grammar: the least value wanted of
 // each stat named. The search looks for roads that reach a value, so a
 // condition that bounds a stat from above, or pins it, is refused.

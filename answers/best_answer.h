@@ -51,6 +51,10 @@ struct BestAnswer {
   std::vector<PhaseTradeOff> tradeOff;
 };
 
+// What a player is told the search is doing while a part of it runs
+// ("bounding the best"), as the tool's bar and the page's planner say it.
+std::string BestStageWords(BestStage stage);
+
 // Reads the question for the start (as ReadPlan reads it, without steps) and
 // finds the best road; or records in reading why not, and searches nothing.
 // progress hears each part of the search as it begins.

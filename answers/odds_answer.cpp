@@ -327,6 +327,10 @@ std::string OverAllStates() {
   return "over all " + std::to_string(RANDOM_STATES) + " of the random source's states";
 }
 
+std::string OddsStageWords(OddsStage stage) {
+  return stage == OddsStage::Walk ? "walking the road" : "counting";
+}
+
 OddsAnswer AnswerOdds(const OddsWords& words, const OddsFieldNames& names, const TablesLoader& load,
                       const OddsProgress& progress) {
   OddsAnswer answer;

@@ -17,6 +17,9 @@ namespace varnoth {
 
 enum class OddsStage { Walk, Count };
 
+// What a player is told the odds are doing while a stage runs ("counting").
+std::string OddsStageWords(OddsStage stage);
+
 // What a front end shows while the odds are worked out.
 struct OddsProgress {
   // Called as each stage begins, before its reports.

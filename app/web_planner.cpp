@@ -31,7 +31,8 @@
 #include "road/road.h"
 
 // planner_progress.js
-extern "C" void varnoth_planner_progress(int stage, double done, double total);
+extern "C" void varnoth_planner_progress(const char* words, double done, double total);
+extern "C" void varnoth_planner_searches(double done, double total);
 
 namespace varnoth {
 
@@ -113,10 +114,10 @@ const StartFieldNames START_FIELDS{"Gender", "Class", "Seed of Base Class and St
 const OddsFieldNames ODDS_FIELDS{"Gender", "Starting class", "Conditions",
                                  "Road",   "Presses",        "Threads"};
 
-// The worker's page hears how far the odds are, a stage at a time; the
-// counts pass as doubles, exact up to 2^53.
-void PostProgress(int stage, uint64_t done, uint64_t total) {
-  varnoth_planner_progress(stage, static_cast<double>(done), static_cast<double>(total));
+// The worker's page hears how far a question is, a stage at a time, in the
+// stage's own words; the counts pass as doubles, exact up to 2^53.
+void PostProgress(const std::string& words, uint64_t done, uint64_t total) {
+  varnoth_planner_progress(words.c_str(), static_cast<double>(done), static_cast<double>(total));
 }
 const InferFieldNames INFER_FIELDS{"Gender", "Class", "Sightings and steps"};
 
@@ -206,15 +207,14 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   }
   const varnoth::BestWords words{Text(maximize), Text(sum ? keep : reach), Text(budget),
                                  Text(cost),     Text(endLevel),          Text(maxPhases)};
-  // The search's parts follow the odds' two stages in the page's list of
-  // stages, and the chart comes last. The page shows whole percents, so a
-  // count is posted only as it moves one on: a part of thousands of steps
-  // sends no more than a hundred messages.
-  int stage = 0;
+  // The page shows whole percents, so a count is posted only as it moves
+  // one on: a part of thousands of steps sends no more than a hundred
+  // messages.
+  std::string stage;
   uint64_t shown = 0;
   varnoth::BestProgress progress;
   progress.begin = [&](varnoth::BestStage begun) {
-    stage = 2 + static_cast<int>(begun);
+    stage = varnoth::BestStageWords(begun);
     shown = 0;
     varnoth::PostProgress(stage, 0, 0);
   };
@@ -224,10 +224,9 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
     shown = percent;
     varnoth::PostProgress(stage, done, total);
   };
-  constexpr int PAGE_CHART_STAGE = 2 + static_cast<int>(varnoth::BestStage::Verify) + 1;
-  // After the chart, the searches of a trade-off, which the page counts apart.
+  // The searches of a trade-off, which the page counts apart.
   progress.searches = [](uint64_t done, uint64_t total) {
-    varnoth::PostProgress(PAGE_CHART_STAGE + 1, done, total);
+    varnoth_planner_searches(static_cast<double>(done), static_cast<double>(total));
   };
   const varnoth::BestFieldNames& names = sum ? varnoth::BEST_KEEP_FIELDS : varnoth::BEST_FIELDS;
   const varnoth::BestAnswer answer =
@@ -235,7 +234,7 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_best(const char* gender, const char* 
   if (reading.refusal) return varnoth::Refused(*reading.refusal);
   std::string chart;
   if (answer.result.road) {
-    varnoth::PostProgress(PAGE_CHART_STAGE, 0, 0);
+    varnoth::PostProgress("drawing the chart", 0, 0);
     chart = varnoth::BestChartSvg(input.tables, input.request, answer, input.start);
   }
   return varnoth::Answer([&](varnoth::JsonWriter& json) {
@@ -266,10 +265,10 @@ EMSCRIPTEN_KEEPALIVE char* varnoth_planner_odds(const char* gender, const char* 
                                                 const char* presses) {
   using varnoth::Text;
   const std::string conditions = Text(where);
-  int stage = 0;
+  std::string stage;
   varnoth::OddsProgress progress;
   progress.begin = [&stage](varnoth::OddsStage begun) {
-    stage = begun == varnoth::OddsStage::Walk ? 0 : 1;
+    stage = varnoth::OddsStageWords(begun);
     varnoth::PostProgress(stage, 0, 1);
   };
   progress.report = [&stage](uint64_t done, uint64_t total) {

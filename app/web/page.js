@@ -500,14 +500,6 @@ function askQuestion(name, keepInAddress) {
 
 // The stages the planner's program reports, by number: the odds' two, then
 // the parts of the best road's search in the order they run, and its chart.
-var PROGRESS_STAGES = ['walking the road', 'counting', 'bounding the best', 'trying roads of phases',
-                       'planning roads of phases', 'walking the roads planned',
-                       'polishing the roads planned', 'tightening the bound', 'searching every road',
-                       'finding the fewest steps', 'checking the road found', 'drawing the chart'];
-// After them, the searches of a trade-off of phases: counted apart, each
-// search going through the stages again.
-var SEARCHES_STAGE = PROGRESS_STAGES.length;
-
 // While a question is asked: a Stop button, and after half a second the
 // time it has taken so far and the stage it is at.
 function showBusy(name) {
@@ -529,11 +521,11 @@ function showBusy(name) {
   var stage = '';
   var searches = '';
   plannerProgress = function(progress) {
-    if (progress.stage === SEARCHES_STAGE) {
+    if (progress.searches) {
       searches = ', search ' + (progress.done + 1) + ' of ' + progress.total;
       return;
     }
-    var words = PROGRESS_STAGES[progress.stage] || 'working';
+    var words = progress.words || 'working';
     // A part without a count of its own says only which part it is.
     var part = progress.total > 0 ? ' ' + Math.floor(progress.done * 100 / progress.total) + '%' : '';
     stage = searches + ', ' + words + part;

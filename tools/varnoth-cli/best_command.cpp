@@ -14,31 +14,6 @@ namespace varnoth {
 
 namespace {
 
-// The search's parts as the page names them.
-std::string StageWords(BestStage stage) {
-  switch (stage) {
-    case BestStage::Bound:
-      return "bounding the best";
-    case BestStage::Phases:
-      return "trying roads of phases";
-    case BestStage::PhasePlans:
-      return "planning roads of phases";
-    case BestStage::PlanWalks:
-      return "walking the roads planned";
-    case BestStage::PhasePolish:
-      return "polishing the roads planned";
-    case BestStage::Tighten:
-      return "tightening the bound";
-    case BestStage::Search:
-      return "searching every road";
-    case BestStage::FewestSteps:
-      return "finding the fewest steps";
-    case BestStage::Verify:
-      return "checking the road found";
-  }
-  return "searching";
-}
-
 std::string Text(const ClassTable& classes, const BestAnswer& a, const std::string& caption) {
   std::string text;
   for (const std::string& line : BestLines(a, caption)) text += DisplayText(line) + "\n";
@@ -135,7 +110,7 @@ void AddBestOptions(CLI::App& command, BestOptions& options) {
 BestProgress BestBar(ProgressBar& bar, std::string& search) {
   BestProgress progress;
   if (!bar.OnTerminal()) return progress;
-  progress.begin = [&bar, &search](BestStage stage) { bar.Rename(search + StageWords(stage)); };
+  progress.begin = [&bar, &search](BestStage stage) { bar.Rename(search + BestStageWords(stage)); };
   progress.report = bar.Callback();
   progress.searches = [&search](uint64_t done, uint64_t total) {
     search = "search " + std::to_string(done + 1) + " of " + std::to_string(total) + ": ";

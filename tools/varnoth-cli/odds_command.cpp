@@ -38,7 +38,7 @@ OddsProgress Bars(std::optional<ProgressBar>& bar,
   OddsProgress progress;
   progress.begin = [&](OddsStage stage) {
     bar.reset();
-    bar.emplace(stage == OddsStage::Walk ? "walking the road" : "counting");
+    bar.emplace(OddsStageWords(stage));
     report = bar->Callback();
   };
   progress.report = [&](uint64_t done, uint64_t total) {
