@@ -498,8 +498,6 @@ function askQuestion(name, keepInAddress) {
   });
 }
 
-// The stages the planner's program reports, by number: the odds' two, then
-// the parts of the best road's search in the order they run, and its chart.
 // While a question is asked: a Stop button, and after half a second the
 // time it has taken so far and the stage it is at.
 function showBusy(name) {
